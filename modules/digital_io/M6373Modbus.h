@@ -1,0 +1,44 @@
+// The digital I/O dialog over Modbus RTU: the module's input and output coils as lamps and as rows
+// of a list, output switching by clicks on the output lamps, and the change of the module's
+// address or its switch to ASCII.
+#pragma once
+
+#include "DioDlg.h"
+
+class CM6373Modbus : public CDioDlg {
+public:
+    enum : int {
+        kCmdToAscii = 1,        // register 0x080D := 1
+        kCmdChangeAddress = 10, // register 0x0812 := the new address
+    };
+
+    explicit CM6373Modbus(CWnd* pParent = nullptr);
+
+    BOOL OnInitDialog() override;
+    void PollStep() override;
+    // Enter closes the dialog as Cancel does.
+    void OnOK() override { OnCancel(); }
+    // A plain left click on an output lamp switches that output.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+
+    void OnSetting();
+
+    int m_bReadOutputs = 0; // two-read rows: 0 the next read is the inputs', 1 the outputs'
+    std::string m_strCoilRequest;
+    int m_nCoilChannel = -1; // the output of the last lamp hit
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::optional<WORD> ReadCoils(int count) const;
+    void ReadStatus();
+    void ShowStatusRows(WORD inputs, WORD outputs);
+    std::string RequestOf(int step) const;
+    std::string ReadRequest(bool outputs) const;
+
+    const SDioCoilRead* m_pRead = nullptr;
+    std::optional<WORD> m_nSavedInputs; // the inputs' read, kept until the outputs' has come
+    std::string m_strNewAddress;
+    CModuleDlg::Texts m_newRowTexts;
+    CModuleDlg::Texts m_newParams;
+};
