@@ -1,0 +1,187 @@
+// What every registered module dialog does with a setting it cannot make: a list without a row is
+// refused by the list's own name and nothing goes out, and a typed address that is no number, or a
+// number above 255, gets that dialog's own box.
+#include "EveryDialog.h"
+
+#include "ModuleDialogs.h"
+#include "PerChannelIds.h"
+#include "UiDriver.h"
+#include "analog_input/AnalogInputIds.h"
+#include "analog_output/AnalogOutputIds.h"
+#include "counter_power/CounterPowerIds.h"
+#include "digital_io/DigitalIoIds.h"
+#include "rtd/RtdIds.h"
+#include "thermocouple/ThermocoupleIds.h"
+
+#include <map>
+#include <optional>
+
+// The rack templates reuse the module templates' id names.
+namespace rack {
+#include "rack/RackIds.h"
+} // namespace rack
+
+namespace {
+
+// A list a dialog's setting takes a code from, left without a row: the block entry that would
+// otherwise stand in for it (-1: none), the refusal, and a piece of the request that must not go
+// out.
+struct SUnchosenList {
+    int nList;
+    int nBlockEntry;
+    const char* pszRefusal;
+    const char* pszNotSent;
+    bool bAtAddress00 = false; // the rack's configuration lists take a choice only at 00
+};
+
+// None: the dialog's setting takes no code from a list the operator can leave without a row (it
+// has no setting, or its lists are fixed at the address it opens with).
+const std::map<std::string, std::optional<SUnchosenList>>& UnchosenLists()
+{
+    static const std::map<std::string, std::optional<SUnchosenList>> lists = {
+        {"CM6530rtu", std::nullopt},
+        {"CM63508", SUnchosenList{IDC_PM_BAUD, kBrate, "Choose the Baudrate!", "%"}},
+        {"CM6363", SUnchosenList{IDC_CNT_TYPE, kScript, "Choose the Gate Mode!", "%"}},
+        {"CM6380", SUnchosenList{IDC_RTD3_RANGE, kScript, "Choose the Input Range!", "%"}},
+        {"CM6309x", SUnchosenList{IDC_RTD_RANGE6, kScript, "Choose the Input Range!", "%"}},
+        {"CM6307p", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM6382p", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM63828p", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM6307pModbus", std::nullopt},
+        {"CM6300Modbus", std::nullopt},
+        {"CM6382pModbus", std::nullopt},
+        {"CM6382TModbus", std::nullopt},
+        {"CM6384", SUnchosenList{IDC_AI_RANGE, kScript, "Choose the Input Range!", "%"}},
+        {"CM6384Modbus", std::nullopt},
+        {"CM6387", SUnchosenList{IDC_AI_RANGE, kScript, "Choose the Input Range!", "%"}},
+        {"CM6384P", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM6384pModbus", std::nullopt},
+        {"C6385pModbus", std::nullopt},
+        {"CM6386", SUnchosenList{IDC_TC_RANGE, kScript, "Choose the Input Range!", "%"}},
+        {"CM6386Modbus", std::nullopt},
+        {"CM6386P", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM6386PModbus", std::nullopt},
+        {"CM6381p", SUnchosenList{IDC_PC_FORMAT, kFormat, "Choose the Data Format!", "%"}},
+        {"CM6359", SUnchosenList{IDC_AO_RANGE4, kScript, "Choose the Output Range!", "%"}},
+        {"CM6359Modbus", std::nullopt},
+        {"CM6359p", std::nullopt},
+        {"CM6359pModbus", std::nullopt},
+        {"CM6373", SUnchosenList{IDC_DIO_BAUD, kBrate, "Choose the Baudrate!", "%"}},
+        {"CM6373Modbus", std::nullopt},
+        {"CV1333E", SUnchosenList{rack::IDC_RACK_PROTOCOL, -1, "Choose the Protocol!", "%", true}},
+        {"CV1333M", std::nullopt},
+        {"CV1327", std::nullopt},
+        {"CV1359", SUnchosenList{rack::IDC_AO_SLEW, -1, "Choose the Slew Rate!", "A3"}},
+        {"CV1300",
+         SUnchosenList{rack::IDC_AI_VOLTAGE_RANGE, -1, "Choose the Input Range!", "S1A", true}},
+        {"CV1384H", SUnchosenList{rack::IDC_AI_FORMAT, -1, "Choose the Data Format!", "AFF", true}},
+    };
+    return lists;
+}
+
+// The box a typed text that is no number gets; none: the operator types no address (the dialog
+// has no address box, no setting that reads it, or a box that is disabled).
+const std::map<std::string, std::optional<SNonNumberBox>>& NonNumberBoxes()
+{
+    constexpr SNonNumberBox kPattern;
+    constexpr SNonNumberBox kOwnText = kNewAddressZeroBox;
+    static const std::map<std::string, std::optional<SNonNumberBox>> boxes = {
+        {"CM6530rtu", kPattern},
+        {"CM63508", kPattern},
+        {"CM6363", kPattern},
+        {"CM6380", kPattern},
+        {"CM6309x", kPattern},
+        {"CM6307p", kOwnText},
+        {"CM6382p", kOwnText},
+        {"CM63828p", kOwnText},
+        {"CM6307pModbus", kPattern},
+        {"CM6300Modbus", kPattern},
+        {"CM6382pModbus", std::nullopt},
+        {"CM6382TModbus", kOwnText},
+        {"CM6384", kPattern},
+        {"CM6384Modbus", kPattern},
+        {"CM6387", kPattern},
+        {"CM6384P", kOwnText},
+        {"CM6384pModbus", std::nullopt},
+        {"C6385pModbus", std::nullopt},
+        {"CM6386", kPattern},
+        {"CM6386Modbus", kPattern},
+        {"CM6386P", kOwnText},
+        {"CM6386PModbus", std::nullopt},
+        {"CM6381p", kOwnText},
+        {"CM6359", kPattern},
+        {"CM6359Modbus", kPattern},
+        {"CM6359p", kOwnText},
+        {"CM6359pModbus", std::nullopt},
+        {"CM6373", kOwnText},
+        {"CM6373Modbus", kPattern},
+        {"CV1333E", std::nullopt},
+        {"CV1333M", std::nullopt},
+        {"CV1327", std::nullopt},
+        {"CV1359", std::nullopt},
+        {"CV1300", std::nullopt},
+        {"CV1384H", std::nullopt},
+    };
+    return boxes;
+}
+
+// The row with the rack's main unit at 00, where the configuration lists are enabled.
+SDialogRow AtAddress00(SDialogRow row)
+{
+    auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+        if (size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+    };
+    replace(row.bus, "0x50", "0x00");
+    row.rack[kAddress] = "00";
+    if (row.block[kAddress] == "50") row.block[kAddress] = "00";
+    return row;
+}
+
+// Enough ticks for every dialog's start-up reads.
+constexpr int kStartupTicks = 14;
+
+TEST(EveryListTable, HasOneEntryPerDialog)
+{
+    ExpectOneEntryPerRow(UnchosenLists());
+    ExpectOneEntryPerRow(NonNumberBoxes());
+}
+
+TEST_P(CEveryDialogTest, AListWithoutARowIsRefusedByItsNameAndNothingGoesOut)
+{
+    auto entry = UnchosenLists().find(GetParam().name);
+    ASSERT_NE(entry, UnchosenLists().end());
+    if (!entry->second) GTEST_SKIP() << "no list the setting takes a code from";
+    const SUnchosenList& list = *entry->second;
+    SDialogRow row = list.bAtAddress00 ? AtAddress00(GetParam()) : GetParam();
+    std::unique_ptr<CDialog> dlg = Open(row);
+    ASSERT_NE(dlg, nullptr);
+    Tick(*dlg, kStartupTicks);
+    ASSERT_TRUE(dlg->GetDlgItem(list.nList)->IsWindowEnabled());
+    dlg->GetDlgItemAs<CComboBox>(list.nList)->SetCurSel(-1);
+    if (list.nBlockEntry >= 0) (m_frame.*row.pBlock)[static_cast<size_t>(list.nBlockEntry)] = "XX";
+    m_boxes.m_boxes.clear();
+    m_link.ClearTraffic();
+    ASSERT_TRUE(ui::Click(*dlg, row.nSettingButton));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{list.pszRefusal});
+    Tick(*dlg, 4);
+    for (const std::string& r : m_link.Requests())
+        EXPECT_EQ(r.find(list.pszNotSent), std::string::npos) << r;
+    EXPECT_EQ(m_frame.m_strNewParams, ModuleParamBlock{});
+    EXPECT_TRUE(dlg->IsRunning());
+}
+
+TEST_P(CEveryDialogTest, ATypedAddressThatIsNoNumberOrAbove255GetsTheDialogsBox)
+{
+    auto entry = NonNumberBoxes().find(GetParam().name);
+    ASSERT_NE(entry, NonNumberBoxes().end());
+    if (!entry->second) GTEST_SKIP() << "no typed address";
+    const SDialogRow& row = GetParam();
+    std::unique_ptr<CDialog> dlg = Open(row);
+    ASSERT_NE(dlg, nullptr);
+    Tick(*dlg, kStartupTicks);
+    CheckAddressRefused(*dlg, "xyz", row.nAddressBox, row.nSettingButton, nullptr, *entry->second);
+    CheckAddressRefused(*dlg, "256", row.nAddressBox, row.nSettingButton, nullptr);
+    EXPECT_TRUE(dlg->IsRunning());
+}
+
+} // namespace
