@@ -1,8 +1,9 @@
 // The slot writes a module answers with ">": a digital output's switch, the 1359's output value
 // and its drive to 4 mA or 20 mA before a trim. A module acknowledges them with ">" alone (and its
 // checksum digits when the checksum is on), as the simulated modules do: the switch ends and the
-// poll resumes, the Send succeeds, the trim dialog opens. ">" with the unit's address, "!" with it,
-// or a reading is no acknowledgement.
+// poll resumes, the Send succeeds, the trim dialog opens. "?" with the unit's address refuses the
+// switch and the Send: the switch goes out no more, the Send shows its error. ">" with the unit's
+// address, "!" with it, or a reading is no answer: the switch goes out again, the Send waits.
 #include "RackFixture.h"
 #include "ScriptedLine.h"
 #include "rack/RackIds.h"
@@ -28,20 +29,20 @@ class SlotWriteAck : public CRackFixture {
 protected:
     SlotWriteAck() : CRackFixture("27,59,FF,FF,FF,FF,FF,FF", "00") { OpenLine(); }
 
-    // Whether the write ended as acknowledged, its reply given in that form (none: the module's
-    // own).
-    bool Acknowledged(EWrite write, const char* reply)
+    // How the write ended, its reply given in that form (none: the module's own): "heard",
+    // "refused" or "not heard".
+    std::string Outcome(EWrite write, const char* reply)
     {
         std::optional<CScriptedLine> line;
         if (reply)
             line.emplace(
                 CScriptedLine::Answering(write == EWrite::Switch ? "#00S013" : "#00S1C0", reply));
         m_boxes.m_boxes.clear();
-        return write == EWrite::Switch ? SwitchEnds() : OutputTaken(write);
+        return write == EWrite::Switch ? SwitchOutcome() : OutputOutcome(write);
     }
-    // A click on DO3's lamp: the switch goes out, and the poll follows at once when it is
-    // acknowledged; else the switch goes out again.
-    bool SwitchEnds()
+    // A click on DO3's lamp: the switch goes out; acknowledged, the poll follows at once; refused,
+    // the poll follows on the next tick; else the switch goes out again.
+    std::string SwitchOutcome()
     {
         m_pRack->SetSlot(0, "27"); // every output off
         m_frame.m_strSlotDioParams = {"00", "", "0", "", "", "1327"};
@@ -53,13 +54,14 @@ protected:
         Tick(dlg, 4);
         std::vector<std::string> requests = TakeRequests();
         dlg.OnCancel();
-        std::vector<std::string> ended = Wire({"#00S01301", "$00S06", "$00S06"});
-        EXPECT_TRUE(requests == ended || requests == Wire({"#00S01301", "#00S01301"}))
-            << ::testing::PrintToString(requests);
-        return requests == ended;
+        if (requests == Wire({"#00S01301", "$00S06", "$00S06"})) return "heard";
+        if (requests == Wire({"#00S01301", "$00S06"})) return "refused";
+        EXPECT_EQ(requests, Wire({"#00S01301", "#00S01301"}));
+        return "not heard";
     }
-    // A Send of 5 on channel 0 shows its success, or a drive opens its trim dialog.
-    bool OutputTaken(EWrite write)
+    // A Send of 5 on channel 0 shows its success or its error, or nothing while it waits; a
+    // drive opens its trim dialog, or nothing.
+    std::string OutputOutcome(EWrite write)
     {
         m_frame.m_strSlotAoParams = {"00", "", "1", "", "", "1359"};
         CV1359 dlg;
@@ -77,12 +79,14 @@ protected:
         dlg.OnCancel();
         if (write == EWrite::Send) {
             std::vector<std::string> boxes = m_boxes.Texts();
-            EXPECT_EQ(boxes.size(), 1u);
-            return boxes == std::vector<std::string>{"Update Output Value Succeeded!"};
+            if (boxes == std::vector<std::string>{"Update Output Value Succeeded!"}) return "heard";
+            if (boxes == std::vector<std::string>{"Update Output Value Error!"}) return "refused";
+            EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+            return "not heard";
         }
         UINT expected = write == EWrite::Drive4mA ? IDD_RACK_TRIM4 : IDD_RACK_TRIM20;
         EXPECT_TRUE(!trim || *trim == expected);
-        return trim.has_value();
+        return trim ? "heard" : "not heard";
     }
 };
 
@@ -91,11 +95,11 @@ TEST_F(SlotWriteAck, AWriteIsAcknowledgedByAGreaterThanSignAloneAndByNothingElse
     struct Form {
         const char* reply; // none: the module's own, ">" alone
         bool checksum;
-        bool acknowledges;
+        const char* outcome; // of the switch and the Send; a drive opens its trim only when heard
     } forms[] = {
-        {nullptr, false, true}, {nullptr, true, true},     {">00", false, false},
-        {"!00", false, false},  {">04.000", false, false}, {"?00", false, false},
-        {">3F", true, false}, // with wrong checksum digits
+        {nullptr, false, "heard"},   {nullptr, true, "heard"},        {">00", false, "not heard"},
+        {"!00", false, "not heard"}, {">04.000", false, "not heard"}, {"?00", false, "refused"},
+        {">3F", true, "not heard"}, // with wrong checksum digits
     };
     for (EWrite write : {EWrite::Switch, EWrite::Send, EWrite::Drive4mA, EWrite::Drive20mA}) {
         for (const Form& form : forms) {
@@ -103,7 +107,10 @@ TEST_F(SlotWriteAck, AWriteIsAcknowledgedByAGreaterThanSignAloneAndByNothingElse
                          (form.reply ? form.reply : "by the module") +
                          (form.checksum ? " with the checksum on" : ""));
             if (form.checksum) ChecksumOn();
-            EXPECT_EQ(Acknowledged(write, form.reply), form.acknowledges);
+            bool drive = write == EWrite::Drive4mA || write == EWrite::Drive20mA;
+            std::string outcome = form.outcome;
+            EXPECT_EQ(Outcome(write, form.reply),
+                      drive && outcome == "refused" ? "not heard" : outcome);
             m_pRack->SetChecksum(false);
             m_frame.m_strRackParams[kCheck] = "0";
         }
