@@ -19,17 +19,25 @@ inline constexpr size_t kOutputsLength = 3;
 // What the reply text holds after a missed exchange.
 inline constexpr const char* kNoReply = "ERROR";
 
+SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
+{
+    SMaskBoxes boxes{.nStatus = setup.nMaskStatus, .nAddressBox = setup.nAddressBox};
+    std::ranges::copy(setup.checkIds, boxes.checkIds.begin());
+    return boxes;
+}
+
 } // namespace
 
+// A forgotten mask leaves no box ticked: the dialogs start with none.
 CAlarmInputDlg::CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarmInputSetup& setup)
-    : CModuleDlg(descriptor), m_setup(setup)
+    : CEnableMaskDlg(descriptor, kCmdWriteMask, EForgottenMask::NoChannel, MaskBoxesOf(setup)),
+      m_setup(setup)
 {
 }
 
 void CAlarmInputDlg::DoDataExchange(CDataExchange* pDX)
 {
-    for (size_t k = 0; k < kChannels; ++k)
-        DDX_Check(pDX, m_setup.checkIds[k], m_bChannelEnabled[k]);
+    ExchangeMaskBoxes(pDX);
 }
 
 void CAlarmInputDlg::AttachLamps()
@@ -39,74 +47,11 @@ void CAlarmInputDlg::AttachLamps()
 
 // ---- the enable mask
 
-void CAlarmInputDlg::ToggleChannel(int k)
-{
-    auto i = static_cast<size_t>(k);
-    // Without the module's own mask, a write would change channels nobody touched.
-    if (!m_mask.Toggle(k)) {
-        CheckDlgButton(m_setup.checkIds[i], static_cast<UINT>(m_bChannelEnabled[i]));
-        SetDlgItemText(m_setup.nMaskStatus, kMaskNotRead);
-        return;
-    }
-    BuildEnableMask();
-}
-
-void CAlarmInputDlg::BuildEnableMask()
-{
-    m_strEnableMask = m_mask.Text();
-    QueueWrite(kCmdWriteMask);
-}
-
 void CAlarmInputDlg::ReadMaskWrite(bool ack)
 {
-    EWriteAnswer answer = SettleWrite(kCmdWriteMask, AsciiWriteAnswer(ack));
-    ShowOutcome(m_setup.nMaskStatus, answer == EWriteAnswer::Heard);
-    if (answer == EWriteAnswer::Heard) {
-        m_mask.Heard();
-    } else if (answer == EWriteAnswer::Refused && !WritePending(kCmdWriteMask)) {
-        m_mask.Refused();
-        UpdateData(FALSE);
-    }
+    bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
+    ShowOutcome(m_setup.nMaskStatus, heard);
     m_nCommand = kCmdBackToPoll;
-}
-
-void CAlarmInputDlg::ForgetEnableMask()
-{
-    bool dropped = QueuedCommand() == kCmdWriteMask;
-    if (dropped) DropQueuedCommand();
-    m_mask.Forget(dropped);
-    if (dropped) {
-        UpdateData(FALSE);
-        SetDlgItemText(m_setup.nMaskStatus, kMaskNotRead);
-    }
-}
-
-void CAlarmInputDlg::ShowEnableMask(const std::array<bool, 8>& bits)
-{
-    m_mask.Read(bits);
-    UpdateData(FALSE);
-    SetDlgItemText(m_setup.nAddressBox, m_strAddressDecimal);
-    // The boxes are usable now: a refused click's excuse no longer holds.
-    if (GetDlgItemText(m_setup.nMaskStatus) == kMaskNotRead)
-        SetDlgItemText(m_setup.nMaskStatus, "");
-}
-
-void CAlarmInputDlg::ReadMaskReply()
-{
-    if (std::optional<std::array<bool, 8>> bits = MaskOfReply()) {
-        ShowEnableMask(*bits);
-    } else if (ReplyFits('?', 0)) {
-        // The module's refusal is its answer: it marks no channel, and the boxes are the
-        // operator's to tick (the write then sets the mask).
-        ShowEnableMask({});
-    } else {
-        ForgetEnableMask();
-    }
-}
-
-std::string CAlarmInputDlg::MaskReadAgain()
-{
-    return AsciiMaskReadAgain(m_mask, kCmdReadMask);
 }
 
 // ---- channel types and "FOLLOW CH0"
@@ -414,7 +359,7 @@ bool CAlarmInputDlg::ReadSharedReply()
     bool ack = Acknowledged();
     switch (last) {
     case kCmdReadMask:
-        ReadMaskReply();
+        ReadAsciiMaskReply();
         m_nCommand = kCmdBackToPoll;
         break;
     case kCmdReadAlarmMode:
@@ -494,8 +439,7 @@ std::string CAlarmInputDlg::SharedRequest()
         return Request('#', "");
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out (after the module's mask was read).
-        m_strEnableMask = m_mask.Send();
-        request = Request('$', "5" + m_strEnableMask);
+        request = Request('$', "5" + MaskWriteGoesOut());
         break;
     case kCmdChannelRead:
         request = Request('$', Format("8C%d", m_nReadChannel));

@@ -5,9 +5,8 @@
 // which the two dialogs differ.
 #pragma once
 
-#include "EnableMask.h"
+#include "EnableMaskDlg.h"
 #include "Lamps.h"
-#include "ModuleDlg.h"
 
 #include <array>
 #include <span>
@@ -72,7 +71,7 @@ struct SAlarmInputSetup {
                                    // or the lamps as they are
 };
 
-class CAlarmInputDlg : public CModuleDlg {
+class CAlarmInputDlg : public CEnableMaskDlg {
 public:
     // m_nCommand: the requests both dialogs make. Each dialog numbers its own apart from these.
     enum : int {
@@ -101,7 +100,6 @@ public:
     // A click on a lamp switches its output (Shift or Ctrl held: the outputs are sent unchanged).
     void OnLButtonDown(UINT nFlags, CPoint point) override;
 
-    template <int k> void OnChannelCheck() { ToggleChannel(k); }
     void OnChannelRead();
     void OnChannelConfigure();
     void OnFollowChannel0();
@@ -112,19 +110,6 @@ public:
     void OnAlarmTypeSetting();
     void OnAlarmClear();
 
-    // Marks the channels the module's mask reply sets (never unmarks one) and shows the marks;
-    // from then on a click writes the mask.
-    void ShowEnableMask(const std::array<bool, 8>& bits);
-    // The mask read was lost (silence, or a reply that is neither a mask nor the module's
-    // refusal): a box ticked while it was awaited is cleared and its write dropped, and until a
-    // mask is read a click writes nothing and says so.
-    void ForgetEnableMask();
-    void BuildEnableMask();
-
-    // A forgotten mask leaves no box ticked: the dialogs start with none.
-    CEnableMask m_mask{EForgottenMask::NoChannel};
-    std::array<int, 8>& m_bChannelEnabled = m_mask.m_bBoxes;
-    std::string m_strEnableMask;
     // Outputs 0 and 1 as the last output read showed them, switched by lamp clicks.
     std::array<int, 2> m_bDoState{};
 
@@ -133,12 +118,9 @@ protected:
 
     // The lamps' rectangles; after the template is built.
     void AttachLamps();
-    // The reply to a "$AA6": the module's marks; a refusal marks none and leaves the boxes to the
-    // operator; after a lost read, none until a later read brings them.
-    void ReadMaskReply();
     // While the mask read is lost, the "$AA6" that asks for it again in place of a readings poll
     // (its reply is read with the shared replies); empty once the module answered it.
-    std::string MaskReadAgain();
+    std::string MaskReadAgain() { return AsciiMaskReadAgain(kCmdReadMask); }
     // The reply to a request of this class, when m_nLastCommand names one: shown, and the next
     // request chosen. False when the reply is another request's.
     bool ReadSharedReply();
@@ -160,7 +142,6 @@ protected:
     bool ReadMissed() const { return m_bReadMissed; }
 
 private:
-    void ToggleChannel(int k);
     int SelectedChannel() const;
     std::string ChannelTypeWrite(int channel, int typeRow) const;
     // The "@AADI" reply's hex digits after "!AA": the status (the alarm mode), the outputs' two

@@ -16,7 +16,7 @@ enum class EForgottenMask {
 
 class CEnableMask {
 public:
-    using Marks = std::array<int, 8>;
+    using Marks = std::array<bool, 8>;
 
     explicit CEnableMask(EForgottenMask eForgotten, Marks boxes = {})
         : m_bBoxes(boxes), m_bModule(boxes), m_eForgotten(eForgotten)
@@ -28,8 +28,7 @@ public:
     bool Toggle(int k)
     {
         if (m_bMissing) return false;
-        int& box = m_bBoxes[static_cast<size_t>(k)];
-        box = box == 1 ? 0 : 1;
+        m_bBoxes[static_cast<size_t>(k)] = !m_bBoxes[static_cast<size_t>(k)];
         return true;
     }
     // The boxes as the module reads them: two hex digits, CH4-CH7 first.
@@ -54,7 +53,7 @@ public:
     {
         m_bMissing = false;
         for (size_t k = 0; k < static_cast<size_t>(channels); ++k)
-            if (bits[k]) m_bBoxes[k] = 1;
+            if (bits[k]) m_bBoxes[k] = true;
         m_bModule = m_bBoxes;
     }
     // The mask read was lost: missing until a read is answered. bWriteDropped: a click's write
@@ -64,7 +63,7 @@ public:
         m_bMissing = true;
         if (!bWriteDropped) return;
         if (m_eForgotten == EForgottenMask::NoChannel)
-            m_bBoxes.fill(0);
+            m_bBoxes.fill(false);
         else
             m_bBoxes = m_bBeforeRead;
     }

@@ -74,13 +74,6 @@ void CModuleDlg::InitFromBlock()
                        m_descriptor.boxes.bHexAddress ? m_strAddress : m_strAddressDecimal);
 }
 
-std::string CModuleDlg::AsciiMaskReadAgain(const CEnableMask& mask, int nLastCommand)
-{
-    if (!mask.Missing()) return "";
-    m_nLastCommand = nLastCommand;
-    return Request('$', "6");
-}
-
 void CModuleDlg::FillSettingsBoxes(bool offAtAddressZero)
 {
     const SSettingsBoxes& boxes = m_descriptor.boxes;

@@ -98,7 +98,7 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
     switch (m_nLastCommand) {
     case kMaskRead:
         // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown.
-        ReadMaskAnswer(MaskOfReply(), ReplyFits('?', 0));
+        ReadAsciiMaskReply();
         break;
     case kMaskWritten: {
         bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
@@ -189,7 +189,7 @@ std::string CPerChannelAsciiDlg::NextRequest()
         return Request('#', "");
     default:
         // While the mask read is lost it is asked for again, between the polls.
-        if (std::string again = AsciiMaskReadAgain(m_mask, kMaskRead); !again.empty()) return again;
+        if (std::string again = AsciiMaskReadAgain(kMaskRead); !again.empty()) return again;
         return Request('#', "");
     }
 }
@@ -202,7 +202,7 @@ void CPerChannelAsciiDlg::ShowReadings()
     std::optional<std::vector<std::string>> readings =
         ReadingsOfReply('>', Channels(), FormOfFormat(Entry(kFormat)), kReadingWidth);
     for (int k = 0; k < Channels(); ++k) {
-        bool shown = readings && (ReadsTypes() || m_bChannelEnabled[static_cast<size_t>(k)] == 1);
+        bool shown = readings && (ReadsTypes() || ChannelEnabled(k));
         ShowChannelValue(k, 0, shown ? (*readings)[static_cast<size_t>(k)] : "");
     }
 }

@@ -20,9 +20,9 @@ inline constexpr int kFollowWrites = static_cast<int>(std::size(kFollowChannels)
 CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
     : CPerChannelTypeDlg(setup.descriptor, setup.rows, setup.typeCodes), m_setup(setup)
 {
-    if (setup.bAllEnabledAtStart) m_bChannelEnabled.fill(1);
+    if (setup.bAllEnabledAtStart) SetAllBoxes(true);
     TakeMarksAsModuleMask();
-    m_nMaskStatus = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
+    SetMaskStatusField(setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond);
 }
 
 std::string CPerChannelModbusDlg::PollRequest() const

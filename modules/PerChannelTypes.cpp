@@ -1,6 +1,6 @@
 #include "PerChannelTypes.h"
 
-BEGIN_MESSAGE_MAP(CPerChannelTypeDlg, CModuleDlg)
+BEGIN_MESSAGE_MAP(CPerChannelTypeDlg, CEnableMaskDlg)
 ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 0, OnSelchangeType<0>)
 ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 1, OnSelchangeType<1>)
 ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 2, OnSelchangeType<2>)
@@ -13,87 +13,24 @@ END_MESSAGE_MAP()
 
 CPerChannelTypeDlg::CPerChannelTypeDlg(const SModuleDescriptor& descriptor, SChannelRows rows,
                                        CodeTable typeCodes)
-    : CModuleDlg(descriptor), m_rows(rows), m_typeCodes(std::move(typeCodes))
+    : CEnableMaskDlg(descriptor, kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+                     {.checkIds = rows.checkIds,
+                      .nChannels = rows.nChannels,
+                      .nStatus = IDC_PC_RESPOND,
+                      .nAddressBox = IDC_PC_ADDRESS}),
+      m_rows(rows), m_typeCodes(std::move(typeCodes))
 {
 }
 
 void CPerChannelTypeDlg::DoDataExchange(CDataExchange* pDX)
 {
-    for (int k = 0; k < Channels(); ++k) {
-        int id = m_rows.checkIds[static_cast<size_t>(k)];
-        if (id) DDX_Check(pDX, id, m_bChannelEnabled[static_cast<size_t>(k)]);
-    }
+    ExchangeMaskBoxes(pDX);
     DDX_Text(pDX, IDC_PC_RESPOND, m_strRespond);
-}
-
-void CPerChannelTypeDlg::ToggleChannel(int k)
-{
-    auto i = static_cast<size_t>(k);
-    if (!m_mask.Toggle(k)) {
-        CheckDlgButton(m_rows.checkIds[i], static_cast<UINT>(m_bChannelEnabled[i]));
-        SetDlgItemText(m_nMaskStatus, kMaskNotRead);
-        return;
-    }
-    BuildEnableMask();
 }
 
 void CPerChannelTypeDlg::ParseEnableMask(char low, char high)
 {
-    ShowEnableMask(ChannelMaskBits(low, high));
-}
-
-void CPerChannelTypeDlg::ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bits,
-                                        bool bRefused)
-{
-    if (bits || bRefused) {
-        ShowEnableMask(bits.value_or(std::array<bool, 8>{}));
-        return;
-    }
-    ForgetEnableMask();
-}
-
-void CPerChannelTypeDlg::ForgetEnableMask()
-{
-    bool dropped = QueuedCommand() == kCmdWriteMask;
-    if (dropped) DropQueuedCommand();
-    m_mask.Forget(dropped);
-    if (dropped) {
-        UpdateData(FALSE);
-        SetDlgItemText(m_nMaskStatus, kMaskNotRead);
-    }
-}
-
-void CPerChannelTypeDlg::ShowEnableMask(const std::array<bool, 8>& bits)
-{
-    m_mask.Read(bits, Channels());
-    UpdateData(FALSE);
-    SetDlgItemText(IDC_PC_ADDRESS, m_strAddressDecimal);
-    // The boxes are usable now: a refused click's excuse no longer holds.
-    if (GetDlgItemText(m_nMaskStatus) == kMaskNotRead) SetDlgItemText(m_nMaskStatus, "");
-}
-
-void CPerChannelTypeDlg::BuildEnableMask()
-{
-    m_strEnableMask = m_mask.Text();
-    QueueWrite(kCmdWriteMask);
-}
-
-std::string CPerChannelTypeDlg::MaskWriteGoesOut()
-{
-    m_strEnableMask = m_mask.Send();
-    return m_strEnableMask;
-}
-
-EWriteAnswer CPerChannelTypeDlg::SettleMaskWrite(EWriteAnswer answer)
-{
-    answer = SettleWrite(kCmdWriteMask, answer);
-    if (answer == EWriteAnswer::Heard) {
-        m_mask.Heard();
-    } else if (answer == EWriteAnswer::Refused && !WritePending(kCmdWriteMask)) {
-        m_mask.Refused();
-        UpdateData(FALSE);
-    }
-    return answer;
+    ReadMaskAnswer(ChannelMaskBits(low, high), false);
 }
 
 void CPerChannelTypeDlg::ShowChannelValue(int channel, int row, const std::string& text)
@@ -104,7 +41,7 @@ void CPerChannelTypeDlg::ShowChannelValue(int channel, int row, const std::strin
 bool CPerChannelTypeDlg::ChannelShown(int channel) const
 {
     auto k = static_cast<size_t>(channel);
-    return m_rows.checkIds[k] == 0 || m_bChannelEnabled[k] == 1;
+    return m_rows.checkIds[k] == 0 || ChannelEnabled(channel);
 }
 
 int CPerChannelTypeDlg::TypeRow(int channel) const

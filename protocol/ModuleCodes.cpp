@@ -45,13 +45,13 @@ std::string ChecksumDigit(const std::string& oldCheck, bool on)
     return ValueToHexChar(on ? (value | 0x4) : (value & 0xB));
 }
 
-std::string ChannelMaskText(const std::array<int, 8>& enabled)
+std::string ChannelMaskText(const std::array<bool, 8>& enabled)
 {
     int low = 0;
     int high = 0;
     for (size_t k = 0; k < 4; ++k) {
-        if (enabled[k] == 1) low |= 1 << k;
-        if (enabled[k + 4] == 1) high |= 1 << k;
+        if (enabled[k]) low |= 1 << k;
+        if (enabled[k + 4]) high |= 1 << k;
     }
     return ValueToHexChar(high) + ValueToHexChar(low);
 }

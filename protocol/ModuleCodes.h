@@ -52,4 +52,4 @@ int HexDigitOrZero(char c);
 std::array<bool, 8> ChannelMaskBits(char low, char high);
 
 // The channel-enable mask of eight channels as two hex digits: CH4-CH7 first, then CH0-CH3.
-std::string ChannelMaskText(const std::array<int, 8>& enabled);
+std::string ChannelMaskText(const std::array<bool, 8>& enabled);

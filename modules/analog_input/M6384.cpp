@@ -72,7 +72,7 @@ inline constexpr size_t kFormatHighDigit = 4;
 
 BEGIN_MESSAGE_MAP(CM6384, CAlarmInputDlg)
 ON_BN_CLICKED(IDC_AI_SETTING, OnSetting)
-ON_CHANNEL_BOXES(kAiCheckIds, OnChannelCheck)
+ON_CHANNEL_BOXES(kAiCheckIds, OnToggleChannel)
 ON_BN_CLICKED(IDC_AI_CH_READ, OnChannelRead)
 ON_BN_CLICKED(IDC_AI_CH_CONF, OnChannelConfigure)
 ON_BN_CLICKED(IDC_AI_FOLLOW_CH0, OnFollowChannel0)
@@ -94,7 +94,7 @@ BOOL CM6384::OnInitDialog()
     CDialog::OnInitDialog();
     m_strModelText = Block()[kModule];
     InitFromBlock();
-    m_bChannelEnabled.fill(0);
+    SetAllBoxes(false);
     GetDlgItem(IDC_AI_ZERO)->EnableWindow(FALSE);
     GetDlgItem(IDC_AI_SPAN)->EnableWindow(FALSE);
 
@@ -197,8 +197,7 @@ void CM6384::OnSetting()
 
 void CM6384::ShowFailureTexts()
 {
-    for (int k = 0; k < 8; ++k)
-        ShowChannelValue(k, m_bChannelEnabled[static_cast<size_t>(k)] ? "ERROR!!" : "");
+    for (int k = 0; k < 8; ++k) ShowChannelValue(k, ChannelEnabled(k) ? "ERROR!!" : "");
 }
 
 void CM6384::ShowReadings()
@@ -211,7 +210,7 @@ void CM6384::ShowReadings()
     } else {
         for (size_t k = 0; k < values->size(); ++k) {
             // The single channel's field shows its reading whatever the enable marks say.
-            bool shown = single || m_bChannelEnabled[k];
+            bool shown = single || ChannelEnabled(static_cast<int>(k));
             ShowChannelValue(static_cast<int>(k), shown ? (*values)[k] : "");
         }
     }
@@ -298,7 +297,7 @@ void CM6384::PollStep()
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
     if (!answered) ShowFailureTexts();
     if (m_nCommand == kCmdReadMask) {
-        ReadMaskReply();
+        ReadAsciiMaskReply();
         m_nCommand = kCmdReadConfiguration;
     }
     if (!ReadLastCommand()) return;

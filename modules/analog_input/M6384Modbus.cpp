@@ -36,18 +36,23 @@ const int kAlarmGroup[] = {IDC_AI_ALARMH_LABEL, IDC_AI_ALARML_LABEL, IDC_AI_HIGH
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CM6384Modbus, CModuleDlg)
+BEGIN_MESSAGE_MAP(CM6384Modbus, CEnableMaskDlg)
 ON_BN_CLICKED(IDC_AI_SETTING, OnSetting)
 ON_CHANNEL_BOXES(kAiCheckIds, OnToggleChannel)
 END_MESSAGE_MAP()
 
-CM6384Modbus::CM6384Modbus(CWnd*) : CModuleDlg(kDescriptor) {}
+// The dialog starts with every channel on, and reads no mask.
+CM6384Modbus::CM6384Modbus(CWnd*)
+    : CEnableMaskDlg(kDescriptor, kCmdWriteMask, EForgottenMask::NoChannel,
+                     {.checkIds = std::to_array(kAiCheckIds)},
+                     {true, true, true, true, true, true, true, true})
+{
+}
 
 void CM6384Modbus::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_AI_MODEL, m_strModelText);
-    for (int k = 0; k < 8; ++k)
-        DDX_Check(pDX, kAiCheckIds[k], m_bChannelEnabled[static_cast<size_t>(k)]);
+    ExchangeMaskBoxes(pDX);
 }
 
 std::string CM6384Modbus::Poll() const
@@ -60,7 +65,6 @@ BOOL CM6384Modbus::OnInitDialog()
     CDialog::OnInitDialog();
     m_strModelText = Block()[kModule];
     InitFromBlock();
-    m_bChannelHidden.fill(false);
     FillSettingsBoxes();
     // The module's checksum is its CRC here: the box shows that and cannot be changed.
     auto* checksumBox = GetDlgItemAs<CComboBox>(IDC_AI_CHECKSUM);
@@ -92,34 +96,6 @@ BOOL CM6384Modbus::OnInitDialog()
     return TRUE;
 }
 
-void CM6384Modbus::ToggleChannel(int k)
-{
-    auto i = static_cast<size_t>(k);
-    m_mask.Toggle(k);
-    m_bChannelHidden[i] = !m_bChannelEnabled[i];
-    BuildEnableMask();
-}
-
-void CM6384Modbus::BuildEnableMask()
-{
-    // The marks of the write are those of the click.
-    m_strEnableMask = m_mask.Send();
-    QueueWrite(kCmdWriteMask);
-}
-
-void CM6384Modbus::SettleMaskWrite()
-{
-    EWriteAnswer answer = SettleWrite(kCmdWriteMask, RtuWriteAnswer(m_strMaskRequest));
-    if (answer == EWriteAnswer::Heard) {
-        m_mask.Heard();
-    } else if (answer == EWriteAnswer::Refused && !WritePending(kCmdWriteMask)) {
-        m_mask.Refused();
-        for (size_t k = 0; k < m_bChannelEnabled.size(); ++k)
-            m_bChannelHidden[k] = !m_bChannelEnabled[k];
-        UpdateData(FALSE);
-    }
-}
-
 void CM6384Modbus::ShowChannelValue(int channel, int, const std::string& text)
 {
     SetDlgItemText(kAiValueIds[channel], text);
@@ -133,7 +109,7 @@ void CM6384Modbus::ShowReadings()
     for (int k = 0; k < channels; ++k) {
         std::string text =
             Format("%02x", static_cast<unsigned>(StrToLong(Mid(data, 4 * k, 4), 16)));
-        ShowChannelValue(k, 0, m_bChannelHidden[static_cast<size_t>(k)] ? "" : text);
+        ShowChannelValue(k, 0, ChannelEnabled(k) ? text : "");
     }
 }
 
@@ -161,7 +137,7 @@ void CM6384Modbus::PollStep()
     // data or its refusal.
     bool answered = true;
     if (m_nLastCommand == kLastMask) {
-        SettleMaskWrite();
+        SettleMaskWrite(RtuWriteAnswer(m_strMaskRequest));
         m_nLastCommand = kLastNone;
         m_nCommand = kCmdBackToPoll;
     } else {
@@ -175,7 +151,7 @@ void CM6384Modbus::PollStep()
             if (RtuDataCame()) ShowReadings();
             break;
         case kCmdWriteMask:
-            m_strMaskRequest = m_strAddress + "0600DC00" + m_strEnableMask;
+            m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
             request = m_strMaskRequest;
             m_nLastCommand = kLastMask;
             break;

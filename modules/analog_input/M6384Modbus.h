@@ -2,12 +2,11 @@
 // and the module's slave address or the switch back to ASCII.
 #pragma once
 
-#include "EnableMask.h"
-#include "ModuleDlg.h"
+#include "EnableMaskDlg.h"
 
 #include <array>
 
-class CM6384Modbus : public CModuleDlg {
+class CM6384Modbus : public CEnableMaskDlg {
 public:
     explicit CM6384Modbus(CWnd* pParent = nullptr);
 
@@ -16,15 +15,8 @@ public:
     void PollStep() override;
 
     void OnSetting();
-    template <int k> void OnToggleChannel() { ToggleChannel(k); }
-    void BuildEnableMask();
     void ShowChannelValue(int channel, int row, const std::string& text);
 
-    std::string m_strEnableMask;
-    std::array<bool, 8> m_bChannelHidden{};
-    // The dialog starts with every channel on, and reads no mask.
-    CEnableMask m_mask{EForgottenMask::NoChannel, {1, 1, 1, 1, 1, 1, 1, 1}};
-    std::array<int, 8>& m_bChannelEnabled = m_mask.m_bBoxes;
     std::string m_strModelText;
 
     DECLARE_MESSAGE_MAP()
@@ -34,10 +26,6 @@ private:
     // m_nLastCommand: whose reply the next tick reads.
     enum : int { kLastNone = 0, kLastMask = 20, kLastConfigure = 100 };
 
-    void ToggleChannel(int k);
-    // The answer to the mask write: heard, the module holds the mask; refused, the boxes show the
-    // module's mask again; not heard, the write stays pending.
-    void SettleMaskWrite();
     void ShowReadings();
     std::string Poll() const;
 

@@ -126,7 +126,7 @@ const SAlarmInputSetup kAlarmSetup = {
 
 BEGIN_MESSAGE_MAP(CM6386, CAlarmInputDlg)
 ON_BN_CLICKED(IDC_TC_SETTING, OnSetting)
-ON_CHANNEL_BOXES(kTcCheckIds, OnChannelCheck)
+ON_CHANNEL_BOXES(kTcCheckIds, OnToggleChannel)
 ON_BN_CLICKED(IDC_TC_CALIBRATE, OnCalibrate)
 ON_BN_CLICKED(IDC_TC_ZERO, OnZeroCalibration)
 ON_BN_CLICKED(IDC_TC_SPAN, OnSpanCalibration)
@@ -258,7 +258,7 @@ void CM6386::ShowReadings()
     }
     std::optional<std::vector<std::string>> fields = PollReadings(kChannels);
     for (int k = 0; k < kChannels; ++k) {
-        bool enabled = m_bChannelEnabled[static_cast<size_t>(k)] != 0;
+        bool enabled = ChannelEnabled(k);
         ShowChannelValue(k, 0, enabled && fields ? (*fields)[static_cast<size_t>(k)] : "");
     }
 }
@@ -266,7 +266,7 @@ void CM6386::ShowReadings()
 bool CM6386::EvaluateReply()
 {
     if (m_nCommand == kCmdReadMask) {
-        ReadMaskReply();
+        ReadAsciiMaskReply();
         m_nCommand = kCmdPoll;
         EndStartup();
     }

@@ -367,9 +367,10 @@ TEST_F(M6384, OpenComErrorKeepsPollingAnUnopenedLine)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_EQ(m_boxes.m_boxes[0].caption, "talvik4333");
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
-    m_dlg.m_bChannelEnabled[0] = 1;
+    // The ticks run the failure path: no box is ticked (no mask came), so the field is cleared.
+    m_dlg.SetDlgItemText(kAiValueIds[0], "stale");
     Tick(m_dlg, 2);
-    EXPECT_EQ(Value(0), "ERROR!!");
+    EXPECT_EQ(Value(0), "");
 }
 
 TEST_F(M6384, PerChannelModelSendsFFAndTheProtocolBit)
