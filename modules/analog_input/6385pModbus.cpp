@@ -177,7 +177,7 @@ void C6385pModbus::ReadPollReply()
             m_strOutputState[k] = (coils >> s) & 0x1 ? "1" : "0";
             // A pending write's lamp keeps the operator's state.
             if (WritePending(kCmdWriteCoil0 + s))
-                m_outputLamps.Show(s, m_bOutputOn[k] != 0);
+                m_outputLamps.Show(s, m_bOutputOn[k]);
             else
                 ShowReportedOutput(s);
         }
@@ -188,8 +188,8 @@ void C6385pModbus::ShowReportedOutput(int output)
 {
     auto k = static_cast<size_t>(output);
     if (m_strOutputState[k].empty()) return; // not read yet
-    m_bOutputOn[k] = m_strOutputState[k] == "1" ? 1 : 0;
-    m_outputLamps.Show(output, m_bOutputOn[k] != 0);
+    m_bOutputOn[k] = m_strOutputState[k] == "1";
+    m_outputLamps.Show(output, m_bOutputOn[k]);
 }
 
 void C6385pModbus::ShowReferences()
@@ -214,8 +214,8 @@ void C6385pModbus::OnLButtonDown(UINT nFlags, CPoint point)
     int lamp = m_outputLamps.HitTest(point);
     // The left button alone: no other button, no Shift or Ctrl.
     if (nFlags == MK_LBUTTON && lamp >= 0) {
-        int& on = m_bOutputOn[static_cast<size_t>(lamp)];
-        on = on ? 0 : 1;
+        bool& on = m_bOutputOn[static_cast<size_t>(lamp)];
+        on = !on;
         QueueWrite(kCmdWriteCoil0 + lamp);
     }
     CModuleDlg::OnLButtonDown(nFlags, point);

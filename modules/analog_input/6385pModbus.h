@@ -32,7 +32,7 @@ public:
     int m_nPollPhase = 0; // the next request of the poll cycle: 0 value, 1 input, 2 outputs
     // The switch state of DIO0 and DIO1: as the module reported it, or as the operator's click
     // asked while its write is pending.
-    std::array<int, 2> m_bOutputOn{};
+    std::array<bool, 2> m_bOutputOn{};
     std::string m_strCoilWrite; // the body of the last coil write that went out
     std::string m_strReplyData;
     std::string m_strRawValue;

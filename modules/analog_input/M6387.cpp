@@ -91,7 +91,7 @@ BOOL CM6387::OnInitDialog()
                              kBridgeDiLampIds[3]});
     for (int k = 1; k < m_diLamps.Count(); ++k) m_diLamps.ShowIcon(k, IDI_LAMP_UNUSED);
     Combo(IDC_BRIDGE_NUMBER)->SelectString(-1, "CH0");
-    m_bDoState.fill(0);
+    m_bDoState.fill(false);
     auto* slider = GetDlgItemAs<CSliderCtrl>(IDC_BRIDGE_SLIDER);
     slider->SetRange(0, kExcitationMax);
     slider->SetPos(0);
@@ -123,8 +123,9 @@ void CM6387::ShowOutputLamps()
 {
     for (int i = 0; i < m_doLamps.Count(); ++i) {
         auto k = static_cast<size_t>(i);
-        if (!WritePending(kWriteBank0 + i / 2)) m_bDoState[k] = (m_nReportedOutputs >> i) & 1;
-        m_doLamps.Show(i, m_bDoState[k] != 0);
+        if (!WritePending(kWriteBank0 + i / 2))
+            m_bDoState[k] = ((m_nReportedOutputs >> i) & 1) != 0;
+        m_doLamps.Show(i, m_bDoState[k]);
     }
 }
 
@@ -161,7 +162,8 @@ void CM6387::OnLButtonDown(UINT nFlags, CPoint point)
     // Only a lamp writes the outputs: a click elsewhere must not switch anything.
     int lamp = m_doLamps.HitTest(point);
     if (lamp < 0) return;
-    if (nFlags == MK_LBUTTON) m_bDoState[static_cast<size_t>(lamp)] ^= 1;
+    auto k = static_cast<size_t>(lamp);
+    if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
     // The clicked lamp's bank, from the state as last read and toggled.
     QueueWrite(kWriteBank0 + lamp / 2);
 }

@@ -35,7 +35,7 @@ public:
     int m_nPollPhase = 0;         // which poll reply the next tick reads: #AA, $AA6, @AADI
     // The DO lamps' states as the module reported them; a bank whose write is pending keeps the
     // operator's.
-    std::array<int, 4> m_bDoState{};
+    std::array<bool, 4> m_bDoState{};
     std::string m_strDoValue;     // bank digit and state digit of the last @AADO
     bool m_bSliderActive = false; // from a slider scroll until the slider is released
     std::string m_strExcitation;

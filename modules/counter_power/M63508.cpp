@@ -197,7 +197,7 @@ void CM63508::OnLButtonDown(UINT nFlags, CPoint point)
     int lamp = m_outputLamps.HitTest(point);
     if (lamp >= 0 && nFlags == MK_LBUTTON) {
         auto i = static_cast<size_t>(lamp);
-        m_bDoState[i] = m_bDoState[i] ? 0 : 1;
+        m_bDoState[i] = !m_bDoState[i];
         QueueWrite(kCmdOutputs);
     }
     CPowerMeterDlg::OnLButtonDown(nFlags, point);

@@ -320,7 +320,7 @@ void CM6363::OnLButtonDown(UINT nFlags, CPoint point)
     if (lamp >= 0) {
         auto k = static_cast<size_t>(lamp);
         // Shift or Ctrl held: the outputs are sent again as they stand.
-        if (nFlags == MK_LBUTTON) m_bDoState[k] = m_bDoState[k] ? 0 : 1;
+        if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
         QueueOperation(kOpLampClick);
     }
     CModuleDlg::OnLButtonDown(nFlags, point);
@@ -516,7 +516,7 @@ void CM6363::ShowReportedLamps()
 {
     if (m_nReportedOutputs < 0) return;
     for (size_t k = 0; k < m_bDoState.size(); ++k) {
-        if (!WritePending(kOpLampClick)) m_bDoState[k] = (m_nReportedOutputs >> k) & 1;
-        m_lamps.Show(static_cast<int>(k), m_bDoState[k] != 0);
+        if (!WritePending(kOpLampClick)) m_bDoState[k] = ((m_nReportedOutputs >> k) & 1) != 0;
+        m_lamps.Show(static_cast<int>(k), m_bDoState[k]);
     }
 }

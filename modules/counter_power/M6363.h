@@ -29,7 +29,7 @@ public:
     std::string m_strModelText;
     bool m_bSettingsLoaded = false;
     int m_nAlarmMode = 0; // 0 ModeA, 1 ModeB
-    std::array<int, 2> m_bDoState{};
+    std::array<bool, 2> m_bDoState{};
     bool m_bBaudChanged = false;
     int m_nPollStep = kFirstPollStep;
 

@@ -143,6 +143,5 @@ void CPowerMeterDlg::InitLamps(bool bDigitalIo)
 
 void CPowerMeterDlg::ShowOutputLamps()
 {
-    for (int bit = 0; bit < 2; ++bit)
-        m_outputLamps.Show(bit, m_bDoState[static_cast<size_t>(bit)] != 0);
+    for (int bit = 0; bit < 2; ++bit) m_outputLamps.Show(bit, m_bDoState[static_cast<size_t>(bit)]);
 }

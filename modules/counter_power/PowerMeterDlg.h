@@ -36,7 +36,7 @@ public:
     void ShowDioState(const std::string& data);
 
     // Output bit 0 (lamp 1208) and bit 1 (lamp 1207).
-    std::array<int, 2> m_bDoState{};
+    std::array<bool, 2> m_bDoState{};
     int m_nPollStep = 0; // the step of the reading cycle whose reply comes next
 
 protected:
@@ -95,5 +95,5 @@ private:
 
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;
-    std::optional<std::array<int, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply
+    std::optional<std::array<bool, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply
 };

@@ -124,12 +124,12 @@ SPmDioState DecodeDioState(const std::string& data)
     if (input == '0' || input == '1') state.bInputLit = input == '0';
     if (output >= '0' && output <= '3') {
         int digit = output - '0';
-        state.outputs = std::array<int, 2>{digit & 1, digit >> 1};
+        state.outputs = std::array<bool, 2>{(digit & 1) != 0, (digit >> 1) != 0};
     }
     return state;
 }
 
-char OutputDigit(const std::array<int, 2>& bits)
+char OutputDigit(const std::array<bool, 2>& bits)
 {
     return static_cast<char>('0' + bits[0] + 2 * bits[1]);
 }

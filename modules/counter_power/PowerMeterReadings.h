@@ -49,11 +49,11 @@ std::string ReadingText(double value);
 // character leaves that part unchanged (nothing here).
 struct SPmDioState {
     std::optional<bool> bInputLit;
-    std::optional<std::array<int, 2>> outputs;
+    std::optional<std::array<bool, 2>> outputs;
 };
 SPmDioState DecodeDioState(const std::string& data);
 // The digit that carries output bits 0 and 1 ("0" to "3").
-char OutputDigit(const std::array<int, 2>& bits);
+char OutputDigit(const std::array<bool, 2>& bits);
 
 // A typed ratio as the request carries it: four lower-case hex digits. Nothing for a text that is
 // not a decimal number from 0 to 65535 (the meter's register holds 16 bits).

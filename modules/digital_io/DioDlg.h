@@ -35,9 +35,9 @@ public:
 
     int m_nDiCount = 0;
     int m_nDoCount = 0;
-    // The on (1) or off (0) state of each output as the module last reported it, changed by a
-    // click on its lamp; while the output's write is pending, the state the operator asked for.
-    std::array<int, 16> m_bDoState{};
+    // Whether each output is on as the module last reported it, changed by a click on its lamp;
+    // while the output's write is pending, the state the operator asked for.
+    std::array<bool, 16> m_bDoState{};
     // Whether a status has shown the outputs since the dialog opened: until then no output state
     // is known. A model without a lamp row never shows them.
     bool m_bOutputsShown = false;

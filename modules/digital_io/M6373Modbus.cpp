@@ -180,8 +180,8 @@ void CM6373Modbus::OnLButtonDown(UINT nFlags, CPoint point)
     if (!m_bOutputsShown) return;
     int channel = HitOutputLamp(nFlags, point);
     if (channel >= 0) {
-        int& state = m_bDoState[static_cast<size_t>(channel)];
-        state = state ? 0 : 1;
+        bool& state = m_bDoState[static_cast<size_t>(channel)];
+        state = !state;
         m_nCoilChannel = channel;
     }
     // A click beside the lamps writes the last switched output again, as the module last

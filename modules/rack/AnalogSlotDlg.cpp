@@ -75,7 +75,7 @@ CComboBox* CAnalogSlotDlg::Combo(int id) const
 
 bool CAnalogSlotDlg::ChannelOn(int channel) const
 {
-    return m_bChannel[static_cast<size_t>(channel)] == 1;
+    return m_bChannel[static_cast<size_t>(channel)];
 }
 
 void CAnalogSlotDlg::Command(int step)
@@ -108,7 +108,7 @@ void CAnalogSlotDlg::ParseEnableMask(char high, char low)
     m_strEnableMask = {high, low};
     SetFlagsFromHex(m_strEnableMask, m_bChannel);
     UpdateData(FALSE);
-    if (m_bChannel[0] == 0) {
+    if (!m_bChannel[0]) {
         for (int id : {rack_alarm::IDC_HIGH_LIMIT, rack_alarm::IDC_LOW_LIMIT,
                        rack_alarm::IDC_HIGH_TYPE, rack_alarm::IDC_LOW_TYPE})
             GetDlgItem(id)->EnableWindow(FALSE);

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 
 struct SAlarmSteps {
     enum class ERead { HighType, HighLimit, LowType, LowLimit };
@@ -40,7 +39,7 @@ public:
     void OnClearLowLatch();
 
     std::string m_strEnableMask;
-    std::vector<int> m_bChannel = std::vector<int>(8, 0);
+    std::array<bool, 8> m_bChannel{};
     std::string m_strModule;
     int m_nChannelCount = 8;
     int m_nAlarmChannel = 0;

@@ -76,24 +76,24 @@ ESlotKind SlotKindOf(const std::string& moduleText)
     return ESlotKind::None;
 }
 
-void ToggleFlag(int& flag)
+void ToggleFlag(bool& flag)
 {
-    flag = flag == 1 ? 0 : 1;
+    flag = !flag;
 }
 
-std::string FlagsToHex(const std::vector<int>& flags)
+std::string FlagsToHex(std::span<const bool> flags)
 {
     std::string digits;
     for (size_t first = flags.size() / 4 * 4; first >= 4; first -= 4) {
         int value = 0;
         for (size_t bit = 0; bit < 4; ++bit)
-            if (flags[first - 4 + bit] == 1) value |= 1 << bit;
+            if (flags[first - 4 + bit]) value |= 1 << bit;
         digits += ValueToHexChar(value);
     }
     return digits;
 }
 
-void SetFlagsFromHex(const std::string& digits, std::vector<int>& flags)
+void SetFlagsFromHex(const std::string& digits, std::span<bool> flags)
 {
     int count = static_cast<int>(flags.size()) / 4;
     for (int d = 0; d < count && d < static_cast<int>(digits.size()); ++d) {
@@ -101,6 +101,6 @@ void SetFlagsFromHex(const std::string& digits, std::vector<int>& flags)
         if (value == 0xCC) continue;
         size_t first = static_cast<size_t>(4 * (count - 1 - d));
         for (size_t bit = 0; bit < 4; ++bit)
-            if (value & (1 << bit)) flags[first + bit] = 1;
+            if (value & (1 << bit)) flags[first + bit] = true;
     }
 }

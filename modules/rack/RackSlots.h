@@ -5,6 +5,7 @@
 
 #include "ModuleCodes.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,10 @@ extern const CodeTable kRackProtocolDigits;
 // "CheckSum:" rows: the checksum digit of the configuration ("Enable", "Disable").
 extern const CodeTable kRackChecksumDigits;
 
-// A box's flag as its handler flips it: 1 becomes 0, anything else 1.
-void ToggleFlag(int& flag);
+// A box's flag as its handler flips it.
+void ToggleFlag(bool& flag);
 // Flags as hex digits, most significant first: four flags a digit, flag 0 in bit 0 of the last.
-std::string FlagsToHex(const std::vector<int>& flags);
+std::string FlagsToHex(std::span<const bool> flags);
 // Sets the flag of every set bit of the hex digits (most significant first, four flags a digit);
 // a clear bit leaves its flag as it is. Missing or non-hex digits set nothing.
-void SetFlagsFromHex(const std::string& digits, std::vector<int>& flags);
+void SetFlagsFromHex(const std::string& digits, std::span<bool> flags);

@@ -119,9 +119,9 @@ bool CV1327::ReadSwitchReply(int step)
     if (answer == EWriteAnswer::Heard) return true;
     int channel = step - kSwitch0;
     if (!WritePending(step)) {
-        int reported = (m_nReportedOutputs >> channel) & 1;
+        bool reported = ((m_nReportedOutputs >> channel) & 1) != 0;
         m_bDoState[static_cast<size_t>(channel)] = reported;
-        m_outputLamps.Show(channel, reported != 0);
+        m_outputLamps.Show(channel, reported);
     }
     return false;
 }
@@ -144,7 +144,7 @@ std::string CV1327::StepRequest()
     if (!IsSwitch(m_nCommand)) return {};
     m_nClickedDo = m_nCommand - kSwitch0;
     return SlotRequest('#', "1" + ValueToHexChar(m_nClickedDo) + "0" +
-                                Format("%d", m_bDoState[static_cast<size_t>(m_nClickedDo)]));
+                                (m_bDoState[static_cast<size_t>(m_nClickedDo)] ? "1" : "0"));
 }
 
 void CV1327::OnUpdata()
@@ -165,10 +165,10 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int channel = m_outputLamps.HitTest(point);
     if (channel >= 0 && Clickable(channel) && nFlags == MK_LBUTTON) {
-        int& state = m_bDoState[static_cast<size_t>(channel)];
-        state = state == 0 ? 1 : 0;
+        bool& state = m_bDoState[static_cast<size_t>(channel)];
+        state = !state;
         // The lamp shows the operator's state while the switch is under way.
-        m_outputLamps.Show(channel, state != 0);
+        m_outputLamps.Show(channel, state);
         m_nClickedDo = channel;
         QueueWrite(kSwitch0 + channel);
     }
@@ -198,7 +198,7 @@ void CV1327::ParseStatusReply(const std::string& reply)
         // An output whose switch is under way keeps the operator's state.
         if (WritePending(kSwitch0 + static_cast<int>(ch))) continue;
         show(m_outputLamps, static_cast<int>(ch), lamps.out[ch]);
-        m_bDoState[ch] = on ? 1 : 0;
+        m_bDoState[ch] = on;
     }
 }
 

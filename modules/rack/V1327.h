@@ -10,7 +10,6 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 class CV1327 : public CRackDlg {
 public:
@@ -38,13 +37,13 @@ public:
     void SetWdtFlags(const std::string& digits);
 
     std::string m_strModule;
-    std::array<int, 16> m_bDoState{};
+    std::array<bool, 16> m_bDoState{};
     int m_nDoCount = 0;
     int m_nClickedDo = 0;
     WORD m_nReportedOutputs = 0; // the outputs as the module last reported them
     WORD m_nIoConfig = 0;        // the 1323's directions: bit set = input
     std::string m_strWdtMask;
-    std::vector<int> m_bTurnOnDo = std::vector<int>(16, 0);
+    std::array<bool, 16> m_bTurnOnDo{};
 
     DECLARE_MESSAGE_MAP()
 

@@ -6,9 +6,9 @@
 #include "RackDlg.h"
 #include "RackSlots.h"
 
+#include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 class CV1333E : public CRackDlg {
 public:
@@ -42,7 +42,7 @@ public:
 
     std::string m_strConfigCommand;
     std::string m_strWdtEnableMask;
-    std::vector<int> m_bSlotWdt = std::vector<int>(8, 0);
+    std::array<bool, 8> m_bSlotWdt{};
 
     DECLARE_MESSAGE_MAP()
 

@@ -121,12 +121,12 @@ void CV1333RTUIO::ToggleDo(int channel)
     // A module whose lamps switch nothing keeps its flags as its inputs set them.
     if (!model || !model->bWrites) return;
     auto c = static_cast<size_t>(channel);
-    int& on = m_bOutputOn[c];
+    bool& on = m_bOutputOn[c];
     on = !on;
     // The lamp shows the operator's state while the write is pending.
     m_btnChannel[c].SetIcon(on ? IDI_DOT_SET : IDI_DOT_CLEAR);
     int coil = rack.nCurrentSlot * kDigitalChannels + channel;
-    m_bCoilAsked[static_cast<size_t>(coil)] = on != 0;
+    m_bCoilAsked[static_cast<size_t>(coil)] = on;
     QueueWrite(kCmdWriteCoil0 + coil);
 }
 

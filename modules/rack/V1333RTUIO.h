@@ -25,7 +25,7 @@ public:
     void OnViewMode();
 
     std::string m_strData;
-    std::array<int, kDigitalChannels> m_bOutputOn{};
+    std::array<bool, kDigitalChannels> m_bOutputOn{};
     bool m_bChannelView = false;
     CButton m_btnViewMode;
     std::array<CButton, kDigitalChannels> m_btnChannel;

@@ -184,7 +184,7 @@ TEST_F(C6385pModbusTest, OnlyAPlainClickInsideALampSwitches)
     ui::ClickAt(m_dlg, CPoint{4, 4});
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010100100002")});
-    EXPECT_EQ(m_dlg.m_bOutputOn, (std::array<int, 2>{0, 0}));
+    EXPECT_EQ(m_dlg.m_bOutputOn, (std::array<bool, 2>{}));
 }
 
 // The flag a click toggles follows the module: once another master has switched an output on, a

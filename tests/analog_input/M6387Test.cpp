@@ -145,7 +145,7 @@ TEST_F(M6387, OpensFromTheBlockAndPollsInputExcitationAndLampsInThreeTicks)
     EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), "+05.000");
     EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R}));
     EXPECT_EQ(Icons(m_dlg, kBridgeDiLampIds), (std::vector<int>{R, G, G, G}));
-    EXPECT_EQ(m_dlg.m_bDoState, (std::array<int, 4>{0, 0, 1, 1}));
+    EXPECT_EQ(m_dlg.m_bDoState, (std::array<bool, 4>{false, false, true, true}));
     EXPECT_EQ(Text(IDC_BRIDGE_OHM), "");
 }
 
@@ -586,7 +586,7 @@ TEST_F(M6387, AfterAOneShotTheNextReplyIsReadAsAReading)
     Tick(m_dlg, 3);
     EXPECT_EQ(Text(IDC_BRIDGE_INPUT), "+01.777");
     EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, W, W}));
-    EXPECT_EQ(m_dlg.m_bDoState, (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(m_dlg.m_bDoState, (std::array<bool, 4>{}));
     TakeRequests();
     m_dlg.OnLButtonDown(kLeft, ui::CentreOf(m_dlg, kBridgeDoLampIds[0]));
     Tick(m_dlg);

@@ -138,7 +138,7 @@ TEST_F(CM6373ModbusTest, ALampClickSwitchesThatCoil)
     Open("01", "6373");
     Tick(m_dlg, 3);
     ClickDoLamp(m_dlg, 2);
-    EXPECT_EQ(m_dlg.m_bDoState[2], 1);
+    EXPECT_TRUE(m_dlg.m_bDoState[2]);
     EXPECT_EQ(Run(1), RtuFrames({"01050012FF00"}));
     EXPECT_EQ(module.Outputs(), 0x4);
     EXPECT_EQ(Run(3), RtuFrames({"010100000004", "010100100004", "010100000004"}));
@@ -216,7 +216,7 @@ TEST_F(CM6373ModbusTest, AFailedOrRefusedReadChangesNoState)
         Tick(dlg, 6);
         EXPECT_EQ(Lamps(dlg, true), "WRWWGGGGGGGGGGGG");
         EXPECT_EQ(ui::Rows(dlg, IDC_DIO_LIST), rows);
-        EXPECT_EQ(dlg.m_bDoState[1], 1);
+        EXPECT_TRUE(dlg.m_bDoState[1]);
     }
 }
 

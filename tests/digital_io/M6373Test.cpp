@@ -141,7 +141,7 @@ TEST_F(CM6373Test, StatusDrivesTheLampsAndCountersFillTheirBoxes)
     Tick(m_dlg);
     EXPECT_EQ(Lamps(m_dlg, false), "RWRWGGGGGGGGGGGG");
     EXPECT_EQ(Lamps(m_dlg, true), "RRRRGGGGGGGGGGGG");
-    EXPECT_EQ(m_dlg.m_bDoState[3], 1);
+    EXPECT_TRUE(m_dlg.m_bDoState[3]);
     Tick(m_dlg, 3); // #010 answered, $016, #011 answered
     EXPECT_EQ(Counter(0), "00001");
     EXPECT_EQ(Counter(1), "00012");
@@ -208,7 +208,7 @@ TEST_F(CM6373Test, OnlyAPlainLeftClickInsideALampTogglesIt)
     m_dlg.OnLButtonDown(MK_LBUTTON | MK_CONTROL, centre);
     m_dlg.OnLButtonDown(MK_LBUTTON | MK_SHIFT, centre);
     EXPECT_EQ(Run(1), Requests{"@010"});
-    EXPECT_EQ(m_dlg.m_bDoState[0], 0);
+    EXPECT_FALSE(m_dlg.m_bDoState[0]);
 }
 
 TEST_F(CM6373Test, ClearButtonsAndClearLatch)

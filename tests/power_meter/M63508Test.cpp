@@ -325,7 +325,7 @@ TEST_F(M63508, TheSecondStateReadOfA6539SetsTheLamps)
     EXPECT_EQ(Icon(IDC_PM_INPUT_LEFT), IDI_LAMP_UNUSED);
     EXPECT_EQ(Icon(IDC_PM_OUTPUT1), IDI_LAMP_ON);
     EXPECT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_OFF);
-    EXPECT_EQ(m_dlg.m_bDoState, (std::array<int, 2>{0, 1}));
+    EXPECT_EQ(m_dlg.m_bDoState, (std::array<bool, 2>{false, true}));
 }
 
 TEST_F(M63508, AnOutputWriteThatIsNotAcknowledgedShowsDioError)

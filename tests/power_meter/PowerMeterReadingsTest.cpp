@@ -161,14 +161,14 @@ TEST(PowerMeterDioState, InputAndOutputDigitsOfTheReplyData)
     struct Case {
         const char* data;
         std::optional<bool> input;
-        std::optional<std::array<int, 2>> outputs;
+        std::optional<std::array<bool, 2>> outputs;
     } cases[] = {
-        {"00", true, std::array<int, 2>{0, 0}},
-        {"12", false, std::array<int, 2>{0, 1}},
-        {"01", true, std::array<int, 2>{1, 0}},
-        {"13", false, std::array<int, 2>{1, 1}},
+        {"00", true, std::array<bool, 2>{false, false}},
+        {"12", false, std::array<bool, 2>{false, true}},
+        {"01", true, std::array<bool, 2>{true, false}},
+        {"13", false, std::array<bool, 2>{true, true}},
         {"24", std::nullopt, std::nullopt},
-        {"x3", std::nullopt, std::array<int, 2>{1, 1}},
+        {"x3", std::nullopt, std::array<bool, 2>{true, true}},
         {"1", false, std::nullopt},
         {"", std::nullopt, std::nullopt},
     };
@@ -177,10 +177,10 @@ TEST(PowerMeterDioState, InputAndOutputDigitsOfTheReplyData)
         EXPECT_EQ(state.bInputLit, c.input) << c.data;
         EXPECT_EQ(state.outputs, c.outputs) << c.data;
     }
-    EXPECT_EQ(OutputDigit({0, 0}), '0');
-    EXPECT_EQ(OutputDigit({1, 0}), '1');
-    EXPECT_EQ(OutputDigit({0, 1}), '2');
-    EXPECT_EQ(OutputDigit({1, 1}), '3');
+    EXPECT_EQ(OutputDigit({false, false}), '0');
+    EXPECT_EQ(OutputDigit({true, false}), '1');
+    EXPECT_EQ(OutputDigit({false, true}), '2');
+    EXPECT_EQ(OutputDigit({true, true}), '3');
 }
 
 TEST(PowerMeterRatios, TypedRatiosOutside16BitsOrNotNumbersAreRefused)

@@ -128,7 +128,7 @@ TEST_P(AlarmGroup, ChoosingAChannelReadsItsAlarmsThenPollsFromTheFirstValue)
 
     // A channel that is off: its controls are disabled, its alarms read all the same.
     Module().SetEnableMask(0xFD);
-    Dlg().m_bChannel[1] = 0;
+    Dlg().m_bChannel[1] = false;
     ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 1));
     for (int id : {rack_alarm::IDC_HIGH_TYPE, rack_alarm::IDC_LOW_TYPE, rack_alarm::IDC_HIGH_LIMIT,
                    rack_alarm::IDC_LOW_LIMIT})

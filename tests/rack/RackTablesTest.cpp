@@ -5,6 +5,9 @@
 #include "rack/SlotAo.h"
 #include "rack/SlotDio.h"
 
+#include <array>
+#include <span>
+
 #include <gtest/gtest.h>
 
 TEST(RackSlotTable, CodesFormModelTextsAndDescriptions)
@@ -74,11 +77,11 @@ TEST(RackSlotTable, RowsOpenTheDialogOfTheirKind)
 
 TEST(RackFlags, MasksRoundTripMostSignificantDigitFirst)
 {
-    std::vector<int> slots(8, 0);
-    slots[0] = slots[7] = 1;
+    std::array<bool, 8> slots{};
+    slots[0] = slots[7] = true;
     EXPECT_EQ(FlagsToHex(slots), "81");
-    std::vector<int> outputs(16, 0);
-    outputs[0] = outputs[5] = outputs[15] = 1;
+    std::array<bool, 16> outputs{};
+    outputs[0] = outputs[5] = outputs[15] = true;
     EXPECT_EQ(FlagsToHex(outputs), "8021");
 
     struct Case {
@@ -91,15 +94,17 @@ TEST(RackFlags, MasksRoundTripMostSignificantDigitFirst)
         {"a1", 8, {0}},
     };
     for (const Case& c : cases) {
-        std::vector<int> flags(c.count, 0);
-        SetFlagsFromHex(c.digits, flags);
-        std::vector<int> want(c.count, 0);
-        for (int k : c.set) want[static_cast<size_t>(k)] = 1;
+        std::array<bool, 16> flags{};
+        SetFlagsFromHex(c.digits, std::span(flags).first(c.count));
+        std::array<bool, 16> want{};
+        for (int k : c.set) want[static_cast<size_t>(k)] = true;
         EXPECT_EQ(flags, want) << c.digits;
     }
-    std::vector<int> kept(8, 1);
+    std::array<bool, 8> all;
+    all.fill(true);
+    std::array<bool, 8> kept = all;
     SetFlagsFromHex("00", kept);
-    EXPECT_EQ(kept, std::vector<int>(8, 1)); // a clear bit leaves its flag
+    EXPECT_EQ(kept, all); // a clear bit leaves its flag
 }
 
 namespace {

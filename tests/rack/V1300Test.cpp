@@ -160,11 +160,12 @@ TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
 {
     Slot(1).SetEnableMask(0x03);
     OpenSlot("1384", 1);
-    m_dlg.m_bChannel[5] = 1;
+    m_dlg.m_bChannel[5] = true;
     m_dlg.Create(IDD_RACK_AI);
     Tick(m_dlg, 2);
     EXPECT_EQ(m_dlg.m_strEnableMask, "03");
-    EXPECT_EQ(m_dlg.m_bChannel, (std::vector<int>{1, 1, 0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(m_dlg.m_bChannel,
+              (std::array<bool, 8>{true, true, false, false, false, true, false, false}));
     TakeRequests();
     WatchTimerAtBoxes(m_dlg);
     ui::Click(m_dlg, rack_analog::kChannelIds[4].nEnable);

@@ -142,7 +142,8 @@ TEST_F(V1333E, OpeningSequenceReadsTheTableAndSettingsTickByTick)
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_CHECKSUM)->GetCurSel(),
                   checksum ? 0 : 1);
         EXPECT_EQ(dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
-        EXPECT_EQ(dlg.m_bSlotWdt, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 1}));
+        EXPECT_EQ(dlg.m_bSlotWdt,
+                  (std::array<bool, 8>{true, false, false, false, false, false, false, true}));
         EXPECT_EQ(dlg.IsDlgButtonChecked(rack_main::kWdtBoxIds[7]), 1u);
         EXPECT_EQ(dlg.IsDlgButtonChecked(rack_main::kWdtBoxIds[6]), 0u);
         dlg.OnCancel();
@@ -234,14 +235,15 @@ TEST_F(V1333E, LateRepliesFillNothing)
     Tick(m_dlg, 20);
     EXPECT_EQ(List().GetItemCount(), 0);
     EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "");
-    EXPECT_EQ(m_dlg.m_bSlotWdt, std::vector<int>(8, 0));
+    EXPECT_EQ(m_dlg.m_bSlotWdt, (std::array<bool, 8>{}));
     EXPECT_EQ(Row(rack_main::IDC_PROTOCOL), -1);
     EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), -1);
     line.SetLate(false);
     Tick(m_dlg, 10);
     EXPECT_EQ(List().GetItemCount(), 7);
     EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
-    EXPECT_EQ(m_dlg.m_bSlotWdt, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(m_dlg.m_bSlotWdt,
+              (std::array<bool, 8>{true, false, false, false, false, false, false, false}));
 }
 
 // A unit that answers in the usual forms: "$AA2" with six characters after the address (the

@@ -30,7 +30,7 @@ protected:
         TickPage(&page, 2);
         Press(page, 3);
         EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010100200010")});
-        EXPECT_EQ(page.m_bOutputOn[3], 0);
+        EXPECT_FALSE(page.m_bOutputOn[3]);
     }
     void Press(CV1333RTUIO& page, int channel)
     {
@@ -59,8 +59,8 @@ TEST_F(V1333RTUIO, ARelayModulesReadSetsOnlyTheRelayFlags)
     m_rack.Slot(2).nCoils = 0xFF01;
     TickPage(&page, 2);
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 8, 9, 10, 11, 12, 13, 14, 15}));
-    EXPECT_EQ(page.m_bOutputOn[0], 1);
-    for (size_t c = 8; c < 16; ++c) EXPECT_EQ(page.m_bOutputOn[c], 0) << c;
+    EXPECT_TRUE(page.m_bOutputOn[0]);
+    for (size_t c = 8; c < 16; ++c) EXPECT_FALSE(page.m_bOutputOn[c]) << c;
 }
 
 TEST_F(V1333RTUIO, APressSwitchesTheOutputWithFunction05ThenReads)
@@ -105,7 +105,7 @@ TEST_F(V1333RTUIO, EveryPressThatFlipsAFlagIsWritten)
     TickPage(&page);
     EXPECT_EQ(m_rack.Slot(2).nCoils, 0x000E);
     EXPECT_EQ(LitLamps(page), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(page.m_bOutputOn[1] + page.m_bOutputOn[2] + page.m_bOutputOn[3], 3);
+    for (size_t c = 1; c < 4; ++c) EXPECT_TRUE(page.m_bOutputOn[c]) << c;
 }
 
 TEST_F(V1333RTUIO, LabelsCountFromTheSlotsStartOrNameTheChannels)
@@ -144,7 +144,7 @@ TEST_F(V1333RTUIO, AnUnansweredOrRefusedReadLeavesLampsAndFlagsAsTheyWere)
     TickPage(&page, 2);
     EXPECT_EQ(page.m_strData, "ERROR");
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
-    EXPECT_EQ(page.m_bOutputOn[0], 1);
+    EXPECT_TRUE(page.m_bOutputOn[0]);
     m_rack.Faults().nSilentAfter = 0;
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010100200010")});
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
