@@ -177,11 +177,11 @@ void CAlarmInputDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_lamps.HitTest(point);
     if (lamp < 0) return;
-    int& on = m_bDoState[static_cast<size_t>(lamp)];
-    if (nFlags == MK_LBUTTON) on = on ? 0 : 1;
+    bool& on = m_bDoState[static_cast<size_t>(lamp)];
+    if (nFlags == MK_LBUTTON) on = !on;
     // The outputs as the click leaves them, whatever a read in flight reports meanwhile; the lamps
     // follow the module at the next output read, not the click.
-    m_strOutputBody = Format("DO0%d", m_bDoState[0] + 2 * m_bDoState[1]);
+    m_strOutputBody = Format("DO0%d", (m_bDoState[0] ? 1 : 0) + (m_bDoState[1] ? 2 : 0));
     QueueWrite(kCmdWriteOutputs);
 }
 
@@ -200,8 +200,8 @@ void CAlarmInputDlg::ShowLamps(const std::string& outputs)
 void CAlarmInputDlg::ShowModuleOutputs()
 {
     for (size_t i = 0; i < m_bDoState.size(); ++i) {
-        m_bDoState[i] = (m_nModuleOutputs >> i) & 1;
-        m_lamps.Show(static_cast<int>(i), m_bDoState[i] != 0);
+        m_bDoState[i] = ((m_nModuleOutputs >> i) & 1) != 0;
+        m_lamps.Show(static_cast<int>(i), m_bDoState[i]);
     }
 }
 

@@ -111,7 +111,7 @@ public:
     void OnAlarmClear();
 
     // Outputs 0 and 1 as the last output read showed them, switched by lamp clicks.
-    std::array<int, 2> m_bDoState{};
+    std::array<bool, 2> m_bDoState{};
 
 protected:
     CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarmInputSetup& setup);

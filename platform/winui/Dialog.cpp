@@ -438,13 +438,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value)
         SetWidgetText(w, value);
 }
 
-void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
-{
-    bool checked = value == 1;
-    DDX_Check(pDX, nIDC, checked);
-    if (pDX->m_bSaveAndValidate) value = checked ? 1 : 0;
-}
-
 void DDX_Check(CDataExchange* pDX, int nIDC, bool& value)
 {
     auto* b = qobject_cast<QAbstractButton*>(Control(pDX, nIDC));

@@ -340,7 +340,8 @@ TEST_F(AlarmInput, TheDigitalStateIsReadAsFarAsItIsRead)
         {
             CSimBus bus;
             std::unique_ptr<CDialog> dlg = RunWithReplies(bus, c, "@01DI", "!01003", 8);
-            EXPECT_EQ(static_cast<CAlarmInputDlg&>(*dlg).m_bDoState, (std::array<int, 2>{1, 1}));
+            EXPECT_EQ(static_cast<CAlarmInputDlg&>(*dlg).m_bDoState,
+                      (std::array<bool, 2>{true, true}));
             dlg->OnCancel();
         }
         auto screen = [&](const std::optional<std::string>& reply) {
