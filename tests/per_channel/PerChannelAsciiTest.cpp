@@ -301,7 +301,7 @@ TEST_F(PerChannelAscii, UpdateSendsTheSettingAndTheFlagFollowsTheAcknowledgement
     }
 }
 
-// The outcome box of the piece's dialogs shows once the tick has ended, with the timer running:
+// The outcome box of these dialogs shows once the tick has ended, with the timer running:
 // the ticks under it poll the new address, none inside another; the close path runs once, when
 // the box is dismissed. CM6384P stops its timer first.
 TEST_F(PerChannelAscii, TheOutcomeBoxShowsWhilePollingGoesOnBehindIt)
