@@ -31,8 +31,6 @@ public:
         m_bBoxes[static_cast<size_t>(k)] = !m_bBoxes[static_cast<size_t>(k)];
         return true;
     }
-    // The boxes as the module reads them: two hex digits, CH4-CH7 first.
-    std::string Text() const { return ChannelMaskText(m_bBoxes); }
     // The write goes out with the boxes as they stand; its two hex digits.
     std::string Send()
     {

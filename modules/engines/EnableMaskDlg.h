@@ -63,7 +63,6 @@ protected:
 
     // The field where a click refused while the mask is missing says so.
     void SetMaskStatusField(int nStatus) { m_boxes.nStatus = nStatus; }
-    int MaskStatusField() const { return m_boxes.nStatus; }
 
 private:
     void ToggleChannel(int k);

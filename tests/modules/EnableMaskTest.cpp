@@ -99,7 +99,7 @@ TEST(EnableMask, BoxesModuleAndMissingFollowTheEvents)
     for (const Case& c : cases) {
         CEnableMask mask(c.eForgotten, c.start);
         for (const SEvent& event : c.events) Apply(mask, event);
-        EXPECT_EQ(mask.Text(), c.boxes) << c.name;
+        EXPECT_EQ(ChannelMaskText(mask.m_bBoxes), c.boxes) << c.name;
         EXPECT_EQ(ChannelMaskText(mask.Module()), c.module) << c.name;
         EXPECT_EQ(mask.Missing(), c.bMissing) << c.name;
     }
