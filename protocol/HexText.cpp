@@ -70,6 +70,20 @@ bool RtuReplyAnswers(const std::vector<BYTE>& request, const std::vector<BYTE>& 
            std::equal(request.begin(), request.begin() + kRequest, reply.begin());
 }
 
+bool RtuReplyAnswersInPart(const std::vector<BYTE>& request, const std::vector<BYTE>& reply)
+{
+    constexpr size_t kCrc = 2;
+    bool registers = request.size() >= 6 && (request[1] == 0x03 || request[1] == 0x04);
+    if (!registers || reply.size() < 3 + kCrc || reply[0] != request[0] || reply[1] != request[1])
+        return false;
+    unsigned asked = 2u * static_cast<unsigned>(request[4] << 8 | request[5]);
+    unsigned bytes = reply[2];
+    if (bytes == 0 || bytes % 2 != 0 || bytes > asked || reply.size() != 3 + bytes + kCrc)
+        return false;
+    RtuCrc crc = CalcRtuCrc(reply.data(), reply.size() - kCrc);
+    return reply[reply.size() - 2] == crc.m_nLow && reply.back() == crc.m_nHigh;
+}
+
 bool ExchangeRtu(BYTE port, const std::vector<BYTE>& request, WORD timeoutMs,
                  std::vector<BYTE>& reply)
 {

@@ -23,6 +23,10 @@ std::string BytesToHexText(const std::vector<BYTE>& bytes);
 // for and that many data bytes; for a write (05, 06) the request echoed; and a CRC that fits. An
 // exception reply, line noise or a frame cut short answers nothing.
 bool RtuReplyAnswers(const std::vector<BYTE>& request, const std::vector<BYTE>& reply);
+// Whether reply answers a register read with part of what it asks for: the slave and function the
+// request names, an even byte count of at least one register and no more than asked, that many
+// data bytes, and a CRC that fits. A unit may keep fewer registers than the read asks for.
+bool RtuReplyAnswersInPart(const std::vector<BYTE>& request, const std::vector<BYTE>& reply);
 // The module's exception reply to request (its slave, the function with bit 7 set, a code and a
 // CRC that fits): a refusal, not noise.
 bool IsRtuException(const std::vector<BYTE>& request, const std::vector<BYTE>& reply);

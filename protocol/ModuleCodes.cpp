@@ -4,6 +4,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <cctype>
 
 const CodeTable BaudCodeTable = {"03", "04", "05", "06", "07", "08", "09", "0A"};
 const CodeTable FormatDigitTable = {"0", "1", "2", "3"};
@@ -62,4 +63,11 @@ std::array<bool, 8> ChannelMaskBits(char low, char high)
     std::array<bool, 8> bits{};
     for (size_t k = 0; k < bits.size(); ++k) bits[k] = (digits[k / 4] >> (k % 4)) & 1;
     return bits;
+}
+
+std::optional<std::array<bool, 8>> ChannelMaskOfDigits(std::string_view digits)
+{
+    auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (digits.size() != 2 || !std::ranges::all_of(digits, isHexDigit)) return std::nullopt;
+    return ChannelMaskBits(digits[1], digits[0]);
 }

@@ -14,6 +14,25 @@ bool IsSign(char c)
     return c == '+' || c == '-';
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool HoldsAt(char c, char kind)
+{
+    switch (kind) {
+    case '9':
+        return IsDigit(c);
+    case 'H':
+        return IsUpperHexDigit(c);
+    case 'A':
+        return IsDigit(c) || (c >= 'A' && c <= 'Z');
+    default:
+        return kind == '?';
+    }
+}
+
 } // namespace
 
 std::vector<std::string> SplitAtSigns(const std::string& data, int maxFields)
@@ -47,11 +66,6 @@ std::vector<std::string> SplitReadings(const std::string& data, int count, int m
 }
 
 namespace {
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool IsDigitOrPoint(char c)
 {
@@ -172,6 +186,15 @@ std::optional<std::vector<std::string>> ReadingsOfShape(const std::string& data,
     return fields;
 }
 
+std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data, int count,
+                                                        EReadingForm form)
+{
+    if (FormOfData(data, form) != EReadingForm::Decimal) return ReadingsOfShape(data, count, form);
+    auto carried = static_cast<int>(std::count_if(data.begin(), data.end(), IsSign));
+    if (carried < 1 || carried > count) return std::nullopt;
+    return ReadingsOfShape(data, carried, EReadingForm::Decimal);
+}
+
 bool IsDioState(const std::string& data, size_t length)
 {
     constexpr size_t kDioStateLength = 5;
@@ -195,4 +218,12 @@ bool IsDecimalNumber(const std::string& text)
         }
     }
     return digits > 0;
+}
+
+bool HoldsAtPlaces(std::string_view text, std::string_view pattern)
+{
+    if (text.size() < pattern.size()) return false;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (!HoldsAt(text[i], pattern[i])) return false;
+    return true;
 }

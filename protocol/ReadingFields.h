@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // maxFields fields of sign-led data ("+025.50+001.25-010.00"): field k runs from the k-th "+" or
@@ -49,6 +50,12 @@ bool IsReading(const std::string& text, EReadingForm form);
 std::optional<std::vector<std::string>> ReadingsOfShape(const std::string& data, int count,
                                                         EReadingForm form, size_t width = 0);
 
+// The readings the data carries, count at most: decimal readings each from its sign to the next,
+// one to count of them (a module may send fewer than its channels); readings of the other forms
+// count of them, as ReadingsOfShape takes them. Nothing for data of any other shape.
+std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data, int count,
+                                                        EReadingForm form);
+
 // The digital state of an "@AADI" reply after "!AA": the status digit, the outputs' two digits and
 // the inputs' two, hex digits all, at least length of them (as far as a reader reads).
 bool IsDioState(const std::string& data, size_t length);
@@ -56,3 +63,8 @@ bool IsDioState(const std::string& data, size_t length);
 // A decimal number as the modules write readings and limits: an optional sign, then digits with
 // at most one point ("+80", "-20.5", "12."); at least one digit.
 bool IsDecimalNumber(const std::string& text);
+
+// Whether text holds, place by place from its start, what the pattern names at that place: "9" a
+// decimal digit, "H" an upper-case hex digit, "A" an upper-case letter or a digit, "?" any
+// character. Places past the pattern are not looked at; a text shorter than it holds nothing.
+bool HoldsAtPlaces(std::string_view text, std::string_view pattern);

@@ -18,6 +18,13 @@ public:
     DWORD Preset(int channel) const { return m_dwPreset[static_cast<size_t>(channel)]; }
     DWORD MaxCount(int channel) const { return m_dwMax[static_cast<size_t>(channel)]; }
     int AlarmMode() const { return m_nAlarmMode; }
+    // ModeA: a bit per counter whose alarm is enabled; ModeB: 0 disabled, 1 momentary, 2 latch.
+    int AlarmEnables() const { return m_nAlarmEnables; }
+    int ModeBAlarm() const { return m_nModeB; }
+    // Bus time of the channel's last clear (0: never cleared).
+    DWORD LastClear(int channel) const { return m_dwSince[static_cast<size_t>(channel)]; }
+    // 0 ModeA, 1 ModeB.
+    void SetAlarmMode(int mode) { m_nAlarmMode = mode; }
     DWORD AlarmValue(int index) const { return m_dwAlarm[static_cast<size_t>(index)]; }
     int InputMode() const { return m_nInputMode; }
     int Gate() const { return m_nGate; }
@@ -37,7 +44,7 @@ private:
 
     std::array<double, 2> m_dRate{};
     std::array<DWORD, 2> m_dwBase{};  // count at m_dwSince
-    std::array<DWORD, 2> m_dwSince{}; // bus time of the last clear or rate change
+    std::array<DWORD, 2> m_dwSince{}; // bus time of the last clear
     std::array<DWORD, 2> m_dwPreset{};
     std::array<DWORD, 2> m_dwMax{0xFFFFFFFF, 0xFFFFFFFF};
     std::array<DWORD, 2> m_dwAlarm{}; // ModeA: counter 0 and 1 alarm values; ModeB: high, high-high

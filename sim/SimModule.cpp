@@ -163,7 +163,7 @@ std::optional<std::string> CSimModule::AnswerAscii(std::string_view text, DWORD 
     // request changes it.
     bool checksum = EffectiveChecksum();
     std::string_view body = text.substr(3);
-    if (checksum) {
+    if (checksum && !TakesPlainRequest(text[0], body)) {
         if (body.size() < 2) return std::nullopt;
         std::string_view digits = text.substr(text.size() - 2);
         if (digits != SimAsciiChecksum(text.substr(0, text.size() - 2))) return std::nullopt;

@@ -110,6 +110,9 @@ protected:
     {
         return std::nullopt;
     }
+    // A request the model takes without checksum digits while its checksum is on (its reply
+    // still ends in them): the body as it came, whole.
+    virtual bool TakesPlainRequest(char /*lead*/, std::string_view /*body*/) const { return false; }
     // Codes the model takes as its type (the "%" command's TT) and as a channel type.
     virtual bool AcceptsType(BYTE type) const = 0;
     virtual bool AcceptsChannelType(BYTE /*type*/) const { return false; }

@@ -156,6 +156,15 @@ std::optional<std::string> CSimPowerMeter::OnAscii(char lead, std::string_view b
     return std::nullopt;
 }
 
+// The ratio commands as they go without digits: "$AA3", "$AA4", "$AA5hhhh", "$AA6hhhh". With
+// digits after them they are two characters longer, so the two forms never meet.
+bool CSimPowerMeter::TakesPlainRequest(char lead, std::string_view body) const
+{
+    if (lead != '$' || body.empty()) return false;
+    if (body == "3" || body == "4") return true;
+    return (body[0] == '5' || body[0] == '6') && ParseRatio(body.substr(1)).has_value();
+}
+
 // "$AA3" / "$AA4" read the PT / CT ratio ("!AA" and four hex digits); "$AA5hhhh" / "$AA6hhhh" set
 // it.
 std::optional<std::string> CSimPowerMeter::Ratio(std::string_view body)

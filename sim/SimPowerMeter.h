@@ -1,7 +1,8 @@
 // The three-phase power meters ("6530", "6539"): 27 readings in holding registers 0x0300-0x0321
 // (a 32-bit value high word first), the same registers in six ASCII groups ("#AAA" to "#AAF"),
 // PT and CT ratios, and on the 6539 one digital input and two digital outputs. A "%" command with
-// type "02" moves the meter to Modbus RTU; register 0x080D moves it back.
+// type "02" moves the meter to Modbus RTU; register 0x080D moves it back. The ratio commands go
+// without checksum digits also while the checksum is on; their replies then end in the digits.
 #pragma once
 
 #include "SimModule.h"
@@ -62,6 +63,7 @@ public:
 protected:
     std::optional<std::string> OnAscii(char lead, std::string_view body, DWORD now) override;
     bool AcceptsType(BYTE type) const override { return type == kAsciiType; }
+    bool TakesPlainRequest(char lead, std::string_view body) const override;
     std::optional<WORD> ReadRegister(WORD reg, DWORD now) override;
 
 private:

@@ -151,7 +151,9 @@ CSimAnalogInputSlot::CSimAnalogInputSlot(std::string code)
 
 std::string CSimAnalogInputSlot::Setting(std::string_view body)
 {
-    if (body == "B") return "!" + strRange + cIntegration + cFormat;
+    // The 1384 has no data format to tell: its reply ends after the integration digit.
+    if (body == "B")
+        return "!" + strRange + cIntegration + (Code() == "84" ? "" : std::string(1, cFormat));
     if (body.size() != 5 || body[0] != 'A') return "";
     std::string_view range = body.substr(1, 2);
     char integration = body[3];

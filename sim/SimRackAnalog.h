@@ -49,8 +49,9 @@ private:
     BYTE m_nEnableMask = 0xFF;
 };
 
-// 1300, 1384, 1386: "$B" answers range code, integration digit and format digit; "$A" + code +
-// integration + format sets them, refused while the module is locked (Init* not at GND).
+// 1300, 1384, 1386: "$B" answers range code, integration digit and format digit (the 1384, which
+// has no format to tell, the first two only); "$A" + code + integration + format sets them,
+// refused while the module is locked (Init* not at GND).
 class CSimAnalogInputSlot : public CSimAnalogSlotBase {
 public:
     explicit CSimAnalogInputSlot(std::string code);

@@ -37,6 +37,19 @@ constexpr std::array<SRtdRange, 13> kRanges13 = {{
     {{0x2F, -50.0, 150.0, kDecimals, kWidth}, 53.0, kCu},
 }};
 
+// The three-step calibrating models write temperatures in seven characters ("+025.00").
+constexpr std::array<SRtdRange, 13> Narrowed(std::array<SRtdRange, 13> ranges)
+{
+    for (SRtdRange& range : ranges) range.nWidth = kWidth - 1;
+    return ranges;
+}
+constexpr std::array<SRtdRange, 13> kRanges13Narrow = Narrowed(kRanges13);
+
+const SSimRange* SimRtdRange13Narrow(BYTE code)
+{
+    return SimFindRange(kRanges13Narrow, code);
+}
+
 constexpr std::array<SRtdRange, 6> kRanges6 = {{
     {{0x20, -200.0, 400.0, kDecimals, kWidth}, 100.0, kPt385},
     {{0x21, -50.0, 150.0, kDecimals, kWidth}, 100.0, kCu},
@@ -50,7 +63,8 @@ struct SRtdModel {
     const char* pszName;
     int nChannels;
     bool bThirteenRanges;
-    bool bCalibration = false; // the three-step calibration
+    // The three-step calibration; these models answer each poll with channel 0's value alone.
+    bool bCalibration = false;
 };
 
 constexpr std::array<SRtdModel, 14> kModels = {{
@@ -77,6 +91,12 @@ const SRtdModel& ModelOf(const std::string& name)
     throw std::invalid_argument(name + " is no RTD-input model");
 }
 
+SimRangeLookup RangesOf(const SRtdModel& model)
+{
+    if (model.bCalibration) return SimRtdRange13Narrow;
+    return model.bThirteenRanges ? SimRtdRange13 : SimRtdRange6;
+}
+
 constexpr BYTE kOhmFormat = 0x03;
 constexpr BYTE kDefaultRange = 0x20;
 
@@ -93,8 +113,7 @@ const SSimRange* SimRtdRange6(BYTE code)
 }
 
 CSimRtd::CSimRtd(std::string model)
-    : CSimAnalogModule(model, ModelOf(model).nChannels,
-                       ModelOf(model).bThirteenRanges ? SimRtdRange13 : SimRtdRange6, kDefaultRange),
+    : CSimAnalogModule(model, ModelOf(model).nChannels, RangesOf(ModelOf(model)), kDefaultRange),
       m_bHasCalibration(ModelOf(model).bCalibration)
 {
 }
@@ -135,7 +154,8 @@ std::optional<std::string> CSimRtd::OnAscii(char lead, std::string_view body, DW
     bool resistances = lead == '$' && body == "A";
     if (!values && !resistances) return std::nullopt;
     std::string reply = ">";
-    for (int channel = 0; channel < Channels(); ++channel) {
+    int answered = m_bHasCalibration ? 1 : Channels();
+    for (int channel = 0; channel < answered; ++channel) {
         bool ohms = resistances || (Format() & 0x03) == kOhmFormat;
         reply += ohms ? ResistanceText(channel, now) : Reading(channel, now);
     }

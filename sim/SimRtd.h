@@ -12,7 +12,9 @@ const SSimRange* SimRtdRange6(BYTE code);
 
 // "6308", "4308" (one channel), "6300", "4300" (three), "6307", "4307" (six), and "6380", "4380"
 // (three, with the three-step calibration: "~AAE1" enables it, then "$AA1" takes the zero and
-// "$AA0" the span, both refused before the enable) take the thirteen ranges; "6308A", "4308A" (one), "6300A", "4300A" (three), "6309", "4309" (four) the six.
+// "$AA0" the span, both refused before the enable; each poll's reply carries channel 0's value
+// alone, a temperature in seven characters) take the thirteen ranges; "6308A", "4308A" (one),
+// "6300A", "4300A" (three), "6309", "4309" (four) the six.
 class CSimRtd : public CSimAnalogModule {
 public:
     explicit CSimRtd(std::string model);

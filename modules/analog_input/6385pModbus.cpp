@@ -13,10 +13,14 @@ namespace {
 
 inline constexpr WORD kTimeout = 100;
 // The switch to ASCII: taken when echoed, or when nothing comes back, as from a module that has
-// switched already; noise, a spoilt echo or an exception is no switch. Nothing is written back.
+// switched already; then "Setting OK!" and the dialog closes. Noise, a spoilt echo or an exception
+// is no switch, and the dialog has no word for it: it polls on. Nothing is written back.
 constexpr SRtuSettingForm kSetting = {
     .pszSwitchOk = "Setting OK!", .pszCaption = nullptr, .nBoxType = MB_OK};
 inline constexpr UINT kPeriod = 100;
+// Holding register 0x00C8, the input range: its low byte is the range code.
+inline constexpr const char* kRangeRead = "0300C80001";
+inline constexpr size_t kRangeDigits = 4;
 // The poll cycle: the input register, the digital input, the two outputs.
 enum : int { kPhaseValue = 0, kPhaseInput = 1, kPhaseOutputs = 2, kPhases = 3 };
 const char* const kPollRequests[kPhases] = {"0300000001", "0100000001", "0100100002"};
@@ -73,9 +77,11 @@ BOOL C6385pModbus::OnInitDialog()
 
     // The module is opened without parity, whatever the search used.
     if (!OpenRtuLine(BlockBaudRate(), 0)) return FALSE;
-    SendRtu(m_strAddress + "0300C80001", kTimeout);
+    SendRtu(m_strAddress + kRangeRead, kTimeout);
     m_nCommand = kCmdStart;
-    m_nLastCommand = kRangeRead;
+    m_nLastCommand = kRangeAwaited;
+    // The references show from the start; their values come with the polls.
+    ShowReferences();
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -86,8 +92,12 @@ void C6385pModbus::PollStep()
     m_strReplyData = RtuDataCame() ? ModbusDataText() : "ERROR";
     if (m_nLastCommand == kSwitched) {
         m_nLastCommand = kNothing;
-        EndRtuSetting(kSetting, AsciiSwitch());
-        return;
+        if (RtuSettingAccepted(kSetting, AsciiSwitch())) {
+            TickMessageBox(kSetting.pszSwitchOk, kSetting.pszCaption, kSetting.nBoxType);
+            OnCancel();
+            return;
+        }
+        m_nCommand = kCmdPoll;
     }
     CheckReply();
     ApplyQueuedCommand();
@@ -103,6 +113,9 @@ void C6385pModbus::PollStep()
     } else if (m_nCommand == kCmdToAscii) {
         m_nLastCommand = kSwitched;
         request = AsciiSwitch();
+    } else if (m_bRangeMissing) {
+        m_nLastCommand = kRangeAwaited;
+        request = m_strAddress + kRangeRead;
     } else {
         m_nLastCommand = kPolled;
         request = m_strAddress + NextPollRequest();
@@ -118,10 +131,15 @@ std::string C6385pModbus::AsciiSwitch() const
 void C6385pModbus::CheckReply()
 {
     switch (m_nLastCommand) {
-    case kRangeRead:
-        if (RtuDataCame()) ReadRange();
+    case kRangeAwaited: {
+        // Asked again, before the next poll, after silence, and after a reply of another shape
+        // until its third; refused, the range list stays as it is.
+        bool fits = RtuDataCame() && m_strReplyData.size() == kRangeDigits;
+        if (fits) ReadRange();
+        m_bRangeMissing = ReadAnswer(kRangeAwaited, fits) == EReadAnswer::AskAgain;
         m_nCommand = kCmdPoll;
         break;
+    }
     case kPolled:
         // An exception carries no value: what is shown stays, as under silence.
         if (RtuDataCame()) ReadPollReply();
@@ -129,10 +147,12 @@ void C6385pModbus::CheckReply()
         SetDlgItemText(IDC_6385_VALUE, m_strValue);
         break;
     default:
-        // A coil write is heard by its echo; refused, the lamp shows the module's state again.
+        // A coil write is heard by its echo; refused or given up, the lamp shows the module's
+        // state again.
         if (IsCoilWrite(m_nLastCommand) &&
-            SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strAddress + m_strCoilWrite)) ==
-                EWriteAnswer::Refused)
+            WriteFailed(
+                SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strAddress + m_strCoilWrite))) &&
+            !WritePending(m_nLastCommand))
             ShowReportedOutput(m_nLastCommand - kCmdWriteCoil0);
         break;
     }
@@ -216,6 +236,9 @@ void C6385pModbus::OnLButtonDown(UINT nFlags, CPoint point)
     if (nFlags == MK_LBUTTON && lamp >= 0) {
         bool& on = m_bOutputOn[static_cast<size_t>(lamp)];
         on = !on;
+        // The lamp shows the operator's state while the write waits, so a second click means to
+        // switch it back.
+        m_outputLamps.Show(lamp, on);
         QueueWrite(kCmdWriteCoil0 + lamp);
     }
     CModuleDlg::OnLButtonDown(nFlags, point);

@@ -48,7 +48,7 @@ private:
     // kCmdWriteCoil0 + output: each output's coil is written on its own.
     enum : int { kCmdStart = -1, kCmdPoll = 0, kCmdToAscii = 3, kCmdWriteCoil0 = 10 };
     // m_nLastCommand: whose reply the next step checks (a coil write: its command).
-    enum : int { kNothing = 0, kPolled = 2, kSwitched = 3, kRangeRead = 4 };
+    enum : int { kNothing = 0, kPolled = 2, kSwitched = 3, kRangeAwaited = 4 };
 
     static bool IsCoilWrite(int command)
     {
@@ -66,4 +66,6 @@ private:
 
     CLamps m_outputLamps; // DIO0, DIO1
     CLamps m_inputLamp;
+    // The range read was lost: it is asked again before the next poll.
+    bool m_bRangeMissing = false;
 };

@@ -257,9 +257,9 @@ bool CM6384::ReadLastCommand()
         m_nCommand = kCmdBackToPoll;
         EndStartup();
         bool read = ReadConfigurationMode();
-        // Lost (no reply, or one of another shape): asked again between the polls. The module's
-        // refusal ends it.
-        m_bConfigurationMissing = !read && !ReplyFits('?', 0);
+        // Lost (no reply, or one of another shape): asked again between the polls, after a reply
+        // of another shape only until its third. The module's refusal ends it.
+        m_bConfigurationMissing = ReadAnswer(kCmdReadConfiguration, read) == EReadAnswer::AskAgain;
         SetStatus(read ? "Ready!" : "Error!");
     }
     return true;
@@ -297,7 +297,7 @@ void CM6384::PollStep()
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
     if (!answered) ShowFailureTexts();
     if (m_nCommand == kCmdReadMask) {
-        ReadAsciiMaskReply();
+        ReadMaskReply();
         m_nCommand = kCmdReadConfiguration;
     }
     if (!ReadLastCommand()) return;

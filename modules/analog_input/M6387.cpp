@@ -54,8 +54,11 @@ enum : int { kLastNone = 0, kConfigurationWrite = 100 };
 enum : int { kPhaseValue = 0, kPhaseExcitation = 1, kPhaseDio = 2, kPhases = 3 };
 
 inline constexpr const char* kChooseChannel = "Number must be CH0 or CH1!";
+// What a field shows for a reply that gave it nothing.
+inline constexpr const char* kFailure = "ERROR!";
 
-// The @AADI data: five characters, the DO digit at 2 and the DI character at 4.
+// The @AADI data, read at its places: the DO digit at 2 and the DI character at 4. The reply has
+// no fixed length.
 inline constexpr size_t kDioDataLength = 5;
 inline constexpr int kDoAt = 2;
 inline constexpr int kDiAt = 4;
@@ -188,17 +191,17 @@ void CM6387::OnSliderReleased()
 
 void CM6387::ShowFailure()
 {
-    ShowChannelValue("ERROR!");
+    ShowChannelValue(kFailure);
     // A pending excitation write keeps the operator's set-point in the field.
-    if (!WritePending(kSetExcitation)) SetDlgItemText(IDC_BRIDGE_EXCITATION, "ERROR!");
+    if (!WritePending(kSetExcitation)) SetDlgItemText(IDC_BRIDGE_EXCITATION, kFailure);
 }
 
 bool CM6387::SettleLastWrite()
 {
     if (!IsWrite(m_nLastCommand)) return false;
-    // Refusals are not reported: the lamps and the excitation field show the module's state
-    // again, the lamps at once and the field with its next read.
-    if (SettleWrite(m_nLastCommand, AsciiWriteAnswer(Acknowledged())) == EWriteAnswer::Refused)
+    // Refusals are not reported: a write refused or given up shows the module's state again, the
+    // lamps at once and the excitation field with its next read.
+    if (WriteFailed(SettleWrite(m_nLastCommand, AsciiWriteAnswer(Acknowledged()))))
         ShowOutputLamps();
     m_nLastCommand = kLastNone;
     return true;
@@ -231,7 +234,8 @@ std::optional<std::string> CM6387::PollReplyData() const
         if (!IsReading(*data, EReadingForm::Decimal)) return std::nullopt;
         break;
     default:
-        if (data->size() != kDioDataLength) return std::nullopt;
+        // Its places there, whatever follows them.
+        if (data->size() < kDioDataLength) return std::nullopt;
         break;
     }
     return data;
@@ -239,17 +243,20 @@ std::optional<std::string> CM6387::PollReplyData() const
 
 std::string CM6387::PollCycle()
 {
-    // PollStep has taken a reply that does not fit as a miss.
-    std::string data = PollReplyData().value_or("");
+    // PollStep has taken a reply that does not fit as a miss: this one fits, or is the module's
+    // refusal, which gives its own field nothing to show.
+    std::optional<std::string> data = PollReplyData();
     std::string request;
     switch (m_nPollPhase) {
-    case kPhaseValue:
+    case kPhaseValue: {
+        std::string value = data.value_or(kFailure);
         if (m_bAfterMiss)
-            m_strHeldValue = data;
+            m_strHeldValue = value;
         else
-            ShowChannelValue(data);
+            ShowChannelValue(value);
         request = Request('$', "6");
         break;
+    }
     case kPhaseExcitation:
         if (m_bAfterMiss) {
             // A reply in step: the reading before it was no late one.
@@ -257,11 +264,12 @@ std::string CM6387::PollCycle()
             m_bAfterMiss = false;
         }
         if (!m_bSliderActive && !WritePending(kSetExcitation))
-            SetDlgItemText(IDC_BRIDGE_EXCITATION, data);
+            SetDlgItemText(IDC_BRIDGE_EXCITATION, data.value_or(kFailure));
         request = Request('@', "DI");
         break;
     default:
-        ShowDioLamps(CharAt(data, kDiAt), CharAt(data, kDoAt));
+        // Refused, the lamps keep what the module last reported.
+        if (data) ShowDioLamps(CharAt(*data, kDiAt), CharAt(*data, kDoAt));
         request = m_strPollRequest;
         break;
     }
@@ -311,7 +319,7 @@ void CM6387::PollStep()
     // (silence, noise), is a missed exchange.
     bool missed = IsWrite(m_nLastCommand)
                       ? AsciiWriteAnswer(Acknowledged()) == EWriteAnswer::NotHeard
-                      : !PollReplyData();
+                      : !PollReplyData() && !Refused();
     if (missed) {
         // A write whose reply did not come was not heard: it goes out again once the module has
         // answered a poll, and the cycle starts again meanwhile.

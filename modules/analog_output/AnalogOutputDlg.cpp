@@ -62,7 +62,7 @@ void CAnalogOutputDlg::ShowModuleValue(int channel, const std::string& text, int
 
 void CAnalogOutputDlg::SettleOutputWrite(int nCommand, EWriteAnswer answer)
 {
-    if (SettleWrite(nCommand, answer) == EWriteAnswer::Refused)
+    if (WriteFailed(SettleWrite(nCommand, answer)))
         m_bModuleValueDue[static_cast<size_t>(nCommand - kCmdWriteCh0)] = true;
 }
 

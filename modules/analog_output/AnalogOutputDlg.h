@@ -41,13 +41,14 @@ protected:
     void EnableChannel(int channel, bool enable, bool scaleLabels = true);
     void ShowRangeLabels(const SAoRange& range, int channel);
     void SetSliderRange(const SAoRange& range, int channel, bool pageSize);
-    // The ReadBack edit of the channel; its first value, and the first after a refused write,
-    // also set the Output edit and slider.
+    // The ReadBack edit of the channel; its first value, and the first after a refused or given-up
+    // write, also set the Output edit and slider.
     void ShowValue(int channel, const std::string& text);
     // The module's value in the channel's Output edit and slider, unless the operator's write to
     // the channel waits: the controls keep the operator's value until the module hears it.
     void ShowModuleValue(int channel, const std::string& text, int position);
-    // The module refused the channel's write: its next value shows in the Output edit and slider.
+    // The module refused the channel's write, or it was given up: its next value shows in the
+    // Output edit and slider.
     bool ModuleValueDue(int channel) const
     {
         return m_bModuleValueDue[static_cast<size_t>(channel)];

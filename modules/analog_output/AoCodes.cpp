@@ -39,6 +39,16 @@ const SAoRange* AoRangeOfRow(int row)
                : nullptr;
 }
 
+SAoSpan AoSpanOfEveryRange()
+{
+    SAoSpan span = {AoRangeTable[0].nSliderMin, AoRangeTable[0].nSliderMax};
+    for (const SAoRange& range : AoRangeTable) {
+        span.nMin = std::min(span.nMin, range.nSliderMin);
+        span.nMax = std::max(span.nMax, range.nSliderMax);
+    }
+    return span;
+}
+
 EAoKind AoKindOfModel(const std::string& name)
 {
     if (ModelHasAny(name, {"4358", "6358"})) return EAoKind::One;

@@ -34,6 +34,12 @@ extern const std::array<SAoRange, 3> AoRangeTable;
 const SAoRange* AoRangeOfCode(const std::string& code);
 // The range of a row of the range lists, or null for no row.
 const SAoRange* AoRangeOfRow(int row);
+// The slider span that holds every range: for a channel whose range the module did not tell.
+struct SAoSpan {
+    int nMin;
+    int nMax;
+};
+SAoSpan AoSpanOfEveryRange();
 
 // The sixteen slew-rate rows of the voltage and current lists; the row is the slew index.
 extern const std::array<const char*, 16> kAoSlewVoltageRows;

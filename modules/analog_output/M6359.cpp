@@ -70,21 +70,48 @@ void CM6359::ApplyModuleRange(const std::string& code, bool pageSize)
     m_nOutputKind = range->nOutputKind;
 }
 
-// "$AA9i" at opening: the channel's range row and slew row ("!AA" and a digit of each). False when
-// the module is silent or its reply is no such answer.
+// "$AA9i" at opening: the channel's range row and slew row, the two characters after "!AA",
+// whatever follows them. A misfit is asked again, at most twice; after a refusal, or the last
+// misfit, the channel's lists keep no row and the dialog goes on. False when the module is silent:
+// then nothing is polled.
 bool CM6359::ReadChannelRange(int channel)
 {
-    SendAscii(Request('$', Format("9%d", channel)), kInitTimeout);
-    std::optional<std::string> rows = FittingData('!', kRangeRowsLength);
-    if (!rows) return false;
-    int rangeRow = CharAt(*rows, 0) - '0';
-    char slew = CharAt(*rows, 1);
+    for (;;) {
+        SendAscii(Request('$', Format("9%d", channel)), kInitTimeout);
+        std::optional<std::string> rows = ReplyDataOf('!', [](const std::string& data) {
+            return HoldsAtPlaces(data, std::string(kRangeRowsLength, 'H'));
+        });
+        switch (ReadAnswer(kReadRangeCh0 + channel, rows.has_value())) {
+        case EReadAnswer::Fits:
+            TakeChannelRange(channel, *rows);
+            return true;
+        case EReadAnswer::GoOn:
+            SpanEveryRange(channel);
+            return true;
+        case EReadAnswer::AskAgain:
+            if (NothingCame()) return false;
+            break;
+        }
+    }
+}
+
+// A channel whose range the module did not tell: its lists keep no row, and its slider and
+// Output edit take a value of any range.
+void CM6359::SpanEveryRange(int channel)
+{
+    SAoSpan span = AoSpanOfEveryRange();
+    Slider(channel)->SetRange(span.nMin, span.nMax);
+    Slider(channel)->SetPageSize(kAoPageSize);
+}
+
+void CM6359::TakeChannelRange(int channel, const std::string& rows)
+{
+    int rangeRow = rows[0] - '0';
     // The slew row stands in one character: rows 10 to 15 as the hex digits A to F.
-    int slewRow = HexCharToValue(slew) == 0xCC ? -1 : HexCharToValue(slew);
+    int slewRow = HexCharToValue(rows[1]);
     m_moduleRows[static_cast<size_t>(channel)] = {rangeRow, slewRow};
     ShowRangeRows(channel, {rangeRow, slewRow});
     ApplyChannelRange(channel, rangeRow);
-    return true;
 }
 
 void CM6359::ShowRangeRows(int channel, const SRangeRows& rows)
@@ -223,19 +250,18 @@ void CM6359::OnSetting()
     if (m_eKind != EAoKind::Two) ApplyModuleRange(rangeCode, false);
 }
 
-// The module answers an output write with ">", a range command with "!AA".
+// The module's answer to an output write is not fixed: "!AA" or ">" hears it. A range command
+// takes "!AA".
 bool CM6359::SettleLastWrite()
 {
     if (IsOutputWrite(m_nLastCommand)) {
-        SettleOutputWrite(m_nLastCommand, AsciiWriteAnswer(ReplyFits('>', 0)));
+        SettleOutputWrite(m_nLastCommand, AsciiWriteAnswer(WriteAcknowledged()));
     } else if (m_nLastCommand == kCmdRangeCh0 || m_nLastCommand == kCmdRangeCh1) {
         SettleRangeCommand(m_nLastCommand - kCmdRangeCh0);
     } else {
         return false;
     }
-    // The reading starts again at channel 0.
     m_nLastCommand = kLastNone;
-    m_nCommand = kCmdFirstRead;
     return true;
 }
 
@@ -270,23 +296,22 @@ void CM6359::EndConfiguration()
                              : kConfigurationError);
 }
 
+// The output after "!AA", with its sign or without it, on every kind: the module writes it either
+// way.
 std::optional<std::string> CM6359::ReadBackValue() const
 {
-    bool four = m_eKind == EAoKind::Four;
-    return ReadingOfReply('!', four ? kSignedValueLength : kValueLength,
-                          four ? EReadingSign::Signed : EReadingSign::Unsigned);
+    std::optional<std::string> value =
+        ReadingOfReply('!', kSignedValueLength, EReadingSign::Signed);
+    return value ? value : ReadingOfReply('!', kValueLength, EReadingSign::Unsigned);
 }
 
-// Shows the value the last read brought and returns the read of the next channel.
-std::string CM6359::ReadBack()
+// Shows the value the last read brought, where it brought one, and returns the read of the next
+// channel.
+std::string CM6359::ReadBack(const std::optional<std::string>& value)
 {
-    // PollStep has taken a reply that is no value as a missed exchange.
-    std::string text = ReadBackValue().value_or("");
-    if (m_eKind == EAoKind::One) {
-        ShowValue(0, text);
-        return Request('$', "6");
-    }
-    ShowValue(m_nReadChannel, text);
+    // The one-channel models read channel 0 only.
+    if (value) ShowValue(m_nReadChannel, *value);
+    if (m_eKind == EAoKind::One) return Request('$', "6");
     m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
     return Request('$', Format("6%d", m_nReadChannel));
 }
@@ -315,20 +340,32 @@ void CM6359::PollStep()
         EndConfiguration();
         return;
     }
-    // After a write, and after a read-back's reply that carries no value of the model's shape (a
-    // missed exchange), the reading starts again at channel 0.
     std::string request;
-    if (wrote || !ReadBackValue()) {
-        // What the operator asked for meanwhile stays queued, and a write the module did not
-        // hear waits: they go out once the module answers a read again.
+    if (wrote) {
+        // The reading starts again at channel 0.
         request = FirstReadRequest();
         m_nCommand = kCmdReadBack;
     } else {
-        ApplyQueuedCommand();
-        request = NextRequest();
+        request = AfterReadBack();
     }
     SendAscii(request, kPollTimeout);
     Sleep(kPause);
+}
+
+// A read-back whose reply brought no value of its shape starts the reading again at channel 0,
+// and what the operator asked for meanwhile (a write the module did not hear too) waits for an
+// answered read. After silence that goes on for as long as it lasts; a channel whose read is
+// answered by a reply of another shape is asked three times at most, then the reading goes on with
+// the next channel, whose answer lets what waits go out (a write would start the reading at
+// channel 0 again). The one-channel models have no other read: what waits goes out at once.
+std::string CM6359::AfterReadBack()
+{
+    std::optional<std::string> value = ReadBackValue();
+    EReadAnswer answer = ReadAnswer(kReadBackCh0 + m_nReadChannel, value.has_value());
+    m_nCommand = kCmdReadBack;
+    if (answer == EReadAnswer::AskAgain) return FirstReadRequest();
+    if (answer == EReadAnswer::Fits || m_eKind == EAoKind::One) ApplyQueuedCommand();
+    return m_nCommand == kCmdReadBack ? ReadBack(value) : NextRequest();
 }
 
 std::string CM6359::NextRequest()
@@ -338,9 +375,6 @@ std::string CM6359::NextRequest()
         m_nCommand = kCmdFirstRead;
         m_nLastCommand = kLastConfigure;
         return ConfigurationGoesOut();
-    case kCmdFirstRead:
-        m_nCommand = kCmdReadBack;
-        return FirstReadRequest();
     case kCmdRangeCh0:
     case kCmdRangeCh1: {
         int channel = m_nCommand - kCmdRangeCh0;
@@ -349,8 +383,6 @@ std::string CM6359::NextRequest()
         m_nLastCommand = m_nCommand;
         return Request('$', Format("9%d%d%d", channel, rows.nRange, rows.nSlew));
     }
-    case kCmdReadBack:
-        return ReadBack();
     default:
         m_nLastCommand = m_nCommand;
         return OutputWrite(m_nCommand - kCmdWriteCh0);

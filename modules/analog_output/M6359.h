@@ -30,6 +30,9 @@ public:
         kLastNone = 0,
         kLastConfigure = 100,
     };
+    // The reads asked again until their reply fits: the range rows of CH0 and CH1 at opening, and
+    // the read-back of each channel.
+    enum : int { kReadRangeCh0 = 0, kReadBackCh0 = 2 };
 
     int m_nOutputKind = kAoCurrent;
     bool m_bProtocolSwitch = false; // the configuration request is the switch to Modbus RTU
@@ -48,13 +51,16 @@ private:
 
     void ApplyModuleRange(const std::string& code, bool pageSize);
     bool ReadChannelRange(int channel);
+    void TakeChannelRange(int channel, const std::string& rows);
+    void SpanEveryRange(int channel);
     void ApplyChannelRange(int channel, int row);
     void QueueRangeCommand(int channel, int rangeBox, int slewBox);
     void ShowRangeRows(int channel, const SRangeRows& rows);
     std::string FirstReadRequest();
     // The value of a read-back's reply: "!AA" and one value of the model's shape.
     std::optional<std::string> ReadBackValue() const;
-    std::string ReadBack();
+    std::string ReadBack(const std::optional<std::string>& value);
+    std::string AfterReadBack();
     std::string OutputWrite(int channel) const;
     // The reply to an output write or a range command settles it; false when the last request
     // was none.

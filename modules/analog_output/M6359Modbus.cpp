@@ -31,19 +31,15 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr int kCrcRow = 2;
 inline constexpr int kModbusRow = 1;
 inline constexpr int kRawMax = 65535;
-// The writes are answered before the verdict: only their echo takes them. Writing 0 to the
-// protocol register is what this dialog sends for ASCII.
+// Writing 0 to the protocol register is what this dialog sends for ASCII. A write that moves the
+// module (a new address, the switch) is taken by its echo, or by silence from where it was.
 constexpr SRtuSettingForm kSetting = {
     .nAsciiValue = 0,
-    .eAddressVerdict = ERtuVerdict::Echo,
-    .eSwitchVerdict = ERtuVerdict::Echo,
     .pszSwitchOk = "Setting ASSIC OK!",
 };
 // The four-channel models say the same for both.
 constexpr SRtuSettingForm kFourChannelSetting = {
     .nAsciiValue = 0,
-    .eAddressVerdict = ERtuVerdict::Echo,
-    .eSwitchVerdict = ERtuVerdict::Echo,
     .pszAddressOk = "Setting is OK!",
     .pszSwitchOk = "Setting is OK!",
 };
@@ -119,22 +115,47 @@ BOOL CM6359Modbus::OnInitDialog()
 
     // These modules talk without parity, whatever the search used.
     if (!OpenRtuLine(BlockBaudRate(), 0)) return TRUE;
-    m_nCommand = 0;
-    if (SendRtu(m_strAddress + "0300C80001", kTimeout) && RtuDataCame()) {
-        TakeReply();
-        // The second data byte holds the code.
-        ApplyRangeCode(Mid(ModbusDataText(), 2, 2), 4);
+    m_nCommand = kCmdRead;
+    // An operator's request waits until the ranges are read.
+    BeginStartup();
+    SendRtu(RangeRead(), kTimeout);
+    // The code, or the module's refusal, lets the opening go on at once; anything else is judged
+    // on the first tick, which asks again.
+    std::optional<std::string> code = FirstRegisterCode();
+    if (code || RtuRefused()) {
+        if (code) ApplyRangeCode(*code, 4);
+        SendRtu(SecondRead(), kTimeout);
+    } else {
+        m_nLastCommand = kLastRange;
     }
-    std::string second = m_eKind == EAoKind::Four  ? "0300000004"
-                         : m_eKind == EAoKind::Two ? "0300C80040"
-                                                   : "0300000001";
-    SendRtu(m_strAddress + second, kTimeout);
-    // The one-channel models start straight with the reading of their value; the two-channel
-    // ones read CH1's range first, and an operator's request waits for it.
-    m_nLastCommand = m_eKind == EAoKind::One ? kLastCycle : kLastNone;
-    if (m_eKind == EAoKind::Two) BeginStartup();
     SetTimer(m_nTimerId, 400);
     return TRUE;
+}
+
+std::string CM6359Modbus::RangeRead() const
+{
+    return m_strAddress + "0300C80001";
+}
+
+// The low byte of the first register a read brought: a range code.
+std::optional<std::string> CM6359Modbus::FirstRegisterCode()
+{
+    if (!RtuDataCame()) return std::nullopt;
+    TakeReply();
+    return Mid(ModbusDataText(), 2, 2);
+}
+
+// What follows the range read: the four-channel models read their values; the two-channel ones
+// read 64 registers from 0x00C8 (not used), then CH1's range; the one-channel ones their value.
+std::string CM6359Modbus::SecondRead()
+{
+    if (m_eKind == EAoKind::Two) {
+        m_nLastCommand = kLastNone;
+        return m_strAddress + "0300C80040";
+    }
+    EndStartup();
+    m_nLastCommand = m_eKind == EAoKind::Four ? kLastNone : kLastCycle;
+    return ValueRead();
 }
 
 // Raw codes on the four-channel models, values as the read-back shows them otherwise.
@@ -165,9 +186,11 @@ void CM6359Modbus::OnSetting()
                                     AoParams(*choice, rangeCode, digits)));
 }
 
+// The four registers, or the value of the channel whose turn it is.
 std::string CM6359Modbus::ValueRead() const
 {
-    return m_eKind == EAoKind::Four ? m_strAddress + "0300000004" : m_strAddress + "0300000001";
+    if (m_eKind == EAoKind::Four) return m_strAddress + "0300000004";
+    return m_strAddress + Format("03000%d0001", m_nReadChannel);
 }
 
 std::string CM6359Modbus::OutputWrite(int channel) const
@@ -184,78 +207,12 @@ void CM6359Modbus::ShowFourValues()
     for (int k = 0; k < 4; ++k) {
         std::string code = Mid(data, 4 * k, 4);
         SetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack, code);
-        // After a refused write the slider and Output edit show the module's code again.
+        // After a refused or given-up write the slider and Output edit show the module's code
+        // again.
         std::optional<int> value = ParseRawOutputCode(code);
         if (value && code.size() == 4 && ModuleValueDue(k))
             ShowModuleValue(k, Format("%04x", *value), *value);
     }
-}
-
-// Every tick reads the four registers; a queued write or configuration takes one read's place.
-std::string CM6359Modbus::FourChannelStep()
-{
-    ApplyQueuedCommand();
-    if (m_nCommand == kCmdConfigure) return ConfigurationGoesOut();
-    if (m_nCommand >= kCmdWriteCh0) return OutputWrite(m_nCommand - kCmdWriteCh0);
-    ShowFourValues();
-    m_nCommand = kCmdRead;
-    return ValueRead();
-}
-
-void CM6359Modbus::ShowCycleValue()
-{
-    std::string text = AoRegisterValueText(ModbusDataText());
-    if (text.empty()) return; // an exception or a garbled reply carries no value
-    ShowValue(m_nReadChannel, text);
-}
-
-// The one- and two-channel cycle: one channel's value a tick, CH1's range read first.
-std::string CM6359Modbus::CycleStep()
-{
-    if (m_nLastCommand == kLastNone) {
-        m_nCommand = kCmdReadCh1Range;
-        m_nLastCommand = kLastCycle;
-    } else if (m_nLastCommand == kLastCh1Range) {
-        std::string code = Mid(ModbusDataText(), 2, 2);
-        if (const SAoRange* range = AoRangeOfCode(code)) {
-            SetSliderRange(*range, 1, false);
-            ShowRangeLabels(*range, 1);
-        }
-        EndStartup();
-        m_nCommand = kCmdRead;
-        m_nLastCommand = kLastCycle;
-        return m_strAddress + "0300000001";
-    }
-    ApplyQueuedCommand();
-    switch (m_nCommand) {
-    case kCmdConfigure:
-        m_nCommand = kCmdRestart;
-        m_nLastCommand = kLastConfigure;
-        return ConfigurationGoesOut();
-    case kCmdRestart:
-        m_nReadChannel = 0;
-        m_nCommand = kCmdRead;
-        return m_strAddress + "0300000001";
-    case kCmdReadCh1Range:
-        m_nLastCommand = kLastCh1Range;
-        return m_strAddress + "0300C90040";
-    case kCmdRead:
-        ShowCycleValue();
-        m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
-        return m_strAddress + Format("03000%d0001", m_nReadChannel);
-    default:
-        return OutputWrite(m_nCommand - kCmdWriteCh0);
-    }
-}
-
-// The echo of a write settles it; the reading goes on (the one- and two-channel cycle from
-// channel 0), and the last reading stays: the echo is no reading.
-bool CM6359Modbus::SettleLastWrite()
-{
-    if (!IsOutputWrite(m_nWriteSent)) return false;
-    SettleOutputWrite(std::exchange(m_nWriteSent, 0), RtuWriteAnswer(m_strWriteRequest));
-    m_nCommand = m_eKind == EAoKind::Four ? kCmdRead : kCmdRestart;
-    return true;
 }
 
 void CM6359Modbus::PollStep()
@@ -268,21 +225,109 @@ void CM6359Modbus::PollStep()
         EndRtuSetting(kSetting, m_strConfigRequest);
         return;
     }
-    std::string request;
-    // A write the module did not hear, or a read that brought no value (an exception carries
-    // none): the module is as good as silent.
-    bool missed =
-        wrote ? RtuWriteAnswer(m_strWriteRequest) == EWriteAnswer::NotHeard : !RtuDataCame();
-    if (missed) {
-        // The reading starts again at channel 0; what the operator asked for meanwhile waits for
-        // the module to answer, as does a write it did not hear.
-        request = ValueRead();
-        m_nReadChannel = 0;
-        m_nCommand = kCmdRead;
-    } else {
-        request = m_eKind == EAoKind::Four ? FourChannelStep() : CycleStep();
+    Send(wrote ? AfterWrite() : AfterRead());
+}
+
+// Each reply is read as the answer to the request it came to.
+std::string CM6359Modbus::AfterRead()
+{
+    switch (m_nLastCommand) {
+    case kLastRange:
+        return AfterRangeRead();
+    case kLastCh1Range:
+        return AfterCh1RangeRead();
+    case kLastNone:
+        // The two-channel models' 64 registers are not used: CH1's range follows.
+        if (m_eKind == EAoKind::Two) {
+            m_nLastCommand = kLastCh1Range;
+            return m_strAddress + "0300C90040";
+        }
+        return AfterValueRead();
+    default:
+        return AfterValueRead();
     }
-    Send(request);
+}
+
+// The range read at opening, asked again after silence or a reply that brings no code (twice at
+// most); after a refusal, or the last misfit, the dialog goes on with the ranges it has.
+std::string CM6359Modbus::AfterRangeRead()
+{
+    std::optional<std::string> code = FirstRegisterCode();
+    if (ReadAnswer(kReadRange, code.has_value()) == EReadAnswer::AskAgain) return RangeRead();
+    if (code) ApplyRangeCode(*code, 4);
+    return SecondRead();
+}
+
+// CH1's range, read as the other ranges are; then the value cycle starts at channel 0.
+std::string CM6359Modbus::AfterCh1RangeRead()
+{
+    std::optional<std::string> code = FirstRegisterCode();
+    if (ReadAnswer(kReadCh1Range, code.has_value()) == EReadAnswer::AskAgain)
+        return m_strAddress + "0300C90040";
+    if (const SAoRange* range = code ? AoRangeOfCode(*code) : nullptr) {
+        SetSliderRange(*range, 1, false);
+        ShowRangeLabels(*range, 1);
+    }
+    EndStartup();
+    m_nLastCommand = kLastCycle;
+    m_nReadChannel = 0;
+    return ValueRead();
+}
+
+// A value read whose reply brought no value starts the reading again at channel 0, and what the
+// operator asked for meanwhile waits for an answered read. After silence that goes on for as long
+// as it lasts; a read answered by a reply of another shape is asked three times at most, then the
+// reading goes on with the next channel, whose answer lets what waits go out. A refusal is the
+// module's answer: the reading goes on. The four- and one-channel models have no other read:
+// what waits goes out at once.
+std::string CM6359Modbus::AfterValueRead()
+{
+    bool four = m_eKind == EAoKind::Four;
+    std::string text = four ? std::string() : AoRegisterValueText(ModbusDataText());
+    bool fits = RtuDataCame() && (four || !text.empty());
+    EReadAnswer answer = ReadAnswer(kReadValueCh0 + m_nReadChannel, fits);
+    m_nCommand = kCmdRead;
+    if (answer == EReadAnswer::AskAgain) {
+        m_nReadChannel = 0;
+        return ValueRead();
+    }
+    if (fits && four) ShowFourValues();
+    if (fits && !four) ShowValue(m_nReadChannel, text);
+    if ((answer == EReadAnswer::Fits || m_nChannelCount != 2) && ApplyQueuedCommand())
+        return QueuedRequest();
+    m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
+    return ValueRead();
+}
+
+// What the operator asked for: the configuration, or a channel's output.
+std::string CM6359Modbus::QueuedRequest()
+{
+    if (m_nCommand != kCmdConfigure) return OutputWrite(m_nCommand - kCmdWriteCh0);
+    // The four-channel models report its outcome at once (Send).
+    if (m_eKind != EAoKind::Four) {
+        m_nCommand = kCmdRead;
+        m_nLastCommand = kLastConfigure;
+    }
+    return ConfigurationGoesOut();
+}
+
+// After a write the reading starts again at channel 0. A write the module did not hear waits for
+// an answered read; otherwise what else the operator asked for may go out at once.
+std::string CM6359Modbus::AfterWrite()
+{
+    m_nReadChannel = 0;
+    m_nCommand = kCmdRead;
+    if (RtuWriteAnswer(m_strWriteRequest) != EWriteAnswer::NotHeard && ApplyQueuedCommand())
+        return QueuedRequest();
+    return ValueRead();
+}
+
+// The echo of a write settles it; the echo is no reading.
+bool CM6359Modbus::SettleLastWrite()
+{
+    if (!IsOutputWrite(m_nWriteSent)) return false;
+    SettleOutputWrite(std::exchange(m_nWriteSent, 0), RtuWriteAnswer(m_strWriteRequest));
+    return true;
 }
 
 void CM6359Modbus::Send(const std::string& request)

@@ -19,11 +19,10 @@ public:
     enum : int {
         kCmdRead = 0,
         kCmdConfigure = 1,
-        kCmdRestart = 2, // the value cycle starts again at channel 0
-        kCmdReadCh1Range = 3,
-        kLastNone = 0, // nothing read yet: the two-channel models read CH1's range first
+        kLastNone = 0, // the four-channel values; on the two-channel models the 64 registers
         kLastCycle = 1,
         kLastCh1Range = 3,
+        kLastRange = 4, // the range read at opening
         kLastConfigure = 100,
     };
 
@@ -35,15 +34,25 @@ protected:
     std::string SliderText(int position) const override;
 
 private:
+    // The reads asked again until their reply fits: the range at opening, CH1's range, and each
+    // channel's value.
+    enum : int { kReadRange = 0, kReadCh1Range = 1, kReadValueCh0 = 2 };
+
     // A range code for the range lists and the output kind, and (but on the four-channel models)
     // every channel's labels and the given sliders; other codes change nothing.
     void ApplyRangeCode(const std::string& code, int sliders);
     void RawSetUp();
+    std::string RangeRead() const;
+    std::optional<std::string> FirstRegisterCode();
+    std::string SecondRead();
     std::string ValueRead() const;
-    std::string FourChannelStep();
-    std::string CycleStep();
     void ShowFourValues();
-    void ShowCycleValue();
+    std::string AfterRead();
+    std::string AfterRangeRead();
+    std::string AfterCh1RangeRead();
+    std::string AfterValueRead();
+    std::string QueuedRequest();
+    std::string AfterWrite();
     std::string OutputWrite(int channel) const;
     bool SettleLastWrite();
     void Send(const std::string& request);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 REGISTER_MODULE_DIALOG(CM6359p)
 
@@ -85,6 +86,7 @@ BOOL CM6359p::OnInitDialog()
     // Names without the module's own numbers get no opening request; the range read follows.
     std::string first = ModelHasAny(m_strModuleName, {"9359", "6359"}) ? Request('$', "8C0") : "";
     SendAscii(first, kFirstTimeout);
+    m_bOpeningSent = !first.empty();
     SetTimer(m_nTimerId, kPeriod);
     m_nCommand = kCmdFirstRange;
     return TRUE;
@@ -197,6 +199,10 @@ void CM6359p::OnUpdate()
 void CM6359p::PollStep()
 {
     TakeReply();
+    // The opening request is the first step of the range read, sent once more as the read
+    // starts: a reply to it that brings no range counts toward that step's tries.
+    if (std::exchange(m_bOpeningSent, false))
+        ReadAnswer(kReadRangeStep0, ChannelCodeOfReply(0).has_value());
     // After a write a read goes out, so that no write is judged by the late reply of another.
     bool wrote = m_nLastCommand == kLastWrite;
     ReadReply();
@@ -263,18 +269,22 @@ void CM6359p::SettleChannelWrite(int nCommand)
         SettleOutputWrite(nCommand - kCmdOutput0);
 }
 
-// The module answers an output value with ">". Refused, the value field shows the channel's
-// output again while the channel is the one chosen.
+// The module's answer to an output value is not fixed: "!AA" or ">" hears it. Refused or given
+// up, the value field and the slider show the channel's output again while the channel is the one
+// chosen.
 void CM6359p::SettleOutputWrite(int channel)
 {
     int command = kCmdOutput0 + channel;
     auto k = static_cast<size_t>(channel);
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyFits('>', 0)));
+    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(WriteAcknowledged()));
     if (answer == EWriteAnswer::Heard) {
         m_strModuleValue[k] = m_strSent;
-    } else if (answer == EWriteAnswer::Refused && !WritePending(command) &&
-               SelectedChannel() == channel && !m_strModuleValue[k].empty()) {
+    } else if (WriteFailed(answer) && !WritePending(command) && SelectedChannel() == channel &&
+               !m_strModuleValue[k].empty()) {
         SetDlgItemText(IDC_ODI_VALUE, m_strModuleValue[k]);
+        int position =
+            OutputDiSliderPosition(ChannelRow(channel), OutputPositionOfText(m_strModuleValue[k]));
+        GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->SetPos(position);
     }
 }
 
@@ -311,7 +321,7 @@ void CM6359p::SettleStartupWrite(int channel)
     if (answer == EWriteAnswer::Heard) {
         m_strModuleStartup[k] = m_strSent;
         if (latest) m_nStartupHeard |= 1 << channel;
-    } else if (answer == EWriteAnswer::Refused && latest) {
+    } else if (WriteFailed(answer) && latest) {
         m_nStartupHeard &= ~(1 << channel);
         SetDlgItemText(kOdiStartupIds[channel], m_strModuleStartup[k]);
     }
@@ -332,7 +342,8 @@ bool CM6359p::StartupWritePending() const
 
 // ---- what the reads show ----
 
-// A control whose write is pending keeps the operator's value.
+// A control whose write is pending keeps the operator's value; one whose read brought nothing
+// keeps what it shows.
 void CM6359p::ShowRanges()
 {
     for (int ch = 0; ch < 4; ++ch) {
@@ -342,7 +353,8 @@ void CM6359p::ShowRanges()
         if (row >= 0 && !WritePending(kCmdRangeWrite0 + ch))
             GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
         const std::string& startup = m_strReadBack[k + 4];
-        if (!startup.empty()) m_strModuleStartup[k] = startup;
+        if (startup.empty()) continue;
+        m_strModuleStartup[k] = startup;
         if (!WritePending(kCmdStartupWrite0 + ch)) SetDlgItemText(kOdiStartupIds[ch], startup);
     }
     GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
@@ -363,9 +375,22 @@ void CM6359p::ShowValues()
     for (int k = 0; k < 4; ++k) m_lamps.Show(k, (bits >> k) & 1);
 }
 
-void CM6359p::TakeReading(const std::optional<std::string>& reading)
+// A step of the range read is asked again after silence, and after a reply of another shape twice
+// at most; after a refusal, or the last misfit, the read goes on without it.
+void CM6359p::TakeRangeReading(const std::optional<std::string>& reading)
 {
+    if (ReadAnswer(kReadRangeStep0 + m_nStep, reading.has_value()) == EReadAnswer::AskAgain) return;
     m_strReadBack[static_cast<size_t>(m_nStep)] = reading.value_or("");
+    ++m_nStep;
+}
+
+// Each field of the value cycle follows its own reply. A reply after one that fitted no step may
+// be the late reply of the request before it (the values all have one shape): the cycle's later
+// steps show nothing.
+void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
+{
+    bool inStep = reading && !m_bSequenceMissed;
+    m_strReadBack[static_cast<size_t>(m_nStep)] = inStep ? *reading : "";
     if (!reading) m_bSequenceMissed = true;
     ++m_nStep;
 }
@@ -373,23 +398,19 @@ void CM6359p::TakeReading(const std::optional<std::string>& reading)
 void CM6359p::TakeStepReading()
 {
     if (m_nCommand == kCmdRangeRead && m_nStep < kRangeSteps) {
-        // "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value. A reply of
-        // another shape, or none, gives nothing.
-        TakeReading(m_nStep < 4 ? ChannelCodeOfReply(m_nStep)
-                                : ReadingOfReply('!', kValueLength, EReadingSign::Signed));
+        // "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value.
+        TakeRangeReading(m_nStep < 4 ? ChannelCodeOfReply(m_nStep)
+                                     : ReadingOfReply('!', kValueLength, EReadingSign::Signed));
     } else if (m_nCommand == kCmdValueCycle && m_nStep < kValueSteps) {
         // A value, then "!AA" and one hex digit of the inputs.
-        TakeReading(m_nStep < kInputsStep ? ReadingOfReply('!', kValueLength, EReadingSign::Signed)
-                                          : ReplyDataOf('!', IsInputsDigit));
+        TakeCycleReading(m_nStep < kInputsStep
+                             ? ReadingOfReply('!', kValueLength, EReadingSign::Signed)
+                             : ReplyDataOf('!', IsInputsDigit));
     }
 }
 
-void CM6359p::EndSequence(int steps, int nLastCommand)
+void CM6359p::EndSequence(int nLastCommand)
 {
-    // One reply out of step may mean the replies before it were too (each the late reply of the
-    // request before): a sequence with a missed exchange shows as silence, whole.
-    if (m_bSequenceMissed)
-        std::fill(m_strReadBack.begin(), m_strReadBack.begin() + steps, std::string());
     m_nStep = 0;
     m_nLastCommand = nLastCommand;
 }
@@ -397,7 +418,7 @@ void CM6359p::EndSequence(int steps, int nLastCommand)
 std::string CM6359p::RangeReadStep()
 {
     if (m_nStep == kRangeSteps) {
-        EndSequence(kRangeSteps, kLastRangesRead);
+        EndSequence(kLastRangesRead);
         return {};
     }
     return m_nStep < 4 ? Request('$', Format("8C%d", m_nStep))
@@ -407,7 +428,7 @@ std::string CM6359p::RangeReadStep()
 std::string CM6359p::ValueCycleStep()
 {
     if (m_nStep == kValueSteps) {
-        EndSequence(kValueSteps, kLastValuesRead);
+        EndSequence(kLastValuesRead);
         return {};
     }
     return m_nStep < kInputsStep ? Request('$', Format("6C%d", m_nStep)) : Request('$', "I");
@@ -419,7 +440,6 @@ std::string CM6359p::NextRequest()
     case kCmdFirstRange:
         m_nCommand = kCmdRangeRead;
         m_nStep = 0;
-        m_bSequenceMissed = false;
         return Request('$', "8C0");
     case kCmdRangeRead:
         return RangeReadStep();

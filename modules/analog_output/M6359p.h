@@ -54,6 +54,8 @@ private:
     // The range read: four ranges, then four startup values; the value cycle: four values, then
     // the inputs.
     enum : int { kRangeSteps = 8, kValueSteps = 5, kInputsStep = 4 };
+    // The reads of the range read asked again until their reply fits, by step.
+    enum : int { kReadRangeStep0 = 0 };
 
     void QueueRangeWrite(int channel);
     void ReadReply();
@@ -62,10 +64,11 @@ private:
     // it did not hear go out again.
     void TakeStepReading();
     std::string NextRequest();
-    // The reading of the step in hand, or nothing, which marks the sequence as missed.
-    void TakeReading(const std::optional<std::string>& reading);
-    // The end of the range read or the value cycle: its first steps entries are shown next.
-    void EndSequence(int steps, int nLastCommand);
+    // The reading of the step in hand, or nothing.
+    void TakeRangeReading(const std::optional<std::string>& reading);
+    void TakeCycleReading(const std::optional<std::string>& reading);
+    // The end of the range read or the value cycle: its entries are shown next.
+    void EndSequence(int nLastCommand);
     std::string RangeReadStep();
     std::string ValueCycleStep();
     void ShowRanges();
@@ -83,7 +86,8 @@ private:
     void ShowModuleRange(int channel);
 
     CLamps m_lamps;
-    bool m_bSequenceMissed = false; // a reply of the sequence under way fitted no step
+    bool m_bSequenceMissed = false; // a reply of the value cycle under way fitted no step
+    bool m_bOpeningSent = false;    // the opening request went out; its reply is still to come
     std::string m_strSent;          // what the write in flight sends
     // What the module holds, as far as the dialog knows: read, or written and heard.
     std::array<std::string, 4> m_strModuleValue;

@@ -7,6 +7,7 @@
 #include "OutputDiIds.h"
 #include "Strings.h"
 
+#include <utility>
 #include <vector>
 
 REGISTER_MODULE_DIALOG(CM6359pModbus)
@@ -67,10 +68,16 @@ BOOL CM6359pModbus::OnInitDialog()
     SetDlgItemText(IDC_ODI_CODE, "0");
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
     if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
-    SendRtu(m_strAddress + "0300C80004", kTimeout);
+    SendRtu(RangesRead(), kTimeout);
     m_nCommand = kCmdFirstReply;
+    m_nLastCommand = kLastRanges;
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
+}
+
+std::string CM6359pModbus::RangesRead() const
+{
+    return m_strAddress + "0300C80004";
 }
 
 int CM6359pModbus::ChannelRow(int channel) const
@@ -135,8 +142,10 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
     if (nCommand >= kCmdOutputWrite0) {
         const std::optional<int>& code =
             m_nModuleCode[static_cast<size_t>(nCommand - kCmdOutputWrite0)];
-        if (code && selected == nCommand - kCmdOutputWrite0)
-            SetDlgItemText(IDC_ODI_CODE, Format("%d", *code));
+        if (!code || selected != nCommand - kCmdOutputWrite0) return;
+        SetDlgItemText(IDC_ODI_CODE, Format("%d", *code));
+        GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER_MODBUS)
+            ->SetPos(OutputDiPositionOfCode(*code, m_nSliderSpan));
         return;
     }
     int channel = nCommand - kCmdRangeWrite0;
@@ -145,19 +154,31 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
     if (selected == channel) OnSelchangeChannel();
 }
 
+// The ranges read at opening, asked again between the polls after silence, and after a reply that
+// does not bring them twice at most; after a refusal, or the last misfit, no more. The first reply,
+// whatever it brought, chooses CH0, whose slider then spans its range; a later one keeps the
+// operator's channel.
+void CM6359pModbus::TakeRanges(const std::string& data)
+{
+    EReadAnswer answer = ReadAnswer(kReadRanges, RtuDataCame());
+    m_bRangesMissing = answer == EReadAnswer::AskAgain;
+    if (answer == EReadAnswer::Fits) ReadRanges(data);
+    if (m_nCommand == kCmdFirstReply) {
+        m_nCommand = kCmdPoll;
+        GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
+    }
+    OnSelchangeChannel();
+}
+
 void CM6359pModbus::ReadRanges(const std::string& data)
 {
-    if (static_cast<int>(data.size()) >= kRegistersText) {
-        for (int ch = 0; ch < 4; ++ch) {
-            int row = OutputDiRowOfCode(Mid(data, 4 * ch + 2, 2));
-            if (row < 0) continue;
-            m_nModuleRange[static_cast<size_t>(ch)] = row;
-            if (!WritePending(kCmdRangeWrite0 + ch))
-                GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
-        }
+    for (int ch = 0; ch < 4; ++ch) {
+        int row = OutputDiRowOfCode(Mid(data, 4 * ch + 2, 2));
+        if (row < 0) continue;
+        m_nModuleRange[static_cast<size_t>(ch)] = row;
+        if (!WritePending(kCmdRangeWrite0 + ch))
+            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
     }
-    GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
-    OnSelchangeChannel();
 }
 
 void CM6359pModbus::ReadPoll(const std::string& data)
@@ -198,29 +219,30 @@ void CM6359pModbus::ShowReadings()
 void CM6359pModbus::PollStep()
 {
     TakeReply();
-    if (m_nLastCommand == kLastWrite) {
+    int last = std::exchange(m_nLastCommand, kLastNone);
+    if (last == kLastWrite) {
         // A write's reply is its echo, no reading.
         SettleChannelWrite();
         m_nCommand = kCmdPoll;
     } else {
         // A reply that answers no read (an exception included) carries nothing.
         std::string data = RtuDataCame() ? ModbusDataText() : "ERROR";
-        if (m_nLastCommand == kLastRead) ReadPoll(data);
-        if (m_nCommand == kCmdFirstReply) {
-            ReadRanges(data);
-            m_nCommand = kCmdPoll;
-        }
+        if (last == kLastRead) ReadPoll(data);
+        if (last == kLastRanges) TakeRanges(data);
     }
-    m_nLastCommand = kLastNone;
     ApplyQueuedCommand();
-    SendRtu(NextRequest(), kTimeout);
+    SendRtu(NextRequest(last), kTimeout);
 }
 
-std::string CM6359pModbus::NextRequest()
+std::string CM6359pModbus::NextRequest(int nLast)
 {
     if (m_nCommand != kCmdPoll) {
         m_nLastCommand = kLastWrite;
         return WriteRequest(m_nCommand);
+    }
+    if (m_bRangesMissing && nLast == kLastRead) {
+        m_nLastCommand = kLastRanges;
+        return RangesRead();
     }
     m_nLastCommand = kLastRead;
     std::string request = m_bReadInputs ? "0100000004" : "0300000004";
@@ -246,8 +268,8 @@ std::string CM6359pModbus::WriteRequest(int nCommand)
     return m_strWriteRequest;
 }
 
-// Heard, the module holds the value; refused, the control shows the module's value again (the
-// dialog has no text for it); not heard, the write waits to go out again.
+// Heard, the module holds the value; refused or given up, the control shows the module's value
+// again (the dialog has no text for it); not heard, the write waits to go out again.
 void CM6359pModbus::SettleChannelWrite()
 {
     int command = m_nWriteSent;
@@ -259,7 +281,7 @@ void CM6359pModbus::SettleChannelWrite()
             m_nModuleCode[k] = m_nWriteValue;
         else
             m_nModuleRange[k] = m_nWriteValue;
-    } else if (answer == EWriteAnswer::Refused && !WritePending(command)) {
+    } else if (WriteFailed(answer) && !WritePending(command)) {
         ShowModuleValue(command);
     }
 }

@@ -39,13 +39,18 @@ private:
         kCmdRangeWrite0 = 10,  // 10 to 13: the range of CH0 to CH3
         kCmdOutputWrite0 = 20, // 20 to 23: the output code of CH0 to CH3
     };
-    enum : int { kLastNone = 0, kLastRead = 2, kLastWrite = 3 };
+    enum : int { kLastNone = 0, kLastRead = 2, kLastWrite = 3, kLastRanges = 4 };
+    // The read asked again until its reply fits: the four ranges.
+    enum : int { kReadRanges = 0 };
 
     void QueueRangeWrite(int channel);
+    std::string RangesRead() const;
+    void TakeRanges(const std::string& data);
     void ReadRanges(const std::string& data);
     void ReadPoll(const std::string& data);
     void ShowReadings();
-    std::string NextRequest();
+    // The request that follows one of that kind.
+    std::string NextRequest(int nLast);
     int ChannelRow(int channel) const;
     // The request of a channel's write (its command), which keeps the value it sends.
     std::string WriteRequest(int nCommand);
@@ -55,6 +60,7 @@ private:
     void ShowModuleValue(int nCommand);
 
     CLamps m_lamps;
+    bool m_bRangesMissing = false; // the ranges read is asked again between the polls
     // Per channel, what its last write asks for: the range row, the output code.
     std::array<int, 4> m_nRangeRow{};
     std::array<int, 4> m_nOutputCode{};

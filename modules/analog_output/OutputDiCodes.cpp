@@ -59,12 +59,21 @@ int OutputDiSliderValue(int row, int position)
     return range ? position - range->nSliderMin + range->nLow : position;
 }
 
+int OutputDiSliderPosition(int row, int thousandths)
+{
+    const SOutputDiRange* range = OutputDiRangeOfRow(row);
+    return range ? thousandths - range->nLow + range->nSliderMin : thousandths;
+}
+
 std::optional<int> ParseOutputDiValue(const std::string& text, int row)
 {
     const SOutputDiRange* range = OutputDiRangeOfRow(row);
-    if (!range) return std::nullopt;
+    auto low = [](const SOutputDiRange& r) { return r.nLow; };
+    auto high = [](const SOutputDiRange& r) { return r.nHigh; };
+    int min = range ? range->nLow : std::ranges::min(OutputDiRangeTable, {}, low).nLow;
+    int max = range ? range->nHigh : std::ranges::max(OutputDiRangeTable, {}, high).nHigh;
     std::optional<int> value = RoundedThousandths(text);
-    if (!value || *value < range->nLow || *value > range->nHigh) return std::nullopt;
+    if (!value || *value < min || *value > max) return std::nullopt;
     return value;
 }
 
@@ -89,6 +98,11 @@ int OutputDiSliderSpan(int row)
 int OutputDiCodeOfPosition(int position, int span)
 {
     return position * kCodeTop / span;
+}
+
+int OutputDiPositionOfCode(int code, int span)
+{
+    return (code * span + kCodeTop - 1) / kCodeTop;
 }
 
 std::optional<int> ParseOutputDiCode(const std::string& text)

@@ -20,10 +20,12 @@ extern const std::array<SOutputDiRange, 3> OutputDiRangeTable;
 const SOutputDiRange* OutputDiRangeOfRow(int row);
 int OutputDiRowOfCode(const std::string& code);
 
-// The value a slider position stands for on a range row, in thousandths.
+// The value a slider position stands for on a range row, in thousandths, and the position of a
+// value.
 int OutputDiSliderValue(int row, int position);
+int OutputDiSliderPosition(int row, int thousandths);
 // A typed value, rounded to three decimals, inside the row's range, in thousandths; nothing for
-// anything else.
+// anything else. A channel whose range is not known (no row) takes a value of any of its ranges.
 std::optional<int> ParseOutputDiValue(const std::string& text, int row);
 
 // The engineering value of a 12-bit output code by a range row; nothing without a row.
@@ -32,5 +34,7 @@ std::optional<float> OutputDiEngineering(int code, int row);
 // position on it (0 to 4095, truncated).
 int OutputDiSliderSpan(int row);
 int OutputDiCodeOfPosition(int position, int span);
+// The first position on a slider of that span whose code is the code given.
+int OutputDiPositionOfCode(int code, int span);
 // A typed output code: a decimal number 0 to 4095; nothing for anything else.
 std::optional<int> ParseOutputDiCode(const std::string& text);

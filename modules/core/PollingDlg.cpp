@@ -74,12 +74,19 @@ void CPollingDlg::DropQueuedCommand()
     m_bQueuePinned = false;
 }
 
-void CPollingDlg::QueueWrite(int nCommand)
+void CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat)
 {
     if (m_bQueuePinned) return;
     std::erase(m_heldWrites, nCommand);
-    m_pendingWrites.insert(nCommand);
+    m_pendingWrites[nCommand] = {eRepeat, 0};
     QueueCommand(nCommand);
+}
+
+void CPollingDlg::DropWrite(int nCommand)
+{
+    std::erase(m_queue, nCommand);
+    std::erase(m_heldWrites, nCommand);
+    m_pendingWrites.erase(nCommand);
 }
 
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand, EWriteAnswer answer)
@@ -88,19 +95,48 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand, EWriteAnswer answer)
     m_bModuleAnswered = false;
     // A newer write to the same control waits already: it settles for itself.
     if (std::ranges::find(m_queue, nCommand) != m_queue.end()) return answer;
-    if (answer == EWriteAnswer::NotHeard) {
-        if (std::ranges::find(m_heldWrites, nCommand) == m_heldWrites.end())
-            m_heldWrites.push_back(nCommand);
-    } else {
+    if (answer != EWriteAnswer::NotHeard) {
         m_pendingWrites.erase(nCommand);
+        return answer;
+    }
+    SPendingWrite& write = m_pendingWrites[nCommand];
+    // The module's own repeat goes on for as long as nothing at all comes back.
+    bool repeat = write.eRepeat == EWriteRepeat::UntilAcknowledged;
+    if (!(repeat && m_bNothingCame) && ++write.nMisses >= kWriteTries) {
+        m_pendingWrites.erase(nCommand);
+        return EWriteAnswer::GivenUp;
+    }
+    if (repeat) {
+        QueueCommand(nCommand);
+    } else if (std::ranges::find(m_heldWrites, nCommand) == m_heldWrites.end()) {
+        m_heldWrites.push_back(nCommand);
     }
     return answer;
+}
+
+EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits, ESilentRead eSilence)
+{
+    if (bFits || Refused()) {
+        m_readMisfits.erase(nRead);
+        return bFits ? EReadAnswer::Fits : EReadAnswer::GoOn;
+    }
+    if (m_bNothingCame && eSilence == ESilentRead::AskAgain) return EReadAnswer::AskAgain;
+    if (++m_readMisfits[nRead] < kWriteTries) return EReadAnswer::AskAgain;
+    m_readMisfits.erase(nRead);
+    return EReadAnswer::GoOn;
 }
 
 EWriteAnswer CPollingDlg::AsciiWriteAnswer(bool bAcknowledged) const
 {
     if (bAcknowledged) return EWriteAnswer::Heard;
     return ReplyFits('?', 0) ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
+}
+
+bool CPollingDlg::Refused() const
+{
+    if (m_eLink == ELinkKind::Rtu) return RtuRefused();
+    return ReplyCame() && AsciiReplyData(ReplyWithoutDigits(m_szReply, m_bReplyDigits), '?',
+                                         m_strAddress) == std::string();
 }
 
 EWriteAnswer CPollingDlg::RtuWriteAnswer(const std::string& requestText) const
@@ -128,16 +164,20 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     m_szReply[0] = '\0';
     m_bModuleAnswered = false;
     std::string request = WithoutCr(framed);
-    // The module frames its reply as the request came: with digits when the request carries its
-    // own (a module whose checksum is on answers no other), whatever the checksum in force now. A
-    // request of a dialog whose checksum was never on can end in what looks like digits ("$076C1").
+    // A module whose checksum is on ends every reply in its digits, also the reply to a request
+    // that goes without them; one whose checksum is off answers a request that carries digits
+    // with its own. A request of a dialog whose checksum was never on can end in what looks like
+    // digits ("$076C1").
     m_bChecksumSeen = m_bChecksumSeen || m_bChecksum;
-    m_bReplyDigits = m_bChecksumSeen && EndsInItsChecksum(request);
+    bool requestDigits = m_bChecksumSeen && EndsInItsChecksum(request);
     bool answered =
         !request.empty() && Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(),
                                                       m_szReply, timeoutMs, 0, &length) == 0;
     m_szReply[sizeof m_szReply - 1] = '\0';
     m_bNothingCame = !answered || m_szReply[0] == '\0';
+    // To a request without digits the module whose checksum is on may answer either way: its
+    // digits are taken off (and so checked) where they are there.
+    m_bReplyDigits = requestDigits || (m_bChecksum && EndsInItsChecksum(m_szReply));
     // A reply whose checksum digits are missing or wrong was corrupted on the line: nothing in it
     // can be trusted, so it counts as none.
     if (answered && m_bReplyDigits && !EndsInItsChecksum(m_szReply)) {
@@ -148,7 +188,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     return answered;
 }
 
-bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs)
+bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool bInPart)
 {
     std::vector<BYTE> reply;
     std::vector<BYTE> request = HexTextToBytes(requestText);
@@ -160,7 +200,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs)
     // (noise, cut short, padded) carries no data of it.
     m_bRtuException = answered && IsRtuException(request, reply);
     if (IsRtuRead(request))
-        answered = answered && (RtuReplyAnswers(request, reply) || m_bRtuException);
+        answered = answered && (RtuReplyAnswers(request, reply) || m_bRtuException ||
+                                (bInPart && RtuReplyAnswersInPart(request, reply)));
     m_bNothingCame = reply.empty();
     m_strRtuReply = BytesToHexText(reply);
     m_eExchange = answered ? EExchange::Answered : EExchange::Unanswered;

@@ -11,8 +11,8 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,38 @@ enum class EWriteAnswer {
               // function documents (the echo of a single write) with a good CRC
     Refused,  // ASCII "?AA"; Modbus: the module's exception reply
     NotHeard, // silence, noise, a reply of another shape or address, a bad CRC or checksum
+    GivenUp,  // not heard at its last try: done, and the control shows the module's value again
 };
+
+// A write that did not end as asked: refused, or given up. Its control shows the module's value.
+inline bool WriteFailed(EWriteAnswer answer)
+{
+    return answer == EWriteAnswer::Refused || answer == EWriteAnswer::GivenUp;
+}
+
+// How a write the module has not heard goes out again.
+enum class EWriteRepeat {
+    // Once the module has answered a poll, once per such answer, kWriteTries sends in all.
+    OncePerAnsweredPoll,
+    // At once, as long as nothing at all comes back (the module's own repeat until it is
+    // acknowledged); a reply that came and does not acknowledge it counts toward kWriteTries.
+    UntilAcknowledged,
+};
+
+// What a reply to a read the dialog needs before it goes on says of that read.
+enum class EReadAnswer {
+    Fits,     // the reply the read awaits
+    AskAgain, // silence, or one of the few misfits it is asked again after
+    GoOn,     // refused, or a misfit at its last try: the dialog goes on without it
+};
+
+// How a read the dialog asks again takes silence: as often as it lasts, or counted like a reply
+// that does not fit (a read its cycle goes on without, so that one silent request does not hold up
+// the others).
+enum class ESilentRead { AskAgain, Counts };
+
+// Sends of one request against a module that answers, at most: the first and two more.
+inline constexpr int kWriteTries = 3;
 
 class CPollingDlg : public CDialog {
 public:
@@ -63,16 +94,25 @@ protected:
     virtual void DropQueuedCommand();
 
     // An operator's write to one control, by the command that sends it: it waits in the queue
-    // like any request, and stays pending until the module hears or refuses it. A newer write to
-    // the same control takes its place; writes to other controls keep theirs.
-    void QueueWrite(int nCommand);
+    // like any request, and stays pending until the module hears or refuses it, or its tries are
+    // used up. A newer write to the same control takes its place (with tries of its own); writes
+    // to other controls keep theirs.
+    void QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll);
     // The answer to the write that went out as nCommand settles it: heard or refused, it is done;
-    // not heard, it stays pending and goes out again once the module has answered a poll (once
-    // per such answer), the polls going on meanwhile. Gives the answer back.
+    // not heard, it stays pending and goes out again as its repeat says, until the kWriteTries-th
+    // send is not heard either: then it is given up. Gives the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
+    // The answer to a read the dialog asks again until its reply fits (nRead names it): after
+    // silence it may always go out again (unless silence counts), after a reply that came but does
+    // not fit only until it has gone out kWriteTries times in a row; a refusal is the module's
+    // answer.
+    EReadAnswer ReadAnswer(int nRead, bool bFits, ESilentRead eSilence = ESilentRead::AskAgain);
     // A write to this control waits to go out, awaits its answer or waits for the module to
     // answer a poll: its control keeps the operator's value.
     bool WritePending(int nCommand) const { return m_pendingWrites.contains(nCommand); }
+    // The write of this command will not go out (again): what made it has lost its ground. Every
+    // other request keeps its place.
+    void DropWrite(int nCommand);
     // The answer to the last ASCII write: heard when the dialog's reader of the acknowledgement
     // that request takes says so, refused on "?" and the address, else not heard.
     EWriteAnswer AsciiWriteAnswer(bool bAcknowledged) const;
@@ -88,7 +128,8 @@ protected:
     // kept as hex text for TakeReply; a read whose reply neither answers it (slave, function, byte
     // count, CRC) nor is its exception reply counts as unanswered.
     bool SendAscii(const std::string& framed, WORD timeoutMs);
-    bool SendRtu(const std::string& requestText, WORD timeoutMs);
+    // bInPart: a register read whose reply carries fewer registers than asked is answered too.
+    bool SendRtu(const std::string& requestText, WORD timeoutMs, bool bInPart = false);
     // First phase of a tick: takes the reply of the last exchange for ModbusDataText.
     void TakeReply();
     // The data bytes of a Modbus read reply as hex text (slave, function, count and CRC dropped).
@@ -139,6 +180,11 @@ protected:
     std::optional<std::string> ReplyOf(char lead) const;
     // "!" and the address, nothing more.
     bool Acknowledged() const { return ReplyFits('!', 0); }
+    // The acknowledgement of a write whose reply the module's documentation does not fix: "!" and
+    // the address, or ">", nothing more.
+    bool WriteAcknowledged() const { return Acknowledged() || ReplyFits('>', 0); }
+    // The last reply is the module's refusal: ASCII "?" and the address, Modbus the exception.
+    bool Refused() const;
     // The last reply is the module's own, to whatever request: ASCII ">" and data, or "!" or "?"
     // and the address it answers at; Modbus RTU a read's data or an exception reply (a write's
     // reply is judged by RtuWriteAnswer).
@@ -183,9 +229,15 @@ private:
 
     std::deque<int> m_queue;
     bool m_bQueuePinned = false;
-    std::set<int> m_pendingWrites;
+    struct SPendingWrite {
+        EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll;
+        int nMisses = 0; // sends not heard so far
+    };
+    std::map<int, SPendingWrite> m_pendingWrites;
     // Writes the module did not hear, waiting for it to answer a poll.
     std::vector<int> m_heldWrites;
+    // Replies in a row to a read (by its name) that came and did not fit.
+    std::map<int, int> m_readMisfits;
     mutable bool m_bModuleAnswered = false;
     bool m_bStartup = false;
 };

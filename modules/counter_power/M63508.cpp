@@ -73,56 +73,61 @@ BOOL CM63508::OnInitDialog()
     return TRUE;
 }
 
-// Replies to the operator's requests; the cycle starts again at group 0 after each.
-void CM63508::ReadLastReply()
+const CM63508::SRatio CM63508::kRatios[] = {
+    {kCmdReadPt, kLastReadPt, kCmdSetPt, kLastSetPt, IDC_PM_PT_READ, IDC_PM_PT_SET},
+    {kCmdReadCt, kLastReadCt, kCmdSetCt, kLastSetCt, IDC_PM_CT_READ, IDC_PM_CT_SET},
+};
+
+// The reply to a ratio read: the ratio once it fits; asked again after silence or a reply that
+// does not fit, but only twice after such a reply; "Read Error!" after a refusal or the last one.
+bool CM63508::ReadLastReply()
 {
-    switch (m_nLastCommand) {
-    case kLastReadPt:
-        ReadRatio(IDC_PM_PT_READ);
+    const SRatio* ratio = std::ranges::find(kRatios, m_nLastCommand, &SRatio::nLastRead);
+    if (ratio == std::end(kRatios)) return false;
+    bool& readBack = m_bReadBack[static_cast<size_t>(ratio - kRatios)];
+    std::optional<std::string> value;
+    if (std::optional<std::string> data = FittingData('!', kRatioDigits))
+        value = RatioFromData(*data);
+    switch (ReadAnswer(ratio->nRead, value.has_value())) {
+    case EReadAnswer::Fits:
+        SetDlgItemText(ratio->nReadBox, *value);
+        // Read back after a set that failed: the set box shows the meter's ratio again.
+        if (readBack) SetDlgItemText(ratio->nSetBox, *value);
+        readBack = false;
         break;
-    case kLastReadCt:
-        ReadRatio(IDC_PM_CT_READ);
+    case EReadAnswer::AskAgain:
+        QueueCommand(ratio->nRead);
         break;
-    default:
-        return;
+    case EReadAnswer::GoOn:
+        readBack = false;
+        SetStatus(kReadError);
+        break;
     }
-    m_nLastCommand = kLastCycle;
-    m_nCommand = kCmdRestartCycle;
+    return true;
 }
 
 bool CM63508::SettleLastWrite()
 {
-    // Each write's reply mark, its command, and the status a write not made shows (none for the
-    // ratios).
-    struct SWrite {
-        int nLast;
-        int nCommand;
-        const char* pszNotMade;
-    };
-    static const SWrite kWrites[] = {{kLastOutputs, kCmdOutputs, kDioError},
-                                     {kLastSetPt, kCmdSetPt, nullptr},
-                                     {kLastSetCt, kCmdSetCt, nullptr}};
-    const SWrite* write = std::ranges::find(kWrites, m_nLastCommand, &SWrite::nLast);
-    if (write == std::end(kWrites)) return false;
-    EWriteAnswer answer = SettleWrite(write->nCommand, AsciiWriteAnswer(Acknowledged()));
-    if (write->pszNotMade && answer != EWriteAnswer::Heard)
-        SetStatus(write->pszNotMade);
-    else if (write->pszNotMade && GetDlgItemText(IDC_PM_STATUS) == write->pszNotMade)
-        SetStatus(""); // heard after all: what an attempt not heard said is taken back
-    // Refused, the lamps show the meter's outputs again.
-    if (answer == EWriteAnswer::Refused) ShowReportedOutputs();
+    if (m_nLastCommand == kLastOutputs) {
+        // "!" and the address take the outputs; anything else says "DIO Error!", and refused or
+        // given up, the lamps show the meter's outputs again.
+        EWriteAnswer answer = SettleWrite(kCmdOutputs, AsciiWriteAnswer(Acknowledged()));
+        if (answer != EWriteAnswer::Heard)
+            SetStatus(kDioError);
+        else if (GetDlgItemText(IDC_PM_STATUS) == kDioError)
+            SetStatus(""); // heard after all: what an attempt not heard said is taken back
+        if (WriteFailed(answer)) ShowReportedOutputs();
+        return true;
+    }
+    const SRatio* ratio = std::ranges::find(kRatios, m_nLastCommand, &SRatio::nLastSet);
+    if (ratio == std::end(kRatios)) return false;
+    // Nothing tests the reply to a ratio: "!" and the address or ">" take it. Refused or given up,
+    // the ratio is read back into the set box.
+    if (WriteFailed(SettleWrite(ratio->nSet, AsciiWriteAnswer(WriteAcknowledged())))) {
+        m_bReadBack[static_cast<size_t>(ratio - kRatios)] = true;
+        QueueCommand(ratio->nRead);
+    }
     return true;
-}
-
-void CM63508::ReadRatio(int nBox)
-{
-    std::optional<std::string> ratio;
-    if (std::optional<std::string> data = FittingData('!', kRatioDigits))
-        ratio = RatioFromData(*data);
-    if (ratio)
-        SetDlgItemText(nBox, *ratio);
-    else
-        SetStatus(kReadError);
 }
 
 std::string CM63508::RunOtherCommand()
@@ -158,16 +163,18 @@ bool CM63508::CycleReplyFits() const
     return data && IsGroupData(m_nPollStep, *data);
 }
 
-// One step of the reading cycle: the reply goes to its group, the next group is asked for. Names
-// with 539 read the digital I/O after group 5; only a 6539 shows the second reply.
+void CM63508::ShowCycleReply()
+{
+    int step = m_nPollStep;
+    if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), *ReplyData('>'));
+    if (step == kDioStep) ShowDioState(*ReplyData('!'));
+}
+
+// The reading cycle's next group. Names with 539 read the digital I/O after group 5; only a 6539
+// shows the second reply.
 std::string CM63508::NextCycleRequest()
 {
     int step = m_nPollStep;
-    // The tick took the reply only when it fits the step.
-    if (std::optional<std::string> data = ReplyData(step == kDioStep ? '!' : '>')) {
-        if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), *data);
-        if (step == kDioStep) ShowDioState(*data);
-    }
     bool more = step < kLastGroup || (step == kLastGroup && ModelHas(m_strModuleName, "539")) ||
                 (step == kLastGroup + 1 && Is6539());
     if (!more) {
@@ -199,6 +206,8 @@ void CM63508::OnLButtonDown(UINT nFlags, CPoint point)
         auto i = static_cast<size_t>(lamp);
         m_bDoState[i] = !m_bDoState[i];
         QueueWrite(kCmdOutputs);
+        // The lamps show what the write asks for while it is pending.
+        ShowReportedOutputs();
     }
     CPowerMeterDlg::OnLButtonDown(nFlags, point);
 }

@@ -45,17 +45,32 @@ private:
         kLastConfigure = 100,
     };
 
+    // Each ratio: its read and set, their reply marks, the box a read shows it in and the box the
+    // operator types a new one into.
+    struct SRatio {
+        int nRead;
+        int nLastRead;
+        int nSet;
+        int nLastSet;
+        int nReadBox;
+        int nSetBox;
+    };
+    static const SRatio kRatios[2]; // PT, CT
+
     void ReadSettingReply() override;
     bool SettleLastWrite() override;
     bool OutputsPending() const override { return WritePending(kCmdOutputs); }
     // A group's register digits and nothing more; the two digits of the digital I/O where they
     // are shown.
     bool CycleReplyFits() const override;
-    void ReadLastReply() override;
+    void ShowCycleReply() override;
+    bool ReadLastReply() override;
     std::string RunOtherCommand() override;
     std::string NextCycleRequest() override;
-    void ReadRatio(int nBox);
     // The typed ratio of a box as its request's digits; false after the refusal.
     bool TakeRatio(int nBox, std::string& digits);
     void SetStatus(const std::string& text);
+
+    // A ratio read that reads back what a set that failed left in its set box (PT, CT).
+    std::array<bool, 2> m_bReadBack{};
 };

@@ -36,6 +36,7 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr UINT kPeriod = 100;
 inline constexpr DWORD kPause = 150;
 inline constexpr int kModbusRow = 1;
+inline constexpr size_t kDioStateDigits = 5;
 
 // The poll cycle: step s reads the reply to the request of step s - 1 and sends its own.
 enum : int {
@@ -80,15 +81,12 @@ bool IsSettingDigit(const std::string& data)
 {
     return data.size() == 1 && data[0] >= '0' && data[0] <= '9';
 }
-// The @AADI state: the status digit at position 3 (the alarm enables or mode), the outputs'
-// digits at 4 and 5; each step takes it as far as it reads.
-bool IsAlarmState(const std::string& data)
+// The @AADI state, whole: the status digit at position 3 (the alarm enables or mode), the
+// outputs' digits at 4 and 5, the inputs' two after them. One cut short is no state, though the
+// digit a step reads may stand in it.
+bool IsWholeDioState(const std::string& data)
 {
-    return IsDioState(data, 1);
-}
-bool IsOutputState(const std::string& data)
-{
-    return IsDioState(data, 3);
+    return IsDioState(data, kDioStateDigits);
 }
 // By step: the reply it reads, its lead and the shape of its data (after "!" the address).
 struct SPollReply {
@@ -96,9 +94,9 @@ struct SPollReply {
     bool (*pShape)(const std::string& data);
 };
 const SPollReply kPollReplies[] = {
-    {'>', IsCount},        {'>', IsCount},       {'!', IsSettingDigit}, {'!', IsSettingDigit},
-    {'!', IsValue},        {'!', IsOutputState}, {'!', IsValue},        {'!', IsValue},
-    {'!', IsSettingDigit}, {'!', IsValue},       {'!', IsAlarmState},   {'!', IsValue},
+    {'>', IsCount},        {'>', IsCount},         {'!', IsSettingDigit},  {'!', IsSettingDigit},
+    {'!', IsValue},        {'!', IsWholeDioState}, {'!', IsValue},         {'!', IsValue},
+    {'!', IsSettingDigit}, {'!', IsValue},         {'!', IsWholeDioState}, {'!', IsValue},
     {'!', IsValue}};
 
 // Steps that fill an edit with the eight characters from position 3, until the settings are
@@ -129,6 +127,44 @@ const std::array<int, 2> kSignalModes[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
 // The gate digit of each Gate Mode row ("None", "Low", "High"), and the row of each digit.
 const char kGateDigits[] = {'2', '0', '1'};
 const char* const kModeBCommands[] = {"DA", "EAM", "EAL"};
+
+// The controls that show what each operation writes: they show the operator's value while it is
+// pending and the module's again after it failed. The clears write nothing a control shows; the
+// lamps are the outputs' own.
+struct SOperationControls {
+    int nOp;
+    std::array<int, 2> ids; // 0: none
+};
+const SOperationControls kOperationControls[] = {
+    {CM6363::kOpEnableA0, {IDC_CNT_A_ENABLE0}},
+    {CM6363::kOpEnableA1, {IDC_CNT_A_ENABLE1}},
+    {CM6363::kOpValueA0, {IDC_CNT_A_VALUE0}},
+    {CM6363::kOpValueA1, {IDC_CNT_A_VALUE1}},
+    {CM6363::kOpAlarmB, {IDC_CNT_B_ALARM}},
+    {CM6363::kOpHighB, {IDC_CNT_B_HIGH}},
+    {CM6363::kOpHighHighB, {IDC_CNT_B_HIGHHIGH}},
+    {CM6363::kOpSignalModes1, {IDC_CNT_MODE0, IDC_CNT_MODE1}},
+    {CM6363::kOpSignalModes0, {IDC_CNT_MODE0, IDC_CNT_MODE1}},
+    {CM6363::kOpAlarmMode, {IDC_CNT_ALARM_MODE}},
+    {CM6363::kOpGate, {IDC_CNT_GATE}},
+    {CM6363::kOpPreset0, {IDC_CNT_PRESET0}},
+    {CM6363::kOpMax0, {IDC_CNT_MAX0}},
+    {CM6363::kOpPreset1, {IDC_CNT_PRESET1}},
+    {CM6363::kOpMax1, {IDC_CNT_MAX1}},
+};
+
+std::array<int, 2> ControlsOf(int op)
+{
+    for (const SOperationControls& c : kOperationControls)
+        if (c.nOp == op) return c.ids;
+    return {};
+}
+
+// The request whose reply a poll step reads: the one the step before it sent.
+const SPollRequest& RequestReadAt(int step)
+{
+    return kPollRequests[(step + CM6363::kPollSteps - 2) % CM6363::kPollSteps];
+}
 
 // Values travel as the module shows them: eight hex digits.
 std::optional<std::string> ModuleValue(const std::string& typed)
@@ -209,12 +245,6 @@ std::optional<std::string> CM6363::PollReplyData() const
     return ReplyDataOf(expected.lead, expected.pShape);
 }
 
-bool CM6363::PollReplyFits() const
-{
-    // The module's refusal answers the step too: the cycle goes on without what it asked for.
-    return PollReplyData() || ReplyFits('?', 0);
-}
-
 void CM6363::SetStatus(bool ack)
 {
     SetDlgItemText(IDC_CNT_STATUS, ack ? "Ready." : "Error!");
@@ -232,12 +262,67 @@ void CM6363::QueueOperation(int op)
 
 void CM6363::SettleOperation(bool answered)
 {
-    EWriteAnswer answer = SettleWrite(m_nLastCommand, AsciiWriteAnswer(Acknowledged()));
+    int op = m_nLastCommand;
+    EWriteAnswer answer = SettleWrite(op, AsciiWriteAnswer(Acknowledged()));
     SetStatus(answer == EWriteAnswer::Heard);
-    // Refused, the lamps show the module's outputs again.
-    if (answer == EWriteAnswer::Refused && m_nLastCommand == kOpLampClick) ShowReportedLamps();
+    // A newer write of the same operation waits: its controls keep showing it.
+    if (!WritePending(op)) {
+        if (answer == EWriteAnswer::Heard) TakeAsModuleValue(op);
+        // Refused or given up, its controls show the module's value again.
+        if (WriteFailed(answer)) ShowModuleValues(op);
+    }
     m_nLastCommand = kLastNone;
     m_nCommand = answered ? kCmdResync : kCmdPoll;
+}
+
+void CM6363::TakeAsModuleValue(int op)
+{
+    if (op == kOpLampClick) m_nReportedOutputs = m_bDoState[0] + 2 * m_bDoState[1];
+    for (int id : ControlsOf(op)) {
+        if (id) m_moduleValues[id] = ControlValue(id);
+    }
+}
+
+void CM6363::ShowModuleValues(int op)
+{
+    if (op == kOpLampClick) ShowReportedLamps();
+    for (int id : ControlsOf(op)) {
+        auto known = m_moduleValues.find(id);
+        if (id && known != m_moduleValues.end()) SetControlValue(id, known->second);
+    }
+}
+
+bool CM6363::ControlWritePending(int id) const
+{
+    return std::ranges::any_of(kOperationControls, [&](const SOperationControls& c) {
+        return std::ranges::find(c.ids, id) != c.ids.end() && WritePending(c.nOp);
+    });
+}
+
+void CM6363::ShowModuleValue(int id, const std::string& value)
+{
+    m_moduleValues[id] = value;
+    // A reply must not undo what the operator asked for while the write is pending.
+    if (!ControlWritePending(id)) SetControlValue(id, value);
+}
+
+void CM6363::ShowModuleRow(int nCombo, int row)
+{
+    ShowModuleValue(nCombo, Format("%d", row));
+}
+
+std::string CM6363::ControlValue(int id) const
+{
+    if (auto* combo = GetDlgItemAs<CComboBox>(id)) return Format("%d", combo->GetCurSel());
+    return GetDlgItemText(id);
+}
+
+void CM6363::SetControlValue(int id, const std::string& value)
+{
+    if (auto* combo = GetDlgItemAs<CComboBox>(id))
+        combo->SetCurSel(static_cast<int>(StrToLong(value, 10)));
+    else
+        SetDlgItemText(id, value);
 }
 
 std::optional<std::string> CM6363::ValueRequest(char lead, const std::string& body, int nEdit)
@@ -322,6 +407,8 @@ void CM6363::OnLButtonDown(UINT nFlags, CPoint point)
         // Shift or Ctrl held: the outputs are sent again as they stand.
         if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
         QueueOperation(kOpLampClick);
+        // The lamps show what the write asks for while it is pending.
+        ShowReportedLamps();
     }
     CModuleDlg::OnLButtonDown(nFlags, point);
 }
@@ -374,18 +461,29 @@ void CM6363::PollStep()
         FinishConfiguration();
         return;
     }
-    // Only the module's own reply answers: an operation's acknowledgement or refusal, a poll's
-    // reply of the lead and shape its step reads (or a refusal); anything else is a missed
-    // exchange.
-    bool answered = IsOperation(m_nLastCommand) ? ModuleReplied() : PollReplyFits();
-    // "!" and the address: "Ready."; anything else or nothing: "Error!", and the operation goes
-    // out again once the module has answered a poll (refused: never).
-    if (IsOperation(m_nLastCommand)) SettleOperation(answered);
+    // Only the module's own reply answers an operation: its acknowledgement or refusal; "!" and
+    // the address show "Ready.", anything else or nothing "Error!", and the operation goes out
+    // again once the module has answered a poll (refused: never). A poll step's read is asked
+    // again until its reply fits, three times at most, silence or not: the cycle then goes on
+    // without it, as after a refusal, so that no read holds up the others.
+    bool operation = IsOperation(m_nLastCommand);
+    bool answered = !NothingCame();
+    bool askAgain = false;
+    if (operation) {
+        answered = ModuleReplied();
+        SettleOperation(answered);
+    } else {
+        askAgain = ReadAnswer(m_nPollStep, PollReplyData().has_value(), ESilentRead::Counts) ==
+                   EReadAnswer::AskAgain;
+    }
     std::string request;
-    if (!answered) {
+    if (!answered && operation) {
         // Framed as the line was opened: the checksum may be what changed.
         Resync();
         request = Request('#', "0", m_bOpenChecksum);
+    } else if (!answered) {
+        // The operator's request waits for a reply.
+        request = PollRequest(askAgain);
     } else {
         ApplyQueuedCommand();
         switch (m_nCommand) {
@@ -402,7 +500,7 @@ void CM6363::PollStep()
             request = Resync();
             break;
         case kCmdPoll:
-            if (ModelHasAny(m_strModelText, {"6363", "4363"})) request = PollCycle();
+            request = PollRequest(askAgain);
             break;
         default:
             m_nLastCommand = m_nCommand;
@@ -412,6 +510,14 @@ void CM6363::PollStep()
     }
     SendAscii(request, kTimeout);
     Sleep(kPause);
+}
+
+std::string CM6363::PollRequest(bool askAgain)
+{
+    if (!ModelHasAny(m_strModelText, {"6363", "4363"})) return "";
+    if (!askAgain) return PollCycle();
+    const SPollRequest& read = RequestReadAt(m_nPollStep);
+    return Request(read.lead, read.body);
 }
 
 std::string CM6363::PollCycle()
@@ -442,7 +548,7 @@ void CM6363::ReadPollReply(int step)
     if (m_bSettingsLoaded) return;
     for (const SValueStep& v : kValueSteps) {
         if (v.step == step)
-            SetDlgItemText(m_nAlarmMode == 0 ? v.editModeA : v.editModeB, Mid(data, 0, 8));
+            ShowModuleValue(m_nAlarmMode == 0 ? v.editModeA : v.editModeB, Mid(data, 0, 8));
     }
     switch (step) {
     case kStepSignalModes:
@@ -469,15 +575,15 @@ void CM6363::ReadSignalModes(const std::string& data)
 {
     int digit = CharAt(data, 0) - '0';
     if (digit < 0 || digit > 3) return;
-    SetRow(IDC_CNT_MODE0, kSignalModes[digit][0]);
-    SetRow(IDC_CNT_MODE1, kSignalModes[digit][1]);
+    ShowModuleRow(IDC_CNT_MODE0, kSignalModes[digit][0]);
+    ShowModuleRow(IDC_CNT_MODE1, kSignalModes[digit][1]);
 }
 
 void CM6363::ReadGate(const std::string& data)
 {
     const char* found = std::find(std::begin(kGateDigits), std::end(kGateDigits), CharAt(data, 0));
     if (found != std::end(kGateDigits))
-        SetRow(IDC_CNT_GATE, static_cast<int>(found - std::begin(kGateDigits)));
+        ShowModuleRow(IDC_CNT_GATE, static_cast<int>(found - std::begin(kGateDigits)));
 }
 
 void CM6363::ReadAlarmMode(const std::string& data)
@@ -485,7 +591,7 @@ void CM6363::ReadAlarmMode(const std::string& data)
     char mode = CharAt(data, 0);
     if (mode != '0' && mode != '1') return;
     m_nAlarmMode = mode - '0';
-    SetRow(IDC_CNT_ALARM_MODE, m_nAlarmMode);
+    ShowModuleRow(IDC_CNT_ALARM_MODE, m_nAlarmMode);
     if (m_nAlarmMode == 0) {
         for (int id : kModeBControls) GetDlgItem(id)->EnableWindow(FALSE);
     } else {
@@ -497,10 +603,10 @@ void CM6363::ReadAlarmEnables(const std::string& data)
 {
     int digit = CharAt(data, 0) - '0';
     if (m_nAlarmMode == 0 && digit >= 0 && digit <= 3) {
-        SetRow(IDC_CNT_A_ENABLE0, digit & 1);
-        SetRow(IDC_CNT_A_ENABLE1, (digit >> 1) & 1);
+        ShowModuleRow(IDC_CNT_A_ENABLE0, digit & 1);
+        ShowModuleRow(IDC_CNT_A_ENABLE1, (digit >> 1) & 1);
     } else if (m_nAlarmMode == 1 && digit >= 0 && digit <= 2) {
-        SetRow(IDC_CNT_B_ALARM, digit);
+        ShowModuleRow(IDC_CNT_B_ALARM, digit);
     }
 }
 
@@ -514,9 +620,10 @@ void CM6363::ShowLamps(const std::string& data)
 
 void CM6363::ShowReportedLamps()
 {
-    if (m_nReportedOutputs < 0) return;
+    bool pending = WritePending(kOpLampClick);
+    if (!pending && m_nReportedOutputs < 0) return;
     for (size_t k = 0; k < m_bDoState.size(); ++k) {
-        if (!WritePending(kOpLampClick)) m_bDoState[k] = ((m_nReportedOutputs >> k) & 1) != 0;
+        if (!pending) m_bDoState[k] = ((m_nReportedOutputs >> k) & 1) != 0;
         m_lamps.Show(static_cast<int>(k), m_bDoState[k]);
     }
 }

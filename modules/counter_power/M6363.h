@@ -77,8 +77,8 @@ private:
     std::string Resync();
     // The data of the reply in hand when it is what the poll step in hand reads.
     std::optional<std::string> PollReplyData() const;
-    // Whether it answers the step: the module's own reply or its refusal.
-    bool PollReplyFits() const;
+    // The poll cycle's next request: its next step, or the read of the step in hand once more.
+    std::string PollRequest(bool askAgain);
     std::string PollCycle();
     void ReadPollReply(int step);
     void ReadSignalModes(const std::string& data);
@@ -86,14 +86,27 @@ private:
     void ReadAlarmMode(const std::string& data);
     void ReadAlarmEnables(const std::string& data);
     void ShowLamps(const std::string& data);
-    // The lamps and output states as the module last reported them; while the outputs' write is
-    // pending, the operator's.
+    // The lamps and output states as the module last reported them (or as it last took them);
+    // while the outputs' write is pending, the operator's.
     void ShowReportedLamps();
+    // The value a control shows of the module (an edit's text, a list's row as a number): kept as
+    // the module's, and shown unless the operator's write to it is pending.
+    void ShowModuleValue(int id, const std::string& value);
+    void ShowModuleRow(int nCombo, int row);
+    // An operation heard: what its controls show is the module's value from now on.
+    void TakeAsModuleValue(int op);
+    // An operation failed: its controls show the module's value again, where it is known.
+    void ShowModuleValues(int op);
+    bool ControlWritePending(int id) const;
+    std::string ControlValue(int id) const;
+    void SetControlValue(int id, const std::string& value);
     int Row(int nCombo) const;
     void SetRow(int nCombo, int row);
     void SetStatus(bool ack);
 
     CLamps m_lamps;
     std::map<int, std::string> m_operationRequests; // by operation, as last asked
-    int m_nReportedOutputs = -1; // the output digit of the last @AADI reply; -1 before one
+    std::map<int, std::string> m_moduleValues;      // by control: what the module holds
+    // The output digit of the last @AADI reply, or of the last output write heard; -1 before one.
+    int m_nReportedOutputs = -1;
 };

@@ -28,10 +28,9 @@ inline constexpr DWORD kSwitchPause = 100;
 inline constexpr int kCrcRow = 2;
 inline constexpr int kLastGroup = 5;
 
-// The new address is taken only when echoed; the switch carries no address, so the meter keeps
-// the one it answers to, and so does the row.
-constexpr SRtuSettingForm kSetting = {.eAddressVerdict = ERtuVerdict::Echo,
-                                      .pszSwitchOk = "Setting ASCII OK!"};
+// A meter that takes its new address answers there, so silence takes the address write too; the
+// switch carries no address, so the meter keeps the one it answers to, and so does the row.
+constexpr SRtuSettingForm kSetting = {.pszSwitchOk = "Setting ASCII OK!"};
 
 } // namespace
 
@@ -104,12 +103,16 @@ bool CM6530rtu::CycleReplyFits() const
     return m_nPollStep > kLastGroup || RtuDataCame();
 }
 
-// One step of the reading cycle. Names with 539 read three registers from 0x0000 after group 5,
+void CM6530rtu::ShowCycleReply()
+{
+    if (m_nPollStep <= kLastGroup) ShowReadingGroup(std::to_string(m_nPollStep), ModbusDataText());
+}
+
+// The reading cycle's next read. Names with 539 read three registers from 0x0000 after group 5,
 // and a 6539 three more from 0x0300; neither reply is shown.
 std::string CM6530rtu::NextCycleRequest()
 {
     int step = m_nPollStep;
-    if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), ModbusDataText());
     if (step == kLastGroup && ModelHas(m_strModuleName, "539")) {
         m_nPollStep = step + 1;
         return m_strAddress + "0300000003";

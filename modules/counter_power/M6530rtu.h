@@ -27,5 +27,6 @@ private:
     void ReadSettingReply() override;
     // A group's read: its data came, no exception. The reads after group 5 show nothing.
     bool CycleReplyFits() const override;
+    void ShowCycleReply() override;
     std::string NextCycleRequest() override;
 };

@@ -20,18 +20,18 @@ void CPowerMeterDlg::PollStep()
         ReadSettingReply();
         return;
     }
-    // Heard, refused or not heard, the cycle starts again after a write.
-    if (SettleLastWrite()) {
+    // A write or a read outside the cycle is settled by its own reply, whether one came or not;
+    // the cycle starts again after it.
+    if (SettleLastWrite() || ReadLastReply()) {
         m_nLastCommand = kLastCycle;
         m_nCommand = kCmdRestartCycle;
     }
-    // A reply to the cycle that is not the meter's own or does not fit its step (a refusal, an
-    // exception, a reply of another group's length) is a missed exchange; any other reply, even a
-    // spoilt one, goes to its reader (a write has been settled already).
-    bool answered = AwaitsCycleReply() ? ModuleReplied() && CycleReplyFits() : !NothingCame();
     std::string request;
-    if (answered) {
-        ReadLastReply();
+    if (!NothingCame()) {
+        // Whatever came, the meter is there: what is queued goes out, or the cycle goes on. The
+        // cycle's reply is read first: a poll the meter answered lets a write it did not hear go
+        // out again.
+        if (m_nLastCommand == kLastCycle && m_nCommand == kCmdCycle) ReadCycleReply();
         ApplyQueuedCommand();
         request = RunCommand();
     } else if (std::optional<int> queued = QueuedCommand(); queued && SettingCommandOf(*queued)) {
@@ -39,8 +39,8 @@ void CPowerMeterDlg::PollStep()
         ApplyQueuedCommand();
         request = RunCommand();
     } else {
-        // The cycle starts again; any other pending request waits for an answered tick.
-        request = m_nCommand == kCmdRestartCycle ? RestartCycle() : CycleFromStart();
+        // Silence: the cycle starts again; any other pending request waits for a reply.
+        request = RestartCycle();
     }
     SendPoll(request);
 }
@@ -56,6 +56,20 @@ std::string CPowerMeterDlg::RunCommand()
     return RunOtherCommand();
 }
 
+void CPowerMeterDlg::ReadCycleReply()
+{
+    // A reply that does not fit its step (a refusal, an exception, one cut short or of another
+    // request) shows nothing: the boxes keep what they show, as after silence, and the cycle goes
+    // on to its next step all the same. After a reply that came and was not taken, the next one
+    // may be the late reply of the request before it: where both steps read as many registers it
+    // cannot be told from its own, and is not taken either. The meter's refusal is its own reply.
+    int step = m_nPollStep;
+    bool late = m_nUntakenStep && GroupRegisters(*m_nUntakenStep) == GroupRegisters(step);
+    bool taken = CycleReplyFits() && !late;
+    if (taken) ShowCycleReply();
+    m_nUntakenStep = taken || Refused() ? std::nullopt : std::optional<int>(step);
+}
+
 std::string CPowerMeterDlg::RestartCycle()
 {
     m_nCommand = kCmdCycle;
@@ -64,7 +78,10 @@ std::string CPowerMeterDlg::RestartCycle()
 
 std::string CPowerMeterDlg::CycleFromStart()
 {
+    // Only group 0 reads as many registers as group 0: no reply before this request can pass for
+    // its own but its own late one, which carries the same.
     m_nPollStep = 0;
+    m_nUntakenStep.reset();
     return GroupRequest(0);
 }
 
@@ -115,8 +132,10 @@ void CPowerMeterDlg::ShowDioState(const std::string& data)
 
 void CPowerMeterDlg::ShowReportedOutputs()
 {
-    if (!m_reportedOutputs || OutputsPending()) return;
-    m_bDoState = *m_reportedOutputs;
+    if (!OutputsPending()) {
+        if (!m_reportedOutputs) return;
+        m_bDoState = *m_reportedOutputs;
+    }
     ShowOutputLamps();
 }
 

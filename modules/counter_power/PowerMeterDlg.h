@@ -1,7 +1,7 @@
 // What the two power-meter dialogs share: the polling tick (the reading cycle, the operator's
-// requests after an answered tick, a Setting also after a missed one, the restart of the cycle),
-// the reading boxes filled from a reading group, the 6539's lamps, the disabled calibration steps,
-// and Enter taking the close path.
+// requests after a tick to which anything came back, a Setting also after a silent one, the
+// restart of the cycle after silence), the reading boxes filled from a reading group, the 6539's
+// lamps, the disabled calibration steps, and Enter taking the close path.
 #pragma once
 
 #include "Lamps.h"
@@ -24,9 +24,9 @@ public:
     CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTimeout,
                    std::vector<SPmSettingCommand> settings);
 
-    // The reply to a Setting ends the tick with its verdict. Otherwise an answered tick reads the
-    // reply and sends what is queued or next; a missed one sends a queued Setting, or starts the
-    // cycle again.
+    // The reply to a Setting ends the tick with its verdict. Otherwise a tick after which anything
+    // came back reads the reply and sends what is queued or next; a silent one sends a queued
+    // Setting, or starts the cycle again.
     void PollStep() override;
     // Writes the boxes of a reading group ("0" to "5"; anything else writes nothing) from the
     // register digits of its reply.
@@ -54,8 +54,8 @@ protected:
     void InitLamps(bool bDigitalIo);
     // Red for each output bit that is 1, white for 0.
     void ShowOutputLamps();
-    // The output bits and lamps as the meter last reported them, unless a write of the outputs is
-    // pending.
+    // The output lamps: the bits the operator asked for while a write of the outputs is pending,
+    // else as the meter last reported them (nothing before it has).
     void ShowReportedOutputs();
     virtual bool OutputsPending() const { return false; }
 
@@ -69,30 +69,33 @@ protected:
     virtual void ReadSettingReply() = 0;
     // Whether the reply in hand has the shape of what the cycle's step asked for (m_nPollStep).
     virtual bool CycleReplyFits() const = 0;
-    // An answered tick reads the reply to an operator's request here; by default there is none.
-    virtual void ReadLastReply() {}
+    // Shows the reply in hand, which fits the cycle's step.
+    virtual void ShowCycleReply() = 0;
+    // The answer to a read outside the cycle that went out last settles it, whether a reply came
+    // or not; false when the last request was no such read. By default there are none.
+    virtual bool ReadLastReply() { return false; }
     // The answer to a write that went out last settles it, whether a reply came or not; false
     // when the last request was no write. By default there are none.
     virtual bool SettleLastWrite() { return false; }
     // The request of a command that is neither a Setting nor the restart; by default the next
     // step of the reading cycle.
     virtual std::string RunOtherCommand() { return NextCycleRequest(); }
-    // One step of the reading cycle: the reply in hand is shown, the next request chosen.
+    // The request of the cycle's next step, which becomes the step in hand.
     virtual std::string NextCycleRequest() = 0;
 
     CLamps m_outputLamps; // 1208 (bit 0), 1207 (bit 1)
 
 private:
     std::string RunCommand();
+    // The reply in hand to the cycle's step: shown where it fits.
+    void ReadCycleReply();
     // The cycle from group 0, whatever command is in hand.
     std::string CycleFromStart();
     const SPmSettingCommand* SettingCommandOf(int nCommand) const;
     bool AwaitsSettingReply() const;
-    bool AwaitsCycleReply() const
-    {
-        return m_nLastCommand == kLastCycle && m_nCommand == kCmdCycle;
-    }
 
+    // The cycle's step whose reply came and was not taken (none after a reply taken or refused).
+    std::optional<int> m_nUntakenStep;
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;
     std::optional<std::array<bool, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply

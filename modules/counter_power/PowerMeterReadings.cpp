@@ -97,13 +97,18 @@ std::string ReadingText(double value)
     return text;
 }
 
-bool IsGroupData(int group, const std::string& data)
+int GroupRegisters(int group)
 {
-    if (group < 0 || group >= static_cast<int>(kPmGroups.size())) return false;
+    if (group < 0 || group >= static_cast<int>(kPmGroups.size())) return 0;
     // The register count ends the group's Modbus request.
     std::string count = std::string(kPmGroups[static_cast<size_t>(group)].pszRtu).substr(6);
-    size_t digits = 4 * std::stoul(count, nullptr, 16);
-    return data.size() == digits &&
+    return static_cast<int>(std::stoul(count, nullptr, 16));
+}
+
+bool IsGroupData(int group, const std::string& data)
+{
+    size_t digits = 4 * static_cast<size_t>(GroupRegisters(group));
+    return digits > 0 && data.size() == digits &&
            std::all_of(data.begin(), data.end(), [](char c) { return HexValue(c) >= 0; });
 }
 

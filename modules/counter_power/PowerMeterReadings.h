@@ -33,6 +33,8 @@ struct SPmBoxText {
     bool operator==(const SPmBoxText&) const = default;
 };
 
+// The registers a group reads; 0 for no group.
+int GroupRegisters(int group);
 // Whether data is what a reply to a group's request carries: four hex digits for each of its
 // registers, nothing more.
 bool IsGroupData(int group, const std::string& data);

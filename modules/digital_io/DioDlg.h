@@ -56,7 +56,8 @@ protected:
     SDioLampStates ShowStatus(WORD status);
     // A write to this output waits, awaits its answer or waits to go out again.
     virtual bool OutputPending(int /*channel*/) const { return false; }
-    // After a refused write: the outputs show the state the module last reported.
+    // The last status the module reported shown again: an output whose write is pending shows the
+    // operator's state (from the click on), any other the module's (after a failed write, say).
     void ShowReportedOutputs();
     // The output channel whose lamp a plain left click at point hits; -1 for none.
     int HitOutputLamp(UINT nFlags, CPoint point) const;

@@ -15,8 +15,6 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr UINT kPeriod = 100;
 inline constexpr DWORD kOpenPause = 100;
 inline constexpr DWORD kPause = 150;
-// A power-on or safe value as the module reports it: four hex digits.
-inline constexpr size_t kValueDigits = 4;
 
 // Texts of the safe-value and power-on requests when the module does not acknowledge.
 struct SAnswerError {
@@ -150,14 +148,14 @@ bool CM6373::ReadLastReply()
         ReadConfigurationAnswer();
         return false;
     case kCmdWriteOutputs:
-        // The module takes the outputs with ">"; refused, the lamps show its outputs again.
-        if (SettleLastWrite(ReplyFits('>', 0)) == EWriteAnswer::Refused) ShowReportedOutputs();
+        // Refused or given up, the lamps show the module's outputs again.
+        if (WriteFailed(SettleLastWrite(WriteAcknowledged()))) ShowReportedOutputs();
         return true;
     case kCmdClearLatch:
-        SettleLastWrite(Acknowledged());
+        SettleLastWrite(WriteAcknowledged());
         return true;
     default:
-        if (IsClearCounter(m_nLastCommand)) SettleLastWrite(Acknowledged());
+        if (IsClearCounter(m_nLastCommand)) SettleLastWrite(WriteAcknowledged());
         return true;
     }
 }
@@ -169,12 +167,12 @@ EWriteAnswer CM6373::SettleLastWrite(bool bAcknowledged)
 
 void CM6373::ReadAnswer()
 {
-    // A read's answer carries the value's four hex digits, a set's nothing. A set that was not
-    // heard shows its error and goes out again once the module answers a poll.
+    // A read shows the module's reply as it came, whatever follows "!" and the address; a set is
+    // heard by "!" and the address alone. A set that was not heard shows its error and goes out
+    // again once the module answers a poll.
     bool read = m_nLastCommand == kCmdReadPowerOn || m_nLastCommand == kCmdReadSafe;
-    bool ack = read ? ReplyFits('!', kValueDigits)
-                    : SettleLastWrite(Acknowledged()) == EWriteAnswer::Heard;
     std::optional<std::string> reply = ReplyOf('!');
+    bool ack = read ? reply.has_value() : SettleLastWrite(Acknowledged()) == EWriteAnswer::Heard;
     SetDlgItemText(IDC_DIO_ANSWER, ack && reply ? *reply : AnswerErrorOf(m_nLastCommand));
     m_nCommand = kCmdPollAfterAnswer;
 }
@@ -256,6 +254,8 @@ void CM6373::OnLButtonDown(UINT nFlags, CPoint point)
     }
     m_nDoValue = DoValue();
     QueueWrite(kCmdWriteOutputs);
+    // The lamps show what the write asks for while it is pending.
+    ShowReportedOutputs();
 }
 
 bool CM6373::OutputPending(int) const

@@ -31,11 +31,10 @@ const SModuleDescriptor kDescriptor = {
     .bSetsDialogClosed = true,
 };
 
-// The new address is taken only when echoed; the switch leaves the row as it is.
-constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
-                                      .eAddressVerdict = ERtuVerdict::Echo,
-                                      .pszAddressOk = "Setting  OK!",
-                                      .pszSwitchOk = "Setting ASCII OK!"};
+// A module that takes its new address answers there, so silence takes the address write too; the
+// switch leaves the row as it is.
+constexpr SRtuSettingForm kSetting = {
+    .bSwitchWritesBack = false, .pszAddressOk = "Setting  OK!", .pszSwitchOk = "Setting ASCII OK!"};
 
 } // namespace
 
@@ -89,9 +88,10 @@ void CM6373Modbus::PollStep()
         EndRtuSetting(kSetting, m_strConfigRequest);
         return;
     default:
-        // A coil write is heard by its echo; refused, its lamp shows the module's state again.
+        // A coil write is heard by its echo; refused or given up, its lamp shows the module's
+        // state again.
         if (IsCoilWrite(m_nLastCommand) &&
-            SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strCoilRequest)) == EWriteAnswer::Refused)
+            WriteFailed(SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strCoilRequest))))
             ShowReportedOutputs();
         break;
     }
@@ -188,6 +188,8 @@ void CM6373Modbus::OnLButtonDown(UINT nFlags, CPoint point)
     // reported it (or as a write still pending asks); before any lamp was hit there is nothing to
     // write.
     if (m_nCoilChannel >= 0) QueueWrite(kCmdWriteCoil0 + m_nCoilChannel);
+    // The lamp shows what the write asks for while it is pending.
+    ShowReportedOutputs();
     CDioDlg::OnLButtonDown(nFlags, point);
 }
 

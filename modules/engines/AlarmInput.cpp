@@ -47,6 +47,23 @@ void CAlarmInputDlg::AttachLamps()
 
 // ---- the enable mask
 
+void CAlarmInputDlg::ReadMaskReply()
+{
+    std::optional<std::array<bool, 8>> bits = MaskOfReply();
+    switch (ReadAnswer(kCmdReadMask, bits.has_value())) {
+    case EReadAnswer::Fits:
+        ReadMaskAnswer(bits, false);
+        break;
+    case EReadAnswer::AskAgain:
+        ReadMaskAnswer(std::nullopt, false);
+        break;
+    case EReadAnswer::GoOn:
+        // Refused, or a misfit at its last try: no channel is marked.
+        ReadMaskAnswer(std::nullopt, true);
+        break;
+    }
+}
+
 void CAlarmInputDlg::ReadMaskWrite(bool ack)
 {
     bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
@@ -108,13 +125,15 @@ void CAlarmInputDlg::ReadChannelWrite(int last, bool ack)
     int channel = follow ? m_nFollowSentChannel : m_nChannelWriteChannel;
     EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
     if (answer == EWriteAnswer::NotHeard) return;
-    // Refused: the list shows the channel's type as the module reads it.
-    if (answer == EWriteAnswer::Refused && !WritePending(last) && channel == SelectedChannel()) {
+    bool failed = WriteFailed(answer);
+    // Refused or given up: the list shows the channel's type as the module reads it.
+    if (failed && !WritePending(last) && channel == SelectedChannel()) {
         m_nReadChannel = channel;
         QueueCommand(kCmdChannelRead);
     }
     if (!m_follow.bActive) return;
-    if (answer == EWriteAnswer::Refused) {
+    // A write given up ends the chain or holds it as a refusal does.
+    if (failed) {
         if (follow && m_setup.eFollowRefusal == EFollowRefusal::Stops) m_follow.Stop();
         return;
     }
@@ -139,7 +158,17 @@ void CAlarmInputDlg::OnAlarmValueSetting()
     if (!low) return;
     m_strHighLimit = *high;
     m_strLowLimit = *low;
-    QueueCommand(kCmdWriteHighLimit);
+    m_bLimitsFailed = false;
+    // Each limit is a write of its own, sent again at once while nothing answers: the high one
+    // first, the low one once the high one is done.
+    m_eLowLimit = ELowLimit::AwaitsHigh;
+    QueueWrite(kCmdWriteHighLimit, EWriteRepeat::UntilAcknowledged);
+}
+
+void CAlarmInputDlg::QueueLowLimit()
+{
+    m_eLowLimit = ELowLimit::Sent;
+    QueueWrite(kCmdWriteLowLimit, EWriteRepeat::UntilAcknowledged);
 }
 
 void CAlarmInputDlg::OnAlarmHighSetting()
@@ -214,7 +243,7 @@ void CAlarmInputDlg::ReadOutputWrite(int last, bool ack)
     m_nCommand = kCmdBackToPoll;
     bool outputs = last == kCmdWriteOutputs;
     if (answer == EWriteAnswer::Heard && !outputs) m_nModuleMode = m_nAlarmModeSent;
-    if (answer != EWriteAnswer::Refused || WritePending(last)) return;
+    if (!WriteFailed(answer) || WritePending(last)) return;
     if (outputs) {
         ShowModuleOutputs();
     } else if (m_nModuleMode >= 0) {
@@ -229,7 +258,10 @@ void CAlarmInputDlg::ShowOutcome(int nField, bool ack)
 
 std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
 {
-    return ReplyDataOf('!', [length](const std::string& data) { return IsDioState(data, length); });
+    // The places a reader reads, whatever follows them: the reply has no fixed length.
+    return ReplyDataOf('!', [length](const std::string& data) {
+        return HoldsAtPlaces(data, std::string(length, 'H'));
+    });
 }
 
 void CAlarmInputDlg::NoteRead(bool fits)
@@ -249,8 +281,9 @@ void CAlarmInputDlg::ReadAlarmModeReply()
             GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(mode);
     }
     if (m_setup.eModeRead == EModeRead::UntilAcknowledged) {
-        m_nCommand = state ? kCmdBackToPoll : kCmdReadAlarmMode;
-        if (state) EndStartup();
+        bool again = ReadAnswer(kCmdReadAlarmMode, state.has_value()) == EReadAnswer::AskAgain;
+        m_nCommand = again ? kCmdReadAlarmMode : kCmdBackToPoll;
+        if (!again) EndStartup();
         return;
     }
     // The same "@AADI" reply carries the outputs, where it goes on to them.
@@ -264,16 +297,19 @@ void CAlarmInputDlg::ReadLimitReply(int last)
 {
     std::optional<std::string> limit = ReplyDataOf('!', IsFixedWidthValue);
     NoteRead(limit.has_value());
-    bool high = last == kCmdReadHighLimit;
-    if (!high) ++m_nLimitReads;
-    if (!limit) {
-        m_nCommand = last; // asked again until the module gives it
+    // Asked again until the module gives it; its refusal, or a misfit at its last try, and the
+    // reads go on without it.
+    if (ReadAnswer(last, limit.has_value()) == EReadAnswer::AskAgain) {
+        m_nCommand = last;
         return;
     }
+    bool high = last == kCmdReadHighLimit;
+    if (!high) ++m_nLimitReads;
+    m_nCommand = high ? kCmdReadLowLimit : kCmdBackToPoll;
+    if (!limit) return;
     m_strModuleLimits[high ? 0 : 1] = *limit;
     if (!WritePending(high ? kCmdWriteHighLimit : kCmdWriteLowLimit))
         SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, *limit);
-    m_nCommand = high ? kCmdReadLowLimit : kCmdBackToPoll;
 }
 
 void CAlarmInputDlg::ReadOutputsReply()
@@ -286,44 +322,55 @@ void CAlarmInputDlg::ReadOutputsReply()
                                      : ReplyFits('?', 0) ? ReplyOf('?')
                                                          : std::nullopt;
     SetDlgItemText(m_setup.nStatus, own.value_or(kNoReply));
-    m_nCommand = state ? kCmdBackToPoll : kCmdReadOutputs;
+    // Asked again while nothing answers (the reading waits meanwhile); a refusal will not change
+    // by asking again, so it, or a misfit at its last try, lets the cycle go on.
+    bool again = ReadAnswer(kCmdReadOutputs, state.has_value()) == EReadAnswer::AskAgain;
+    m_nCommand = again ? kCmdReadOutputs : kCmdBackToPoll;
 }
 
+// A limit write: its answer settles it. Heard, the module holds the limit; refused or given up,
+// its field shows the module's limit again. Written alone, "Ready!" once heard, else "Error!";
+// written in turn with the other limit, "Ready" once both are heard, "Error!" once one failed, and
+// nothing while one is still sent again.
 void CAlarmInputDlg::ReadLimitWrite(int last, bool ack)
 {
     m_nCommand = kCmdBackToPoll;
+    bool high = last == kCmdWriteHighLimit;
+    // While nothing at all answers the high limit, the low one goes out between its repeats. Once
+    // the high one is done, another request goes between them: the two acknowledgements are
+    // alike, and a late one of the high limit must not be taken for the low one's.
+    bool lowWaits = high && m_eLowLimit == ELowLimit::AwaitsHigh;
+    if (lowWaits && NothingCame()) QueueLowLimit();
+    EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
+    if (lowWaits && m_eLowLimit == ELowLimit::AwaitsHigh && answer != EWriteAnswer::NotHeard)
+        m_eLowLimit = ELowLimit::AfterNextReply;
+    if (answer == EWriteAnswer::Heard) {
+        m_strModuleLimits[high ? 0 : 1] = high ? m_strHighLimit : m_strLowLimit;
+    } else if (WriteFailed(answer) && !WritePending(last)) {
+        ShowModuleLimit(last);
+    }
     if (m_setup.eLimitWrite == ELimitWrite::EachAlone) {
-        ReadOneLimitWrite(last, ack);
+        ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
         return;
     }
-    EWriteAnswer answer = AsciiWriteAnswer(ack);
-    if (answer == EWriteAnswer::Refused) {
-        // Sent again, a refused limit would stop the readings for good: the write ends here and
-        // polling resumes.
+    m_bLimitsFailed = m_bLimitsFailed || WriteFailed(answer);
+    if (m_bLimitsFailed) {
         SetDlgItemText(m_setup.nStatus, "Error!");
-        return;
+    } else if (!WritePending(kCmdWriteHighLimit) && !WritePending(kCmdWriteLowLimit)) {
+        SetDlgItemText(m_setup.nStatus, "Ready");
     }
-    if (answer == EWriteAnswer::NotHeard) {
-        m_nCommand = last; // the same limit again
-        return;
-    }
-    SetDlgItemText(m_setup.nStatus, "Ready");
-    if (last == kCmdWriteHighLimit) m_nCommand = kCmdWriteLowLimit;
 }
 
-// A limit written alone: "Ready!" once heard, else "Error!"; refused, its field shows the module's
-// limit again.
-void CAlarmInputDlg::ReadOneLimitWrite(int last, bool ack)
+void CAlarmInputDlg::ShowModuleLimit(int last)
 {
-    EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
-    ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
     bool high = last == kCmdWriteHighLimit;
-    std::string& moduleLimit = m_strModuleLimits[high ? 0 : 1];
-    if (answer == EWriteAnswer::Heard) {
-        moduleLimit = high ? m_strHighLimit : m_strLowLimit;
-    } else if (answer == EWriteAnswer::Refused && !WritePending(last) && !moduleLimit.empty()) {
-        SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, moduleLimit);
+    const std::string& moduleLimit = m_strModuleLimits[high ? 0 : 1];
+    if (moduleLimit.empty()) {
+        // Not known yet: the limits are read, the high one first.
+        m_nLimitReads = 0;
+        return;
     }
+    SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, moduleLimit);
 }
 
 // Not heard, the clear goes out again once the module has answered a poll.
@@ -343,6 +390,7 @@ void CAlarmInputDlg::ReadChannelType()
     // A code of no row leaves the row.
     std::optional<std::string> code = ChannelCodeOfReply(m_nReadChannel);
     NoteRead(code.has_value());
+    m_bChannelTypeMissing = ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
     int row = code ? RowOfCode(*m_setup.pTypeCodes, *code) : -1;
     m_nCommand = kCmdBackToPoll;
     if (row < 0) return;
@@ -355,11 +403,12 @@ void CAlarmInputDlg::ReadChannelType()
 bool CAlarmInputDlg::ReadSharedReply()
 {
     m_bReadMissed = false;
+    if (m_eLowLimit == ELowLimit::AfterNextReply) QueueLowLimit();
     int last = m_nLastCommand;
     bool ack = Acknowledged();
     switch (last) {
     case kCmdReadMask:
-        ReadAsciiMaskReply();
+        ReadMaskReply();
         m_nCommand = kCmdBackToPoll;
         break;
     case kCmdReadAlarmMode:

@@ -24,8 +24,9 @@ enum class EFollowRefusal {
 
 // How a limit write goes out.
 enum class ELimitWrite {
-    // One press writes the high limit, then the low one: each is sent again while unanswered,
-    // "Ready" follows each acknowledgement, and a refusal ends the write with "Error!".
+    // One press writes the high limit, then the low one, each a write of its own that is sent
+    // again at once while nothing answers: "Ready" once both are heard, "Error!" once one was
+    // refused or given up.
     BothInTurn,
     // A press writes one limit, its outcome "Ready!" or "Error!"; one the module did not hear goes
     // out again once it has answered a poll.
@@ -37,7 +38,8 @@ enum class EModeRead {
     // It also lights the lamps and shows "Ready!" or "Error!"; it is asked once, and whatever it
     // says ends the start-up reads.
     OnceWithOutputs,
-    // Only the mode: it is asked again until acknowledged, which ends the start-up reads.
+    // Only the mode: it is asked again until it is read (ReadAnswer), which ends the start-up
+    // reads.
     UntilAcknowledged,
 };
 
@@ -121,6 +123,10 @@ protected:
     // While the mask read is lost, the "$AA6" that asks for it again in place of a readings poll
     // (its reply is read with the shared replies); empty once the module answered it.
     std::string MaskReadAgain() { return AsciiMaskReadAgain(kCmdReadMask); }
+    // The reply to a "$AA6": the module's mask, or its refusal, which marks no channel. Lost, it
+    // is asked again between the polls; after a reply that came and does not fit, only until its
+    // third: then the boxes stay as they are and are the operator's.
+    void ReadMaskReply();
     // The reply to a request of this class, when m_nLastCommand names one: shown, and the next
     // request chosen. False when the reply is another request's.
     bool ReadSharedReply();
@@ -133,6 +139,9 @@ protected:
     }
     // The "$AA8Cn" read of the channel the CH Number box shows goes out next.
     void ReadSelectedChannel();
+    // The last channel-type read came back without the channel's code, and may go out again: after
+    // silence, or after one of its first misfits.
+    bool ChannelTypeMissing() const { return m_bChannelTypeMissing; }
     // The readings of the last reply when it answers a "#AA": ">" and count readings in the form
     // of the block's data format, a single channel's too (ReadingsOfShape); nothing for a reply of
     // any other shape.
@@ -144,8 +153,9 @@ protected:
 private:
     int SelectedChannel() const;
     std::string ChannelTypeWrite(int channel, int typeRow) const;
-    // The "@AADI" reply's hex digits after "!AA": the status (the alarm mode), the outputs' two
-    // digits and the inputs' two, at least length of them; nothing for any other reply.
+    // The "@AADI" reply after "!AA", read at its places: the status (the alarm mode), the outputs'
+    // two digits and the inputs' two, the first length of them hex digits, whatever follows;
+    // nothing for any other reply.
     std::optional<std::string> DioState(size_t length) const;
     // Records whether a read's reply was a missed exchange.
     void NoteRead(bool fits);
@@ -153,7 +163,11 @@ private:
     void ReadLimitReply(int last);
     void ReadOutputsReply();
     void ReadLimitWrite(int last, bool ack);
-    void ReadOneLimitWrite(int last, bool ack);
+    // "AlarmValue Setting"'s low limit goes out now.
+    void QueueLowLimit();
+    // A limit write that failed: its field shows the module's limit again, read back where it is
+    // not known.
+    void ShowModuleLimit(int last);
     void ReadClearReply(bool ack);
     void ReadChannelType();
     void ReadChannelWrite(int last, bool ack);
@@ -166,6 +180,7 @@ private:
 
     const SAlarmInputSetup& m_setup;
     bool m_bReadMissed = false;
+    bool m_bChannelTypeMissing = false;
     // "FOLLOW CH0": CH0's type written to CH0 to CH7 in turn, one write per acknowledged reply.
     SSequence m_follow;
     int m_nFollowTypeRow = 0;
@@ -175,6 +190,15 @@ private:
     int m_nChannelWriteChannel = 0;
     int m_nChannelWriteRow = 0;
     int m_nLimitReads = 0;
+    // A limit write of the last "AlarmValue Setting" was refused or given up.
+    bool m_bLimitsFailed = false;
+    // Where its low limit stands.
+    enum class ELowLimit {
+        Sent,           // queued or done
+        AwaitsHigh,     // waits for the high one
+        AfterNextReply, // goes out once the reply to the request after the high one was read
+    };
+    ELowLimit m_eLowLimit = ELowLimit::Sent;
     // What the module was last known to hold, as its replies and heard writes told it (-1: not
     // known), and the mode of the write in hand.
     std::array<std::string, 2> m_strModuleLimits; // high, low; empty: not known

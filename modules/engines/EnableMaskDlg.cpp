@@ -38,7 +38,7 @@ EWriteAnswer CEnableMaskDlg::SettleMaskWrite(EWriteAnswer answer)
     answer = SettleWrite(m_nWriteCommand, answer);
     if (answer == EWriteAnswer::Heard) {
         m_mask.Heard();
-    } else if (answer == EWriteAnswer::Refused && !WritePending(m_nWriteCommand)) {
+    } else if (WriteFailed(answer) && !WritePending(m_nWriteCommand)) {
         m_mask.Refused();
         UpdateData(FALSE);
     }
@@ -47,16 +47,19 @@ EWriteAnswer CEnableMaskDlg::SettleMaskWrite(EWriteAnswer answer)
 
 void CEnableMaskDlg::ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bits, bool bRefused)
 {
-    if (bits || bRefused) {
-        ShowEnableMask(bits.value_or(std::array<bool, 8>{}));
+    // Silence, or a reply of another shape before the last try: the mask is asked for again. A
+    // refusal, or misfits to the last try, leave no mask to mark: the boxes are the operator's.
+    if (ReadAnswer(kEnableMaskRead, bits.has_value()) == EReadAnswer::AskAgain && !bRefused) {
+        ForgetEnableMask();
         return;
     }
-    ForgetEnableMask();
+    ShowEnableMask(bits.value_or(std::array<bool, 8>{}));
 }
 
 void CEnableMaskDlg::ReadAsciiMaskReply()
 {
-    ReadMaskAnswer(MaskOfReply(), ReplyFits('?', 0));
+    std::optional<std::string> digits = FittingData('!', 2);
+    ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt, ReplyFits('?', 0));
 }
 
 std::string CEnableMaskDlg::AsciiMaskReadAgain(int nLastCommand)
@@ -77,8 +80,10 @@ void CEnableMaskDlg::ShowEnableMask(const std::array<bool, 8>& bits)
 
 void CEnableMaskDlg::ForgetEnableMask()
 {
-    bool dropped = QueuedCommand() == m_nWriteCommand;
-    if (dropped) DropQueuedCommand();
+    // A click's write made before the read was lost would change channels nobody touched; the
+    // operator's other requests go out as asked.
+    bool dropped = WritePending(m_nWriteCommand);
+    if (dropped) DropWrite(m_nWriteCommand);
     m_mask.Forget(dropped);
     if (dropped) {
         UpdateData(FALSE);

@@ -40,8 +40,8 @@ protected:
     // The mask write goes out: the marks as they stand now, as its two hex digits.
     std::string MaskWriteGoesOut();
     // The answer to the mask write that went out last: heard, the module's mask is the one
-    // written; refused, the boxes show the module's mask again; not heard, it stays pending.
-    // Gives the answer back.
+    // written; refused or given up, the boxes show the module's mask again; not heard, it stays
+    // pending. Gives the answer back.
     EWriteAnswer SettleMaskWrite(EWriteAnswer answer);
 
     // The read of the module's mask goes out: the marks before it are what a forgotten mask
@@ -51,9 +51,12 @@ protected:
     // its refusal, which marks no channel and leaves the boxes to the operator (a click then
     // writes the mask); or neither (silence, a reply of another shape): the read was lost. A box
     // ticked while it was awaited is then put back as the dialog's EForgottenMask says and its
-    // write dropped, and until a later read is answered a click writes nothing and says so.
+    // write dropped (the operator's other requests stay), and until a later read is answered a
+    // click writes nothing and says so. A read answered by misfits up to its last try is taken
+    // as a refusal: the dialog goes on without the mask.
     void ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bits, bool bRefused);
-    // The same for the reply to a "$AA6": "!AA" and the mask's two digits, or "?AA".
+    // The same for the reply to a "$AA6": "!AA" and the mask's two digits (ChannelMaskOfDigits),
+    // or "?AA".
     void ReadAsciiMaskReply();
     // The mask is missing: it is asked for again between the polls until a read is answered.
     bool MaskMissing() const { return m_mask.Missing(); }
@@ -65,6 +68,9 @@ protected:
     void SetMaskStatusField(int nStatus) { m_boxes.nStatus = nStatus; }
 
 private:
+    // The mask read, as ReadAnswer names it.
+    enum : int { kEnableMaskRead = -6 };
+
     void ToggleChannel(int k);
     void ShowEnableMask(const std::array<bool, 8>& bits);
     void ForgetEnableMask();

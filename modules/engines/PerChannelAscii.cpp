@@ -131,10 +131,16 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
 
 void CPerChannelAsciiDlg::StoreTypeRead()
 {
-    // "!AACiRrr" of the channel asked; a channel that did not answer so keeps the row its list
-    // shows, and the type the module was known to measure in.
-    m_strTypesRead[static_cast<size_t>(m_nTypeReadChannel - 1)] =
-        ChannelCodeOfReply(m_nTypeReadChannel - 1).value_or("");
+    // "!AACiRrr" of the channel asked. Silence, or a reply of another shape before the last try:
+    // that channel is asked again. A channel that did not answer so keeps the row its list shows,
+    // and the type the module was known to measure in.
+    int channel = m_nTypeReadChannel - 1;
+    std::optional<std::string> code = ChannelCodeOfReply(channel);
+    if (ReadAnswer(kTypeRead, code.has_value()) == EReadAnswer::AskAgain) {
+        m_nTypeReadChannel = channel;
+        return;
+    }
+    m_strTypesRead[static_cast<size_t>(channel)] = code.value_or("");
     if (m_nTypeReadChannel < Channels()) return;
     for (int k = 0; k < Channels(); ++k) {
         const std::string& code = m_strTypesRead[static_cast<size_t>(k)];

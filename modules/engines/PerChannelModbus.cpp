@@ -150,32 +150,56 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
 
 void CPerChannelModbusDlg::ReadStart(EStartRead read)
 {
-    switch (read) {
-    case EStartRead::Mask:
+    // The enable mask keeps its own account of its reads.
+    if (read == EStartRead::Mask) {
         ReadMask();
-        break;
+        return;
+    }
+    bool fits = TakeStartRead(read);
+    // Silence, or a reply of another shape before the last try: asked again between the polls. A
+    // refusal, or misfits to the last try: the dialog goes on without it, its controls as they
+    // are.
+    std::erase(m_lostReads, read);
+    if (ReadAnswer(kStartReadNames + static_cast<int>(read), fits) == EReadAnswer::AskAgain)
+        m_lostReads.push_back(read);
+}
+
+bool CPerChannelModbusDlg::TakeStartRead(EStartRead read)
+{
+    switch (read) {
     case EStartRead::Types:
-        ReadTypes();
-        break;
+        return ReadTypes();
     case EStartRead::BurnOut:
-        if (RtuDataCame() && !m_strReplyData.empty())
-            m_byBurnOutMask = static_cast<int>(StrToLong(Left(m_strReplyData, 2), 16));
-        break;
-    case EStartRead::Range: {
-        // The low byte of the register; a code of no row leaves the list as it is.
-        int row = RowOfCode(m_setup.typeCodes, Mid(m_strReplyData, 2, 2));
-        if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
-        break;
+        return ReadBurnOut();
+    case EStartRead::Range:
+        return ReadRange();
+    default:
+        return false;
     }
-    }
+}
+
+bool CPerChannelModbusDlg::ReadBurnOut()
+{
+    if (!RtuDataCame() || m_strReplyData.empty()) return false;
+    m_byBurnOutMask = static_cast<int>(StrToLong(Left(m_strReplyData, 2), 16));
+    return true;
+}
+
+bool CPerChannelModbusDlg::ReadRange()
+{
+    // One register; its low byte is the code, and a code of no row leaves the list as it is.
+    if (!RtuDataCame() || m_strReplyData.size() != 4) return false;
+    int row = RowOfCode(m_setup.typeCodes, Mid(m_strReplyData, 2, 2));
+    if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
+    return true;
 }
 
 void CPerChannelModbusDlg::ReadMask()
 {
+    // One register, whose low byte holds the mask.
     std::optional<std::array<bool, 8>> bits;
-    if (RtuDataCame() && m_strReplyData.size() == 4 &&
-        std::ranges::all_of(m_strReplyData, IsUpperHexDigit))
-        bits = ChannelMaskBits(m_strReplyData[3], m_strReplyData[2]);
+    if (RtuDataCame() && m_strReplyData.size() == 4)
+        bits = ChannelMaskOfDigits(Mid(m_strReplyData, 2, 2));
     ReadMaskAnswer(bits, RtuRefused());
 }
 
@@ -185,19 +209,18 @@ bool CPerChannelModbusDlg::Complete() const
     return static_cast<int>(m_strReplyData.size()) >= need;
 }
 
-void CPerChannelModbusDlg::ReadTypes()
+bool CPerChannelModbusDlg::ReadTypes()
 {
-    bool types = RtuDataCame() && Complete();
-    m_bTypesMissing = !types && !RtuRefused();
-    if (!types) return;
+    if (!RtuDataCame() || !Complete()) return false;
     // The low byte of each register; a list whose write is pending keeps the operator's choice.
     for (int k = 0; k < Channels(); ++k) ShowModuleType(k, Mid(m_strReplyData, 4 * k + 2, 2));
+    return true;
 }
 
 std::optional<EStartRead> CPerChannelModbusDlg::LostStartRead() const
 {
     if (MaskMissing()) return EStartRead::Mask;
-    if (m_bTypesMissing) return EStartRead::Types;
+    if (!m_lostReads.empty()) return m_lostReads.front();
     return std::nullopt;
 }
 

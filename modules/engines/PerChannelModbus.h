@@ -1,11 +1,12 @@
 // The Modbus RTU dialog of a multi-channel input module. It makes the module's start-up reads once
 // (enable mask at 0x00DC, channel types from 0x00C8, burn-out coils from 0x00C8, or the module's
-// one range at 0x00C8; a mask or types read that was lost, not refused, is asked for again between
-// the polls), then polls the input registers from 0x0000 and shows each as its raw value in a list
-// and scaled by its channel's type (or the module's range) in the channel's field. A type list or
-// "follow CH0" writes type registers, an enable box the mask, and a setting handler the module's
-// slave address or protocol. A dialog class gives it its template, block, type codes, the scaling
-// of each type and the parameters below.
+// one range at 0x00C8; a read that was lost is asked for again between the polls, after silence
+// for as long as it lasts, after a reply of another shape up to its third try), then polls the
+// input registers from 0x0000 and shows each as its raw value in a list and scaled by its channel's
+// type (or the module's range) in the channel's field. A type list or "follow CH0" writes type
+// registers, an enable box the mask, and a setting handler the module's slave address or protocol.
+// A dialog class gives it its template, block, type codes, the scaling of each type and the
+// parameters below.
 #pragma once
 
 #include "PerChannelTypes.h"
@@ -104,12 +105,21 @@ private:
         kStartReadAgain = 5
     };
 
+    // The start-up reads as ReadAnswer names them: this plus the read.
+    enum : int { kStartReadNames = -100 };
+
     bool ReplyEndsTick();
     void ReadStart(EStartRead read);
     // The reply to an enable-mask read: one register, or no mask.
     void ReadMask();
-    void ReadTypes();
-    // The start-up read the channels need that was lost (neither its data nor a refusal came).
+    // The reply to another start-up read: true when it brought what the read asks for (a code of
+    // no row included), which then shows.
+    bool TakeStartRead(EStartRead read);
+    bool ReadTypes();
+    bool ReadBurnOut();
+    bool ReadRange();
+    // The start-up read the dialog asks for again: lost (neither its data nor a refusal came)
+    // before its last try.
     std::optional<EStartRead> LostStartRead() const;
     void NextFollowWrite();
     std::string TypeWriteRequest(int channel);
@@ -123,7 +133,7 @@ private:
     SPerChannelModbusSetup m_setup;
     size_t m_nStartRead = 0;                    // the start-up read whose reply comes next
     EStartRead m_eReadAgain = EStartRead::Mask; // the lost start-up read asked for again
-    bool m_bTypesMissing = false;               // the types read was lost
+    std::vector<EStartRead> m_lostReads;        // the start-up reads lost, but the mask
     std::string m_strLastRequest;
     std::string m_strMaskRequest; // the last enable-mask write sent
     std::string m_strTypeRequest; // the last type write sent

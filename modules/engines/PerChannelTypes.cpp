@@ -90,7 +90,7 @@ EWriteAnswer CPerChannelTypeDlg::SettleTypeWrite(EWriteAnswer answer)
     answer = SettleWrite(TypeWriteCommand(channel), answer);
     if (answer == EWriteAnswer::Heard)
         m_nModuleTypeRow[static_cast<size_t>(channel)] = RowOfCode(m_typeCodes, m_strTypeCode);
-    else if (answer == EWriteAnswer::Refused && !WritePending(TypeWriteCommand(channel)))
+    else if (WriteFailed(answer) && !WritePending(TypeWriteCommand(channel)))
         SelectTypeRow(channel, ModuleTypeRow(channel));
     return answer;
 }

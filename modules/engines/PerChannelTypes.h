@@ -59,8 +59,8 @@ protected:
     // The row of the type the module was last known to measure in; -1: not known.
     int ModuleTypeRow(int channel) const { return m_nModuleTypeRow[static_cast<size_t>(channel)]; }
     // The answer to the type write that went out last (PrepareTypeWrite): heard, the module
-    // measures in the new type; refused, the list shows the module's type again; not heard, the
-    // write stays pending. Gives the answer back.
+    // measures in the new type; refused or given up, the list shows the module's type again; not
+    // heard, the write stays pending. Gives the answer back.
     EWriteAnswer SettleTypeWrite(EWriteAnswer answer);
     // A type list's change queues the write of its channel's type.
     void QueueTypeWrite(int channel);

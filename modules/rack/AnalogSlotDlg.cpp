@@ -17,18 +17,29 @@ constexpr const char* kInvalidLimit = "Please Input Valid Value!";
 // The update chain: each link, the link that follows an acknowledgement (none: the chain is done),
 // the text of a refusal and the link the chain goes on with after it (none: the poll restarts).
 const CAnalogSlotDlg::SChainLink kChain[] = {
-    {&SAlarmSteps::nEnableHigh, &SAlarmSteps::nSetHighType, "Setting High AlarmType Fail!",
-     nullptr},
+    {&SAlarmSteps::nEnableHigh, &SAlarmSteps::nSetHighType, "Setting High AlarmType Fail!", nullptr,
+     kHighAlarm, false},
     {&SAlarmSteps::nSetHighType, &SAlarmSteps::nSetLowType, "Setting AlarmHType Fail!",
-     &SAlarmSteps::nSetLowType},
-    {&SAlarmSteps::nEnableLow, &SAlarmSteps::nSetLowType, "Setting Low AlarmType Fail!", nullptr},
+     &SAlarmSteps::nSetLowType, kHighAlarm, false},
+    {&SAlarmSteps::nEnableLow, &SAlarmSteps::nSetLowType, "Setting Low AlarmType Fail!", nullptr,
+     kLowAlarm, false},
     {&SAlarmSteps::nSetLowType, &SAlarmSteps::nSetHighLimit, "Setting AlarmLType Fail!",
-     &SAlarmSteps::nSetHighLimit},
+     &SAlarmSteps::nSetHighLimit, kLowAlarm, false},
     // A refused high limit is reported with the module's own text, which names the low one.
     {&SAlarmSteps::nSetHighLimit, &SAlarmSteps::nSetLowLimit, "Setting AlarmLValue Fail!",
-     &SAlarmSteps::nSetLowLimit},
-    {&SAlarmSteps::nSetLowLimit, nullptr, "Setting Alarm Fail!", nullptr},
+     &SAlarmSteps::nSetLowLimit, kHighAlarm, true},
+    {&SAlarmSteps::nSetLowLimit, nullptr, "Setting Alarm Fail!", nullptr, kLowAlarm, true},
 };
+
+int TypeBox(size_t alarm)
+{
+    return alarm == kHighAlarm ? rack_alarm::IDC_HIGH_TYPE : rack_alarm::IDC_LOW_TYPE;
+}
+
+int LimitBox(size_t alarm)
+{
+    return alarm == kHighAlarm ? rack_alarm::IDC_HIGH_LIMIT : rack_alarm::IDC_LOW_LIMIT;
+}
 
 } // namespace
 
@@ -131,8 +142,8 @@ void CAnalogSlotDlg::SetUnit(int channel, const std::string& unit)
 void CAnalogSlotDlg::ShowLamps(int channel)
 {
     const rack_analog::SChannelIds& ids = rack_analog::kChannelIds[channel];
-    // "!AA", then the high alarm's and the low alarm's state.
-    std::optional<std::string> status = DataReaching('!', 2);
+    // "!AA", then the high alarm's and the low alarm's state, a digit each.
+    std::optional<std::string> status = DataHolding('!', "99");
     bool shown = status && ChannelOn(channel);
     GetDlgItem(ids.nHighLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     GetDlgItem(ids.nLowLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
@@ -193,17 +204,17 @@ void CAnalogSlotDlg::OnAlarmUpdate()
     }
     m_strHighLimit = high;
     m_strLowLimit = low;
-    Command(TypeLink(true));
+    AskWrite(TypeLink(true));
 }
 
 void CAnalogSlotDlg::OnClearHighLatch()
 {
-    Command(m_steps.nClearHigh);
+    AskWrite(m_steps.nClearHigh);
 }
 
 void CAnalogSlotDlg::OnClearLowLatch()
 {
-    Command(m_steps.nClearLow);
+    AskWrite(m_steps.nClearLow);
 }
 
 // ---- requests
@@ -252,15 +263,26 @@ std::optional<std::string> CAnalogSlotDlg::AlarmRequest()
 
 // ---- replies
 
+bool CAnalogSlotDlg::AlarmWritePending(size_t alarm, bool limit) const
+{
+    const SAlarmSteps& s = m_steps;
+    if (limit) return WritePending(alarm == kHighAlarm ? s.nSetHighLimit : s.nSetLowLimit);
+    return alarm == kHighAlarm ? WritePending(s.nSetHighType) || WritePending(s.nEnableHigh)
+                               : WritePending(s.nSetLowType) || WritePending(s.nEnableLow);
+}
+
 void CAnalogSlotDlg::ReadType(bool high)
 {
-    int limitId = high ? rack_alarm::IDC_HIGH_LIMIT : rack_alarm::IDC_LOW_LIMIT;
+    size_t alarm = high ? kHighAlarm : kLowAlarm;
+    int limitId = LimitBox(alarm);
     if (ChannelOn(m_nAlarmChannel)) GetDlgItem(limitId)->EnableWindow(TRUE);
     // The type's letter after "!AA", whatever follows it.
-    std::optional<std::string> type = DataReaching('!', 1);
+    std::optional<std::string> type = DataHolding('!', "A");
     int row = type ? RowOfCode(kAlarmTypeReadLetters, type->substr(0, 1)) : -1;
     if (row < 0) return;
-    Combo(high ? rack_alarm::IDC_HIGH_TYPE : rack_alarm::IDC_LOW_TYPE)->SetCurSel(row);
+    m_nModuleType[alarm] = row;
+    // While the operator's type waits to be written, the list keeps it.
+    if (!AlarmWritePending(alarm, false)) Combo(TypeBox(alarm))->SetCurSel(row);
     if (row == kAlarmDisableRow) {
         (high ? m_strHighAlarmMark : m_strLowAlarmMark) = "EE";
         GetDlgItem(limitId)->EnableWindow(FALSE);
@@ -269,10 +291,34 @@ void CAnalogSlotDlg::ReadType(bool high)
 
 void CAnalogSlotDlg::ReadLimit(bool high)
 {
+    size_t alarm = high ? kHighAlarm : kLowAlarm;
     // The limit as the module writes it, whatever its width.
     std::optional<std::string> limit = ReplyData('!');
-    if (limit && IsAlarmLimit(*limit))
-        SetDlgItemText(high ? rack_alarm::IDC_HIGH_LIMIT : rack_alarm::IDC_LOW_LIMIT, *limit);
+    if (!limit || !IsAlarmLimit(*limit)) return;
+    m_strModuleLimit[alarm] = *limit;
+    if (!AlarmWritePending(alarm, true)) SetDlgItemText(LimitBox(alarm), *limit);
+}
+
+void CAnalogSlotDlg::LinkAnswered(const SChainLink& link, bool heard)
+{
+    size_t alarm = link.nAlarm;
+    bool enable = link.pStep == &SAlarmSteps::nEnableHigh || link.pStep == &SAlarmSteps::nEnableLow;
+    if (heard) {
+        // What the module now holds, as it confirmed it.
+        if (link.bLimit) {
+            m_strModuleLimit[alarm] =
+                (alarm == kHighAlarm ? m_strHighLimit : m_strLowLimit).value_or("");
+        } else if (!enable) {
+            const std::string& code = alarm == kHighAlarm ? m_strHighAlarmCode : m_strLowAlarmCode;
+            m_nModuleType[alarm] = RowOfCode(kAlarmTypeSetCodes, code);
+        }
+        return;
+    }
+    // Refused or given up: the control shows what the module holds.
+    if (link.bLimit && !m_strModuleLimit[alarm].empty())
+        SetDlgItemText(LimitBox(alarm), m_strModuleLimit[alarm]);
+    if (!link.bLimit && m_nModuleType[alarm] >= 0)
+        Combo(TypeBox(alarm))->SetCurSel(m_nModuleType[alarm]);
 }
 
 int CAnalogSlotDlg::TypeLink(bool high) const
@@ -293,15 +339,20 @@ int CAnalogSlotDlg::ChainStep(int SAlarmSteps::*link) const
     return step;
 }
 
-bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, bool ack)
+bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, EWriteAnswer answer)
 {
     const SAlarmSteps& s = m_steps;
     m_nCommand = s.nRestart;
+    // Not heard, the link waits for the module to answer the poll, and goes out again; the chain
+    // goes on from its answer.
+    if (answer == EWriteAnswer::NotHeard) return true;
+    bool ack = answer == EWriteAnswer::Heard;
+    LinkAnswered(link, ack);
     int afterFailure = ChainStep(link.pAfterFailure);
     if (!ack && afterFailure != kNone) {
         // The chain goes on once the box is dismissed; no tick runs under it.
         BoxHoldingTicks(link.pszFailure, kCaption, MB_ICONEXCLAMATION,
-                        [this, afterFailure] { Command(afterFailure); });
+                        [this, afterFailure] { AskWrite(afterFailure); });
         return false;
     }
     bool lowTypeNext = link.pStep == &SAlarmSteps::nSetHighType;
@@ -309,7 +360,7 @@ bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, bool ack)
     if (!ack) {
         BoxBehindPolling(link.pszFailure, kCaption, MB_ICONEXCLAMATION);
     } else if (next != kNone) {
-        m_nCommand = next;
+        QueueWrite(next);
     } else if (s.bCloseAfterAlarmOk) {
         TickMessageBox("Setting Alarm OK!", kCaption, MB_ICONEXCLAMATION);
         OnCancel();
@@ -340,16 +391,23 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         m_nCommand = link == 3 ? s.nAfterRead : s.nRead[link + 1];
         return true;
     }
-    bool ack = Acknowledged();
-    if (step == s.nClearHigh || step == s.nClearLow) {
-        m_nCommand = s.nAfterClear;
-        bool high = step == s.nClearHigh;
-        const char* text = high ? (ack ? "Clear High Latch Succeeded!" : "Clear High Latch Error!")
-                                : (ack ? "Clear Low Latch Succeeded!" : "Clear Low Latch Error!");
-        BoxBehindPolling(text, kCaption, MB_ICONEXCLAMATION);
+    bool clear = step == s.nClearHigh || step == s.nClearLow;
+    const SChainLink* link =
+        std::ranges::find_if(kChain, [&](const SChainLink& each) { return step == s.*each.pStep; });
+    bool chain = link != std::end(kChain);
+    if (!clear && !chain) return std::nullopt;
+    EWriteAnswer answer = SettleStep(step, Acknowledged());
+    if (chain) return ReadChainReply(*link, answer);
+    // Not heard, the clear waits for the module to answer the poll, and goes out again.
+    if (answer == EWriteAnswer::NotHeard) {
+        m_nCommand = s.nRestart;
         return true;
     }
-    for (const SChainLink& link : kChain)
-        if (step == s.*link.pStep) return ReadChainReply(link, ack);
-    return std::nullopt;
+    m_nCommand = s.nAfterClear;
+    bool ack = answer == EWriteAnswer::Heard;
+    bool high = step == s.nClearHigh;
+    const char* text = high ? (ack ? "Clear High Latch Succeeded!" : "Clear High Latch Error!")
+                            : (ack ? "Clear Low Latch Succeeded!" : "Clear Low Latch Error!");
+    BoxBehindPolling(text, kCaption, MB_ICONEXCLAMATION);
+    return true;
 }

@@ -9,6 +9,10 @@
 #include <array>
 #include <optional>
 
+// The two alarms of a channel, as indexes.
+inline constexpr size_t kHighAlarm = 0;
+inline constexpr size_t kLowAlarm = 1;
+
 struct SAlarmSteps {
     enum class ERead { HighType, HighLimit, LowType, LowLimit };
     std::array<int, 4> nRead;   // the links of the alarm read, in the dialog's order
@@ -93,6 +97,8 @@ public:
         int SAlarmSteps::*pNext;
         const char* pszFailure;
         int SAlarmSteps::*pAfterFailure;
+        size_t nAlarm; // kHighAlarm or kLowAlarm
+        bool bLimit;   // the link writes the limit (else the type)
     };
 
 private:
@@ -102,11 +108,20 @@ private:
     bool Refused(int id, const std::optional<std::string>& limit) const;
     // The chain's step of a link, past the limits it leaves out; kNone when the chain is done.
     int ChainStep(int SAlarmSteps::*link) const;
-    bool ReadChainReply(const SChainLink& link, bool ack);
+    // A write of that alarm's type (or limit) waits to go out or awaits its answer.
+    bool AlarmWritePending(size_t alarm, bool limit) const;
+    // A link's outcome for its control: heard, the module holds what it sent; refused or given
+    // up, the control shows what the module holds again.
+    void LinkAnswered(const SChainLink& link, bool heard);
+    bool ReadChainReply(const SChainLink& link, EWriteAnswer answer);
 
     const SAlarmSteps& m_steps;
     // The limits the update chain sends, as checked when it was started; nothing for a limit it
     // leaves out.
     std::optional<std::string> m_strHighLimit;
     std::optional<std::string> m_strLowLimit;
+    // What the module holds of the alarm channel's alarms (high, low), as read or confirmed: a
+    // type row (-1: not known) and a limit (empty: not known).
+    std::array<int, 2> m_nModuleType{-1, -1};
+    std::array<std::string, 2> m_strModuleLimit;
 };

@@ -1,5 +1,6 @@
 #include "RackDlg.h"
 
+#include "ReadingFields.h"
 #include "Strings.h"
 
 #include <utility>
@@ -48,6 +49,20 @@ std::optional<std::string> CRackDlg::DataReaching(char lead, size_t length) cons
     return ReplyDataOf(lead, [length](const std::string& data) {
         return data.size() >= length && data.size() <= length + kReplyWiderBy;
     });
+}
+
+std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view places) const
+{
+    return ReplyDataOf(lead, [places](const std::string& data) {
+        return data.size() <= places.size() + kReplyWiderBy && HoldsAtPlaces(data, places);
+    });
+}
+
+void CRackDlg::AskWrite(int step, EWriteRepeat repeat)
+{
+    QueueWrite(step, repeat);
+    // A write's answer is always read: it settles that write.
+    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
 }
 
 void CRackDlg::PollStep()

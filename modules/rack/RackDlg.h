@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Entries of the slot blocks the main unit writes before it runs a slot dialog.
 enum SlotEntry { kSlotAddress = 0, kSlotAnalogModule = 1, kSlotNumber = 2, kSlotModule = 5 };
@@ -59,6 +60,17 @@ protected:
     // form of the reply); nothing for a reply that stops short of them, runs far past them (another
     // text run on) or has another head.
     std::optional<std::string> DataReaching(char lead, size_t length) const;
+    // The same for a reader whose places must each hold their kind (HoldsAtPlaces): a reply with
+    // another character at a place read is none of the read's.
+    std::optional<std::string> DataHolding(char lead, std::string_view places) const;
+    // The answer to the write that went out as step, by the core's rule: heard when acknowledged.
+    EWriteAnswer SettleStep(int step, bool acknowledged)
+    {
+        return SettleWrite(step, AsciiWriteAnswer(acknowledged));
+    }
+    // An operator's write the next tick sends in place of what the reply in flight would choose:
+    // that reply is not read, unless it is the answer to a write.
+    void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll);
 
     std::string m_strSlot;
 };

@@ -2,12 +2,14 @@
 
 #include "AsciiCommand.h"
 #include "ModelName.h"
+#include "ReadingFields.h"
 #include "Strings.h"
 
 namespace {
 
-constexpr int kSlots = 8;
-constexpr int kFirstCode = 3;
+constexpr size_t kSlots = 8;
+constexpr size_t kFirstCode = 3;
+constexpr size_t kWdtTimeoutDigits = 3;
 
 struct SSlotModel {
     const char* pszFormed;
@@ -59,11 +61,23 @@ SSlotRow DescribeSlot(int slot, const std::string& code)
 std::vector<SSlotRow> ParseSlotTable(const std::string& reply)
 {
     std::vector<SSlotRow> rows;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        std::string code = Mid(reply, kFirstCode + 2 * slot, 2);
-        if (code != "FF") rows.push_back(DescribeSlot(slot, code));
+    for (size_t slot = 0; slot < kSlots; ++slot) {
+        std::string code = Mid(reply, static_cast<int>(kFirstCode + 2 * slot), 2);
+        if (code != "FF") rows.push_back(DescribeSlot(static_cast<int>(slot), code));
     }
     return rows;
+}
+
+bool IsSlotTableData(const std::string& data)
+{
+    return !data.empty() && data.size() <= 2 * kSlots &&
+           HoldsAtPlaces(data, std::string(data.size(), 'A'));
+}
+
+bool IsWdtTimeoutData(const std::string& data)
+{
+    return (data.size() == kWdtTimeoutDigits || data.size() == kWdtTimeoutDigits + 1) &&
+           HoldsAtPlaces(data, std::string(data.size(), '9'));
 }
 
 ESlotKind SlotKindOf(const std::string& moduleText)

@@ -26,6 +26,13 @@ SSlotRow DescribeSlot(int slot, const std::string& code);
 // "FF", in slot order. A reply cut short gives the slots it cuts a shortened code.
 std::vector<SSlotRow> ParseSlotTable(const std::string& reply);
 
+// The data of a slot table reply after "!AA": the codes of slots 0 onwards, two characters a
+// code, upper-case letters and digits; a unit with fewer slots sends fewer (one character at
+// least), and none sends more than eight codes.
+bool IsSlotTableData(const std::string& data);
+// The data of a watchdog time-out reply after "!AA": three decimal digits, or four.
+bool IsWdtTimeoutData(const std::string& data);
+
 // The dialog a slot row opens, by its "Module" text.
 enum class ESlotKind { None, Digital, AnalogOutput, AnalogInput, SpeedInput };
 ESlotKind SlotKindOf(const std::string& moduleText);

@@ -30,12 +30,24 @@ BOOL CTrim::OnInitDialog()
     return TRUE;
 }
 
-// Replies to the step requests are not read: the chosen step goes out again on every tick.
+void CTrim::Choose(int step)
+{
+    // The newer button takes the place of a step still under way; a save's answer is still read.
+    DropQueuedCommand();
+    if (m_nLastCommand != kSave) m_nLastCommand = kNone;
+    // A step is the module's own repeat: it goes out until the module acknowledges it.
+    QueueWrite(step,
+               step == kSave ? EWriteRepeat::OncePerAnsweredPoll : EWriteRepeat::UntilAcknowledged);
+}
+
 bool CTrim::ReadReply(int step)
 {
+    bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+    // A step not heard has been queued again (it goes out in this tick); one heard, refused or
+    // given up is done.
+    m_nCommand = kNone;
     if (step != kSave) return true;
-    TickMessageBox(Acknowledged() ? m_variant.pszSaved : m_variant.pszFailed, "Setting",
-                   MB_ICONEXCLAMATION);
+    TickMessageBox(heard ? m_variant.pszSaved : m_variant.pszFailed, "Setting", MB_ICONEXCLAMATION);
     OnCancel();
     return false;
 }

@@ -1,6 +1,7 @@
 // The 4 mA and 20 mA trim dialogs of the 1359 slot module, one class with the two variants: the
 // operator nudges the output with four step buttons while watching a meter, then saves the trim.
-// A chosen step goes out on every tick until another button is pressed (a jog the operator stops).
+// A chosen step goes out again on every tick until the module acknowledges it or another button is
+// pressed; a refusal ends it.
 #pragma once
 
 #include "RackDlg.h"
@@ -15,13 +16,14 @@ public:
 
     BOOL OnInitDialog() override;
 
-    template <int step> void OnStep() { m_nCommand = step; }
+    template <int step> void OnStep() { Choose(step); }
 
     std::string m_strChannel;
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Choose(int step);
     bool ReadReply(int step) override;
     std::string StepRequest() override;
 

@@ -10,10 +10,12 @@ REGISTER_MODULE_DIALOG(CV1300)
 namespace {
 
 constexpr UINT kPollPeriod = 50;
-// The configuration after "!AA": the range code, the integration time and the data format,
-// whatever follows them.
+// The configuration after "!AA": the range code, the integration time and, where the model has
+// one, the data format, each a hex digit, whatever follows them.
 constexpr size_t kIntegrationAt = 2;
 constexpr size_t kFormatAt = 3;
+constexpr const char* kPlacesWithFormat = "HHHH";
+constexpr const char* kPlacesWithoutFormat = "HHH";
 
 const SAlarmSteps kAlarmSteps = {
     .nRead = {CV1300::kReadHighLimit, CV1300::kReadLowLimit, CV1300::kReadHighType,
@@ -148,6 +150,11 @@ void CV1300::ReadConfiguration(const std::string& configuration)
         for (int ch = 0; ch < m_pModel->nChannels; ++ch) SetUnit(ch, *unit);
 }
 
+const char* CV1300::ConfigurationPlaces() const
+{
+    return m_pModel && m_pModel->bFormat ? kPlacesWithFormat : kPlacesWithoutFormat;
+}
+
 std::optional<std::string> CV1300::ConfigurationBody() const
 {
     if (!m_pModel) return std::nullopt;
@@ -167,23 +174,28 @@ bool CV1300::ReadReply(int step)
     }
     switch (step) {
     case kReadConfiguration:
-        if (std::optional<std::string> configuration = DataReaching('!', kFormatAt + 1))
+        if (std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces()))
             ReadConfiguration(*configuration);
         else
             m_nCommand = kReadMask;
         return true;
-    case kReadMask:
-        m_nCommand = ReadEnableMask() ? kReadHighLimit : kReadMask;
+    case kReadMask: {
+        // Asked again until the module gives it, within the core's bound; then the alarm reads.
+        bool again = ReadAnswer(step, ReadEnableMask()) == EReadAnswer::AskAgain;
+        m_nCommand = again ? kReadMask : kReadHighLimit;
         return true;
+    }
     case kConfigure:
-        ShowConfigurationResult(Acknowledged());
+        ShowConfigurationResult(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
         OnCancel();
         return false;
-    case kWriteMask:
-        TickMessageBox(Acknowledged() ? "Setting WDT OK!" : "Setting WDT Error!", "Setting",
+    case kWriteMask: {
+        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        TickMessageBox(heard ? "Setting WDT OK!" : "Setting WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
         return false;
+    }
     default:
         return true;
     }
@@ -222,12 +234,10 @@ void CV1300::OnUpdateSetting()
             {{m_nRangeList, "Input Range"}, {rack_ai::IDC_INTEGRATION, "Integration Time"}}) ||
         (format && !ListsChosen({{rack_ai::IDC_FORMAT, "Data Format"}})))
         return;
-    m_nCommand = kConfigure;
-    m_nLastCommand = kNone;
+    AskWrite(kConfigure);
 }
 
 void CV1300::OnUpdateEnable()
 {
-    m_nCommand = kWriteMask;
-    m_nLastCommand = kNone;
+    AskWrite(kWriteMask);
 }

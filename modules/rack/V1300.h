@@ -55,6 +55,9 @@ private:
     void EnableConfiguration();
     // The configuration reply's data after "!AA" into the lists and units.
     void ReadConfiguration(const std::string& configuration);
+    // The places of the configuration reply this model reads (its format digit only where the
+    // model shows one).
+    const char* ConfigurationPlaces() const;
     std::optional<std::string> ConfigurationBody() const;
     int Row(int id) const;
     static int ValueStep(int channel);

@@ -75,12 +75,14 @@ bool CV1327::ReadReply(int step)
 {
     if (IsSwitch(step)) return ReadSwitchReply(step);
     switch (step) {
-    case kReadDirections:
-        // A direction reply cut short is read again, as a refused one is.
-        m_nCommand = PatternDigits() && DecodeDirections(ReplyOf('!').value_or(""), m_nIoConfig)
-                         ? kReadWdt
-                         : kReadDirections;
+    case kReadDirections: {
+        // Asked again until it comes, within the core's bound; the dialog then goes on with the
+        // directions as they stand.
+        bool fits = PatternDigits() && DecodeDirections(ReplyOf('!').value_or(""), m_nIoConfig);
+        bool again = ReadAnswer(step, fits) == EReadAnswer::AskAgain;
+        m_nCommand = again ? kReadDirections : kReadWdt;
         return false;
+    }
     case kPoll:
         if (std::optional<std::string> status = FittingData('!', kStatusChars)) {
             SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + status->substr(0, 2));
@@ -96,11 +98,13 @@ bool CV1327::ReadReply(int step)
         m_nCommand = kPoll;
         return false;
     }
-    case kWriteWdt:
-        TickMessageBox(Acknowledged() ? "Update WDT Setting OK!" : "Update WDT Setting Fail!",
-                       "Setting", MB_ICONEXCLAMATION);
+    case kWriteWdt: {
+        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        TickMessageBox(heard ? "Update WDT Setting OK!" : "Update WDT Setting Fail!", "Setting",
+                       MB_ICONEXCLAMATION);
         OnCancel();
         return false;
+    }
     default:
         return true;
     }
@@ -108,13 +112,9 @@ bool CV1327::ReadReply(int step)
 
 bool CV1327::ReadSwitchReply(int step)
 {
-    EWriteAnswer answer = AsciiWriteAnswer(DataAcknowledged());
-    if (answer == EWriteAnswer::NotHeard) {
-        // The same switch goes out again at the next sending tick.
-        QueueWrite(step);
-        return false;
-    }
-    SettleWrite(step, answer);
+    EWriteAnswer answer = SettleStep(step, DataAcknowledged());
+    // Not heard, the core has queued it again: it goes out at the next tick.
+    if (answer == EWriteAnswer::NotHeard) return false;
     m_nCommand = kPoll;
     if (answer == EWriteAnswer::Heard) return true;
     int channel = step - kSwitch0;
@@ -151,8 +151,7 @@ void CV1327::OnUpdata()
 {
     // Queued, so a switch still under way keeps its turn and a pending reply cannot put the poll
     // back in place of the write.
-    QueueCommand(kWriteWdt);
-    if (!IsSwitch(m_nLastCommand)) m_nLastCommand = kNone;
+    AskWrite(kWriteWdt);
 }
 
 bool CV1327::Clickable(int channel) const
@@ -170,10 +169,11 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
         // The lamp shows the operator's state while the switch is under way.
         m_outputLamps.Show(channel, state);
         m_nClickedDo = channel;
-        QueueWrite(kSwitch0 + channel);
+        // The module's own repeat: the switch goes out until it is acknowledged.
+        QueueWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged);
     }
-    // A reply that awaits its reading is dropped, but a switch's answer is always read.
-    if (!IsSwitch(m_nLastCommand)) m_nLastCommand = kNone;
+    // A reply that awaits its reading is dropped, but a write's answer is always read.
+    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
     CRackDlg::OnLButtonDown(nFlags, point);
 }
 

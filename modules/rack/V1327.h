@@ -56,8 +56,8 @@ private:
     // An output lamp the operator may click: one the model drives now.
     bool Clickable(int channel) const;
     static bool IsSwitch(int step) { return step >= kSwitch0 && step < kSwitch0 + 16; }
-    // The switch's answer: heard, the poll follows at once; refused, the output shows the
-    // module's state again; not heard, it goes out again at the next sending tick.
+    // The switch's answer: heard, the poll follows at once; refused or given up, the output shows
+    // the module's state again; not heard, it goes out again at the next tick.
     bool ReadSwitchReply(int step);
 
     const SDioSlotModel* m_pModel = nullptr;

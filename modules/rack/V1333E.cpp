@@ -3,6 +3,7 @@
 #include "AsciiCommand.h"
 #include "ModuleDialogs.h"
 #include "RackIds.h"
+#include "ReadingFields.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -41,28 +42,35 @@ enum Column { kColModule = 0, kColSlot = 1, kColDescription = 2 };
 constexpr int kOpeningReads[] = {CV1333E::kReadSlots, CV1333E::kReadConfiguration,
                                  CV1333E::kReadParity, CV1333E::kReadWdtTimeout,
                                  CV1333E::kReadWdtEnables};
-constexpr size_t kReads = std::size(kOpeningReads);
 
 unsigned BitOfRead(int step)
 {
     return 1u << static_cast<unsigned>(std::ranges::find(kOpeningReads, step) - kOpeningReads);
 }
 
-// What the unit's replies carry after "!AA": the eight slot codes and the two slot enable digits,
-// nothing more. The others are read at their places, whatever follows: the configuration's
-// protocol digit, and after ">" the address and the Modbus parity code, whose last two characters
-// are read. The watchdog time-out shows its last three digits, however many it has.
-constexpr size_t kSlotTableChars = 16;
-constexpr size_t kWdtEnablesChars = 2;
+// The read after step in the opening sequence; the idle step after the last.
+int ReadAfter(int step)
+{
+    const int* at = std::ranges::find(kOpeningReads, step);
+    return at + 1 < std::end(kOpeningReads) ? *(at + 1) : CV1333E::kIdle;
+}
+
+// What the unit's replies carry after "!AA": the slot codes, the time-out's digits and the two
+// slot enable digits, nothing more. The others are read at their places, whatever follows: the
+// configuration's protocol digit, and after ">" the address and the Modbus parity code, whose last
+// two characters are read. The watchdog time-out shows its last three digits.
 constexpr size_t kProtocolAt = 3;
 constexpr size_t kParityAt = 3;
 constexpr size_t kWdtTimeoutShown = 3;
 
-bool EndsInTimeout(const std::string& data)
+// The slot enables: two hex digits.
+bool IsWdtEnablesData(const std::string& data)
 {
-    return data.size() >= kWdtTimeoutShown && data.size() <= kWdtTimeoutShown + kReplyWiderBy &&
-           std::ranges::all_of(data.substr(data.size() - kWdtTimeoutShown), IsUpperHexDigit);
+    return data.size() == 2 && HoldsAtPlaces(data, "HH");
 }
+
+constexpr const char* kWdtOk = "Update WDT Setting OK!";
+constexpr const char* kWdtFail = "Update WDT Setting Fail!";
 
 } // namespace
 
@@ -128,27 +136,16 @@ bool CV1333E::Failed(int step) const
     return (m_nFailedReads & BitOfRead(step)) != 0;
 }
 
-int CV1333E::NextOpeningRead(int step) const
-{
-    auto at = static_cast<size_t>(std::ranges::find(kOpeningReads, step) - kOpeningReads);
-    for (size_t k = 1; k <= kReads; ++k) {
-        int read = kOpeningReads[(at + k) % kReads];
-        bool firstTime = !m_bSequenceRun && at + k < kReads;
-        if (firstTime || (m_nMissedReads & BitOfRead(read))) return read;
-    }
-    return kIdle;
-}
-
 void CV1333E::OpeningReadDone(int step, bool fits)
 {
+    EReadAnswer answer = ReadAnswer(step, fits);
+    if (answer == EReadAnswer::AskAgain) {
+        m_nCommand = step;
+        return;
+    }
     unsigned bit = BitOfRead(step);
-    bool missed = !fits && !ReplyFits('?', 0);
     m_nFailedReads = fits ? m_nFailedReads & ~bit : m_nFailedReads | bit;
-    m_nMissedReads = missed ? m_nMissedReads | bit : m_nMissedReads & ~bit;
-    // The first time through, a read's reply chooses the next read whatever the operator pressed
-    // meanwhile; a read asked again gives way to the operator's step.
-    if (!m_bSequenceRun || m_nCommand == step) m_nCommand = NextOpeningRead(step);
-    if (step == kReadWdtEnables) m_bSequenceRun = true;
+    m_nCommand = ReadAfter(step);
 }
 
 std::optional<std::string> CV1333E::ParityOfReply() const
@@ -162,9 +159,9 @@ bool CV1333E::ReadReply(int step)
 {
     switch (step) {
     case kReadSlots: {
-        bool fits = FittingData('!', kSlotTableChars).has_value();
-        if (fits) FillSlotList(ReplyOf('!').value_or(""));
-        OpeningReadDone(step, fits);
+        std::optional<std::string> table = ReplyDataOf('!', IsSlotTableData);
+        if (table) FillSlotList(ReplyOf('!').value_or(""));
+        OpeningReadDone(step, table.has_value());
         return true;
     }
     case kReadConfiguration: {
@@ -185,7 +182,7 @@ bool CV1333E::ReadReply(int step)
         return true;
     }
     case kReadWdtTimeout: {
-        std::optional<std::string> timeout = ReplyDataOf('!', EndsInTimeout);
+        std::optional<std::string> timeout = ReplyDataOf('!', IsWdtTimeoutData);
         if (timeout)
             SetDlgItemText(rack_main::IDC_WDT_TIMEOUT,
                            Right(*timeout, static_cast<int>(kWdtTimeoutShown)));
@@ -194,36 +191,55 @@ bool CV1333E::ReadReply(int step)
         return false;
     }
     case kReadWdtEnables: {
-        std::optional<std::string> enables = FittingData('!', kWdtEnablesChars);
+        std::optional<std::string> enables = ReplyDataOf('!', IsWdtEnablesData);
         if (enables) SetWdtFlags((*enables)[1], (*enables)[0]);
         OpeningReadDone(step, enables.has_value());
         EnableWatchdog();
         return false;
     }
     case kWriteParity:
-        // Only the unit's own acknowledgement: noise or another's reply is no answer.
-        m_bParityAnswered = Acknowledged();
-        m_nCommand = kWriteConfiguration;
+        // Its reply is not what decides: the configuration's alone does. But after silence the
+        // configuration's "!AA" may be this write's reply coming late.
+        SettleStep(step, WriteAcknowledged());
+        m_bParitySilent = NothingCame();
+        QueueWrite(kWriteConfiguration);
         return true;
-    case kWriteConfiguration:
+    case kWriteConfiguration: {
         m_nCommand = kNone;
-        ShowConfigurationResult(m_bParityAnswered && Acknowledged());
+        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        ShowConfigurationResult(heard && !m_bParitySilent);
         OnCancel();
         return false;
+    }
     case kWriteWdtTimeout:
-        if (!Acknowledged()) return false; // sent again on the next tick
-        BuildWdtMask();
-        m_nCommand = kWriteWdtEnables;
-        return true;
+        return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:
         m_nCommand = kNone;
-        TickMessageBox(Acknowledged() ? "Update WDT Setting OK!" : "Update WDT Setting Fail!",
-                       "Setting", MB_ICONEXCLAMATION);
-        OnCancel();
+        EndWatchdogWrite(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
         return false;
     default:
         return true;
     }
+}
+
+bool CV1333E::ReadWdtTimeoutWrite()
+{
+    EWriteAnswer answer = SettleStep(kWriteWdtTimeout, Acknowledged());
+    // Not heard, it goes out again at the next tick (the core has queued it once more).
+    if (answer == EWriteAnswer::NotHeard) return false;
+    if (WriteFailed(answer)) {
+        EndWatchdogWrite(false);
+        return false;
+    }
+    BuildWdtMask();
+    QueueWrite(kWriteWdtEnables);
+    return true;
+}
+
+void CV1333E::EndWatchdogWrite(bool heard)
+{
+    TickMessageBox(heard ? kWdtOk : kWdtFail, "Setting", MB_ICONEXCLAMATION);
+    OnCancel();
 }
 
 std::string CV1333E::StepRequest()
@@ -272,13 +288,14 @@ void CV1333E::OnUpdate()
     std::string protocol = CodeOfRow(kRackProtocolDigits,
                                      GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->GetCurSel());
     m_strConfigCommand = Request('%', "00" + baud + checksum + protocol);
-    m_nCommand = kWriteParity;
+    // The reply in flight is read as it comes: the expect step stays.
+    QueueWrite(kWriteParity);
 }
 
 void CV1333E::OnRefresh()
 {
-    m_nCommand = kWriteWdtTimeout;
-    m_nLastCommand = kNone;
+    // The unit's own repeat: while nothing answers, the time-out goes out again.
+    AskWrite(kWriteWdtTimeout, EWriteRepeat::UntilAcknowledged);
 }
 
 void CV1333E::BuildWdtMask()

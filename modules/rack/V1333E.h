@@ -52,25 +52,23 @@ private:
     // The two characters the "Modbus Only:" list is read by, of a reply to "$AAOU" (">AA", then
     // the parity code, whose last two characters are read); nothing for a reply that is none.
     std::optional<std::string> ParityOfReply() const;
-    // An opening read's reply has been read: whether it fitted; then the next read, unless the
-    // operator has chosen a step since the sequence ran.
+    // An opening read's reply has been read, and whether it fitted: the read goes out again or
+    // the sequence goes on, as the core's rule for a needed read says.
     void OpeningReadDone(int step, bool fits);
-    // The read after step that is due: every read the first time through, afterwards each read
-    // that got no reply fitting it (neither its answer nor the unit's refusal), round and round;
-    // idle once none is.
-    int NextOpeningRead(int step) const;
+    // A read the sequence went on without.
     bool Failed(int step) const;
+    // The time-out write's answer: heard, the enables follow in the same tick; refused or given
+    // up, the watchdog write ends; not heard, it goes out again.
+    bool ReadWdtTimeoutWrite();
+    // The watchdog write's outcome; the dialog ends.
+    void EndWatchdogWrite(bool heard);
     void EnableConfiguration(bool enable);
     // The watchdog controls stay disabled while their read has failed.
     void EnableWatchdog();
     void RunSlotDialog(ESlotKind kind, const std::string& module, const std::string& slot);
 
-    // The opening reads (bit = position in the sequence) whose last reply did not fit, and those of
-    // them that got no reply of the unit at all (silence, or a reply to something else).
+    // The opening reads (bit = position in the sequence) the sequence went on without.
     unsigned m_nFailedReads = 0;
-    unsigned m_nMissedReads = 0;
-    bool m_bSequenceRun = false;
-    // Whether the parity write before the configuration was answered: after silence, the
-    // configuration's "!AA" may be that write's reply coming late.
-    bool m_bParityAnswered = false;
+    // Nothing at all came back to the parity write before the configuration.
+    bool m_bParitySilent = false;
 };

@@ -70,18 +70,34 @@ BOOL CV1333M::OnInitDialog()
     }
     m_nPort = m_pMainFrame->m_nComPort;
     ReadSlotTable();
-    if (!m_bTablePending) MessageBox(kInitializeError);
+    // The unit's refusal is its answer: it carries no table, but it is no error of the line.
+    if (!RtuDataCame() && !RtuRefused()) MessageBox(kInitializeError);
     SetTimer(m_nTimerId, kPeriodMs);
     return TRUE;
 }
 
 void CV1333M::ReadSlotTable()
 {
-    SendRtu(m_strAddress + "0327100026", kTimeoutMs);
-    // The module's refusal carries no table, but it is the unit's answer; after silence or a reply
-    // that does not answer the read the table is asked for again.
-    m_bTablePending = RtuDataCame();
-    m_bTableDue = !RtuDataCame() && !RtuRefused();
+    // A unit that keeps fewer registers answers with what it has.
+    SendRtu(m_strAddress + "0327100026", kTimeoutMs, true);
+    m_bTableAsked = true;
+}
+
+void CV1333M::TableAnswered()
+{
+    m_bTableAsked = false;
+    // After silence or a reply that does not answer the read, it is asked again, within the core's
+    // bound; a refusal is the unit's answer.
+    switch (ReadAnswer(kTableRead, RtuDataCame())) {
+    case EReadAnswer::Fits:
+        m_bTablePending = true;
+        break;
+    case EReadAnswer::AskAgain:
+        ReadSlotTable();
+        break;
+    case EReadAnswer::GoOn:
+        break;
+    }
 }
 
 void CV1333M::ShowSlotView(bool bSlot)
@@ -109,13 +125,12 @@ void CV1333M::RefreshSlotInfo()
 
     TakeReply();
     m_strData = RtuDataCame() ? ModbusDataText() : "ERROR";
+    if (m_bTableAsked) TableAnswered();
     if (m_bTablePending) {
         m_bTablePending = false;
         ParseSlotTypes(Left(m_strData, kTypeDigits));
         ParseSlotAddresses(Mid(m_strData, kAddressAt, kAddressDigits));
     }
-    // No page uses the line before the table has been read.
-    if (m_bTableDue) ReadSlotTable();
 }
 
 void CV1333M::ParseSlotTypes(const std::string& digits)

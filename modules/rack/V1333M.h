@@ -1,6 +1,6 @@
 // The rack main unit found over Modbus RTU: a tab window with a main page and one page per kind of
-// slot module. It opens the line, reads the slot table until the unit answers the read, and leaves
-// the bus to its pages.
+// slot module. It opens the line, reads the slot table (again while the unit's replies do not
+// answer the read, within the core's bound), and leaves the bus to its pages.
 #pragma once
 
 #include "MainFrm.h"
@@ -16,7 +16,7 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // A tick shows the selected slot and, once, the slot table the window read; while the unit has
-    // not answered the read, it asks again.
+    // not answered the read, it asks again as the core's rule allows.
     void PollStep() override { RefreshSlotInfo(); }
     // Cancel and the close box: the timer stops and the line closes.
     void OnCancel() override;
@@ -42,9 +42,13 @@ public:
     std::string m_strStartAddress;
 
 private:
+    enum : int { kTableRead = 1 };
     void ReadSlotTable();
-    // The slot table read got no answer (silence, or a reply that does not answer it).
-    bool m_bTableDue = false;
+    // The tick after a table read: its reply fits, or the read goes out again, or the window goes
+    // on without it.
+    void TableAnswered();
+    // A table read went out and its reply awaits the next tick.
+    bool m_bTableAsked = false;
     void ShowSlotView(bool bSlot);
 };
 

@@ -83,8 +83,7 @@ void CV1333RTUIO::PollStep()
 
 void CV1333RTUIO::SettleCoilWrite(int nCommand)
 {
-    if (SettleWrite(nCommand, WriteAnswer()) != EWriteAnswer::Refused || WritePending(nCommand))
-        return;
+    if (!WriteFailed(SettleWrite(nCommand, WriteAnswer())) || WritePending(nCommand)) return;
     int coil = nCommand - kCmdWriteCoil0;
     if (coil / kDigitalChannels == RackState().nCurrentSlot)
         ShowChannel(coil % kDigitalChannels, m_bCoilRead[static_cast<size_t>(coil)]);

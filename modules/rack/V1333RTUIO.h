@@ -43,7 +43,8 @@ private:
     {
         return nCommand >= kCmdWriteCoil0 && nCommand < kCmdWriteCoil0 + kCoils;
     }
-    // A write heard or refused; refused, its lamp and flag show the module's state again.
+    // A write heard or failed; refused or given up, its lamp and flag show the module's state
+    // again.
     void SettleCoilWrite(int nCommand);
     // Lamp and flag of a channel of the shown slot.
     void ShowChannel(int channel, bool on);

@@ -21,9 +21,11 @@ constexpr int kSlewStep = 4;
 // The furthest a slider is ever moved; keeps a typed value of any size a valid position.
 constexpr float kSliderLimit = 1000.0f;
 // What a channel's configuration carries after "!AA" ("3" and the type code's range digit, then
-// the slew code), whatever follows it.
+// the slew code), whatever follows it: the range digit and the slew code are read, each a hex
+// digit, so a late read-back ("04.000") is none.
 constexpr size_t kRangeAt = 1;
 constexpr size_t kSlewAt = 2;
+constexpr const char* kConfigurationPlaces = "?HHH";
 
 const char* const kUpdateChannelTexts[kChannels][2] = {
     {"Update Channel0 Succeeded!", "Update Channel0 Error!"},
@@ -107,7 +109,7 @@ bool CV1359::ReadReply(int step)
     bool noStep = step >= kReadBack0 + kChannels && step < kUpdateGeneral;
     if (step < kConfiguration0 || step > kDrive20mA || noStep) return true;
     if (step < kReadBack0) {
-        if (std::optional<std::string> configuration = DataReaching('!', kSlewAt + 2))
+        if (std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces))
             ReadConfiguration(step - kConfiguration0, *configuration);
         m_nCommand = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
     } else if (step < kUpdateGeneral) {
@@ -115,12 +117,8 @@ bool CV1359::ReadReply(int step)
         if (std::optional<std::string> value = ReplyDataOf('!', IsSlotValue))
             ReadBack(step - kReadBack0, *value);
         m_nCommand = step == kReadBack0 + kChannels - 1 ? kReadBack0 : step + 1;
-    } else if (step == kDrive4mA || step == kDrive20mA) {
-        m_nCommand = kReadBack0;
-        if (DataAcknowledged()) HandOverToTrim(step == kDrive4mA ? kTrim4mA : kTrim20mA);
     } else {
-        m_nCommand = step == kUpdateGeneral ? kReadBack0 : kConfiguration0;
-        ShowOutcome(step, Acknowledged());
+        SettleSetting(step);
     }
     return true;
 }
@@ -128,10 +126,40 @@ bool CV1359::ReadReply(int step)
 void CV1359::SettleSend(int step)
 {
     m_nCommand = kReadBack0;
-    EWriteAnswer answer = SettleWrite(step, AsciiWriteAnswer(DataAcknowledged()));
+    EWriteAnswer answer = SettleStep(step, DataAcknowledged());
     // A newer Send of the channel waits: it tells its own outcome.
     if (answer == EWriteAnswer::NotHeard || WritePending(step)) return;
     ShowOutcome(step, answer == EWriteAnswer::Heard);
+}
+
+void CV1359::SettleSetting(int step)
+{
+    bool drive = step == kDrive4mA || step == kDrive20mA;
+    EWriteAnswer answer = SettleStep(step, drive ? DataAcknowledged() : Acknowledged());
+    // Not heard, the write waits for the next read-back the module answers, and goes out again.
+    m_nCommand = kReadBack0;
+    if (answer == EWriteAnswer::NotHeard) return;
+    bool heard = answer == EWriteAnswer::Heard;
+    if (drive) {
+        if (heard) HandOverToTrim(step == kDrive4mA ? kTrim4mA : kTrim20mA);
+        return;
+    }
+    // The general Update returns to the read-backs; the others read the configurations again.
+    if (step != kUpdateGeneral) m_nCommand = kConfiguration0;
+    ShowOutcome(step, heard);
+    if (step == kUpdateGeneral) SlewAnswered(heard);
+}
+
+void CV1359::SlewAnswered(bool heard)
+{
+    int channel = static_cast<int>(StrToLong(m_strChannel, 10));
+    if (channel < 0 || channel >= kChannels) return;
+    std::string& slew = m_strChSlew[static_cast<size_t>(channel)];
+    // The module holds the slew it took: a channel Update sends that one, not the one read
+    // before it.
+    if (heard) slew = m_strNewSlewCode;
+    // A slew rate the module did not take: the list shows the module's again.
+    GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->SetCurSel(RowOfCode(kAoSlewCodes, slew));
 }
 
 void CV1359::ReadConfiguration(int channel, const std::string& configuration)
@@ -253,17 +281,12 @@ std::string CV1359::StepRequest()
                        "C" + ChannelDigit(channel) + m_strOutValue[static_cast<size_t>(channel)]);
 }
 
-void CV1359::Command(int step)
-{
-    // Queued, so a Send still pending keeps its turn; a Send's answer is always read.
-    QueueCommand(step);
-    if (!IsSend(m_nLastCommand)) m_nLastCommand = kNone;
-}
-
 void CV1359::OnSelchangeChannel()
 {
     m_strChannel = ChannelDigit(GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->GetCurSel());
-    Command(kConfiguration0);
+    // Queued, so a write still pending keeps its turn; a write's answer is always read.
+    QueueCommand(kConfiguration0);
+    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
 }
 
 void CV1359::OnUpdateGeneral()
@@ -277,7 +300,7 @@ void CV1359::OnUpdateGeneral()
         RefuseUnchosen(kOutputRange);
         return;
     }
-    Command(kUpdateGeneral);
+    AskWrite(kUpdateGeneral);
     m_strNewSlewCode = ByteToHexPair(slewRow * kSlewStep);
     m_strCurRangeDigit = range;
 }
@@ -285,13 +308,13 @@ void CV1359::OnUpdateGeneral()
 void CV1359::UpdateChannel(int channel)
 {
     if (!ListsChosen({{rack_ao::kChannelIds[channel].nRange, kOutputRange}})) return;
-    Command(kUpdateChannel0 + channel);
+    AskWrite(kUpdateChannel0 + channel);
     m_nOutputFills = 0;
 }
 
 void CV1359::SendAsInitial(int channel)
 {
-    Command(kSendAsInitial);
+    AskWrite(kSendAsInitial);
     m_strSendChannel = ChannelDigit(channel);
 }
 
@@ -308,18 +331,17 @@ void CV1359::SendOutput(int channel)
     m_fOutValue[i] = value;
     MoveSlider(channel, value);
     m_strOutValue[i] = AoValueText(value);
-    QueueWrite(kSendOutput0 + channel);
-    if (!IsSend(m_nLastCommand)) m_nLastCommand = kNone;
+    AskWrite(kSendOutput0 + channel);
 }
 
 void CV1359::OnTrim4mA()
 {
-    Command(kDrive4mA);
+    AskWrite(kDrive4mA);
 }
 
 void CV1359::OnTrim20mA()
 {
-    Command(kDrive20mA);
+    AskWrite(kDrive20mA);
 }
 
 void CV1359::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)

@@ -62,12 +62,16 @@ private:
     // A Send heard shows its success and the values sent; refused, its error and the channel's
     // output as the module reports it; not heard, it stays pending and shows nothing.
     void SettleSend(int step);
+    // A setting's, a start-up value's or a drive's answer: heard or failed, its outcome; not
+    // heard, it waits for the module to answer a read-back.
+    void SettleSetting(int step);
+    // The general Update's answer: the slew the module holds, shown in the slew list.
+    void SlewAnswered(bool heard);
     void HandOverToTrim(const STrimVariant& variant);
     std::string StepRequest() override;
     void UpdateChannel(int channel);
     void SendAsInitial(int channel);
     void SendOutput(int channel);
-    void Command(int step);
     int RangeRow(int channel) const;
     void MoveSlider(int channel, float value);
     CSliderCtrl* Slider(int channel) const;

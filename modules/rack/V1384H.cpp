@@ -18,6 +18,7 @@ constexpr int kChannel1ValueChars = 7;
 // What is read after "!AA", whatever follows it: a channel's range code (after a "0"), the
 // configuration's format digit (after "FF0").
 constexpr size_t kRangeAt = 1;
+constexpr const char* kRangePlaces = "?H";
 constexpr size_t kFormatAt = 3;
 
 const SAlarmSteps kAlarmSteps = {
@@ -85,9 +86,17 @@ BOOL CV1384H::OnInitDialog()
 void CV1384H::ReadRange(int channel, char code)
 {
     BYTE row = HexCharToValue(code);
-    if (row < kSpeedRangeRows)
+    // While the operator's range waits to be written, the list keeps it.
+    if (row < kSpeedRangeRows && !WritePending(kWriteRange0 + channel))
         GetDlgItemAs<CComboBox>(rack_analog::kChannelIds[channel].nSpeedRange)->SetCurSel(row);
     SetUnit(channel, SpeedUnit(RangeRow(channel)));
+}
+
+int CV1384H::NextRead(int step, bool fits)
+{
+    if (ReadAnswer(step, fits) == EReadAnswer::AskAgain) return step;
+    if (step == kReadConfiguration) return kReadMask;
+    return step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
 }
 
 bool CV1384H::ReadReply(int step)
@@ -95,9 +104,9 @@ bool CV1384H::ReadReply(int step)
     if (auto alarm = ReadAlarmReply(step)) return *alarm;
     if (step >= kReadRange0 && step < kReadRange0 + kChannels) {
         int channel = step - kReadRange0;
-        std::optional<std::string> range = DataReaching('!', kRangeAt + 1);
+        std::optional<std::string> range = DataHolding('!', kRangePlaces);
         if (range) ReadRange(channel, (*range)[kRangeAt]);
-        m_nCommand = !range ? step : channel == kChannels - 1 ? kReadMask : step + 1;
+        m_nCommand = NextRead(step, range.has_value());
         return true;
     }
     if (step >= kValue0 && step < kValue0 + 2 * kChannels && (step - kValue0) % 2 == 0) {
@@ -107,7 +116,9 @@ bool CV1384H::ReadReply(int step)
         return true;
     }
     if (step >= kWriteRange0 && step < kWriteRange0 + kChannels) {
-        // The reply is not looked at: the range read that follows shows what the module holds.
+        // Whatever the answer, the range read that follows shows what the module holds; a write
+        // not heard goes out again once the module has answered it.
+        SettleStep(step, Acknowledged());
         m_nCommand = kReadRange0 + step - kWriteRange0;
         return true;
     }
@@ -117,27 +128,48 @@ bool CV1384H::ReadReply(int step)
         int row = configuration
                       ? RowOfCode(kSpeedFormatReadDigits, configuration->substr(kFormatAt, 1))
                       : -1;
-        if (row >= 0) GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(row);
-        m_nCommand = configuration ? kReadMask : kReadConfiguration;
+        if (row >= 0) {
+            m_nFormatRead = row;
+            // While the operator's format waits to be written, the list keeps it.
+            if (!WritePending(kWriteFormat))
+                GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(row);
+        }
+        m_nCommand = NextRead(step, configuration.has_value());
         return true;
     }
     case kReadMask:
         m_nCommand = ReadEnableMask() && m_nTypeReads >= kChannels ? kReadHighType : kReadRange0;
         return true;
     case kWriteFormat:
+        return ReadFormatWrite();
+    case kWriteMask: {
         m_nCommand = kNone;
-        BoxBehindPolling(Acknowledged() ? "Update Setting Succeeded!" : "Update Setting Error!",
-                         "Setting", MB_ICONEXCLAMATION);
-        return true;
-    case kWriteMask:
-        m_nCommand = kNone;
-        TickMessageBox(Acknowledged() ? "Update WDT Succeeded!" : "Update WDT Error!", "Setting",
+        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        TickMessageBox(heard ? "Update WDT Succeeded!" : "Update WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
         return false;
+    }
     default:
         return true;
     }
+}
+
+bool CV1384H::ReadFormatWrite()
+{
+    EWriteAnswer answer = SettleStep(kWriteFormat, Acknowledged());
+    // Not heard, the values are read meanwhile, and once the module has answered one the format
+    // goes out again.
+    if (answer == EWriteAnswer::NotHeard) {
+        m_nCommand = kValue0;
+        return true;
+    }
+    m_nCommand = kNone;
+    if (WriteFailed(answer) && m_nFormatRead >= 0)
+        GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(m_nFormatRead);
+    BoxBehindPolling(WriteFailed(answer) ? "Update Setting Error!" : "Update Setting Succeeded!",
+                     "Setting", MB_ICONEXCLAMATION);
+    return true;
 }
 
 int CV1384H::NextAfterStatus(int channel)
@@ -181,19 +213,16 @@ void CV1384H::RangeChange(int channel)
 {
     // Only a row chosen from the list is written.
     if (RangeRow(channel) < 0) return;
-    m_nCommand = kWriteRange0 + channel;
-    m_nLastCommand = kNone;
+    AskWrite(kWriteRange0 + channel);
 }
 
 void CV1384H::OnUpdateSetting()
 {
     if (!ListsChosen({{rack_speed::IDC_FORMAT, "Data Format"}})) return;
-    m_nCommand = kWriteFormat;
-    m_nLastCommand = kNone;
+    AskWrite(kWriteFormat);
 }
 
 void CV1384H::OnUpdateEnable()
 {
-    m_nCommand = kWriteMask;
-    m_nLastCommand = kNone;
+    AskWrite(kWriteMask);
 }

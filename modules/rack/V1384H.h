@@ -54,4 +54,12 @@ private:
     // A channel's range code read into its list and unit.
     void ReadRange(int channel, char code);
     int RangeRow(int channel) const;
+    // The step after a configuration or range read: the same read asked again, or the next.
+    int NextRead(int step, bool fits);
+    // The format write's answer: its outcome, after which the dialog waits; not heard, the values
+    // are read until the module answers one, and it goes out again.
+    bool ReadFormatWrite();
+
+    // The format row the module last reported (-1: none yet).
+    int m_nFormatRead = -1;
 };

@@ -64,10 +64,12 @@ void CV1384HM::PollStep()
     if (wrote) {
         SettleOutputWrite(m_nLastCommand);
         m_nCommand = kCmdReadTypes;
-    } else if (RtuDataCame() || RtuRefused()) {
-        // Only the module's reply to the read moves the cycle on; after silence or noise the
-        // same read goes out again. A refused read shows nothing.
-        ReadReply(slot);
+    } else if (IsRead(m_nLastCommand)) {
+        // The module's reply to the read moves the cycle on; after silence, or a reply that does
+        // not answer it, the same read goes out again within the core's bound, and then the cycle
+        // goes on without it. A refused read shows nothing.
+        EReadAnswer answer = ReadAnswer(m_nLastCommand, RtuDataCame());
+        if (answer != EReadAnswer::AskAgain) ReadReply(slot);
     }
     ApplyWriteAfterRead(wrote);
     m_nLastCommand = m_nCommand;
@@ -84,8 +86,7 @@ void CV1384HM::PollStep()
 
 void CV1384HM::SettleOutputWrite(int nCommand)
 {
-    if (SettleWrite(nCommand, WriteAnswer()) != EWriteAnswer::Refused || WritePending(nCommand))
-        return;
+    if (!WriteFailed(SettleWrite(nCommand, WriteAnswer())) || WritePending(nCommand)) return;
     int output = nCommand - kCmdWriteOutput0;
     int channel = output % kAnalogRows;
     if (output / kAnalogRows == RackState().nCurrentSlot && channel < kAnalogOutputs) {
@@ -111,8 +112,6 @@ void CV1384HM::ReadReply(int slot)
         if (data) ParseStatusReply(Left(digits, 8));
         m_nCommand = kCmdReadTypes;
         break;
-    default:
-        break; // the read a Send overtook: not read
     }
 }
 

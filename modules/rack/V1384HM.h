@@ -49,11 +49,16 @@ private:
     // What the reply to the last read ends or shows; slot is the one shown.
     void ReadReply(int slot);
     std::string ReadBody(int slot) const;
+    static bool IsRead(int nCommand)
+    {
+        return nCommand == kCmdReadTypes || nCommand == kCmdReadValues ||
+               nCommand == kCmdReadAlarms;
+    }
     static bool IsOutputWrite(int nCommand)
     {
         return nCommand >= kCmdWriteOutput0 && nCommand < kCmdWriteOutput0 + kOutputs;
     }
-    // A write heard or refused; refused, its entry shows the module's output again.
+    // A write heard or failed; refused or given up, its entry shows the module's output again.
     void SettleOutputWrite(int nCommand);
 
     // Per output (8 x slot + channel): the count the operator asked for, as four hex digits.

@@ -104,28 +104,30 @@ void CM6380::ShowChannelValue(int channel, int kind, const std::string& text)
     SetDlgItemText(RtdReadingId(channel, kind), text);
 }
 
-// One value per channel, cut from the reply as the other RTD dialogs cut theirs.
+// The module answers each poll with one value, channel 1's: the reply after its ">". Channels 2
+// and 3 have no reading.
 void CM6380::ShowReadings()
 {
     std::vector<std::string> fields =
-        RtdReadingFields(ReplyData('>'), kChannels, m_nReadPhase, Entry(kFormat));
-    for (int ch = 0; ch < kChannels; ++ch)
-        ShowChannelValue(ch, m_nReadPhase, fields[static_cast<size_t>(ch)]);
+        RtdReadingFields(ReplyData('>'), 1, m_nReadPhase, Entry(kFormat));
+    ShowChannelValue(0, m_nReadPhase, fields[0]);
 }
 
+// Each step is a write of its own: sent again once the module has answered a poll while it is
+// not heard, until its last try.
 void CM6380::OnCalibrationEnable()
 {
-    QueueCommand(kCalibrationEnable);
+    QueueWrite(kCalibrationEnable);
 }
 
 void CM6380::OnZeroCalibration()
 {
-    QueueCommand(kZeroCalibration);
+    QueueWrite(kZeroCalibration);
 }
 
 void CM6380::OnSpanCalibration()
 {
-    QueueCommand(kSpanCalibration);
+    QueueWrite(kSpanCalibration);
 }
 
 // Nothing of a refused setting stays: the address, the checksum and the row change only when the
@@ -156,7 +158,7 @@ void CM6380::ReadCalibrationReply(int last)
     if (!step) return;
     m_nLastCommand = kLastNone;
     m_nCommand = kResume;
-    bool ack = Acknowledged();
+    bool ack = SettleWrite(last, AsciiWriteAnswer(Acknowledged())) == EWriteAnswer::Heard;
     SetDlgItemText(IDC_RTD_STATUS, ack ? step->pszDone : step->pszFailed);
     if (last == kCalibrationEnable) {
         GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(ack ? TRUE : FALSE);
@@ -189,7 +191,6 @@ std::string CM6380::NextRequest()
         m_nCommand = kPoll;
         return Request('#', "");
     case kPoll:
-        ShowReadings();
         m_nReadPhase = m_nReadPhase == kInputRead ? kResistanceRead : kInputRead;
         return m_nReadPhase == kInputRead ? Request('#', "") : Request('$', "A");
     default:
@@ -205,6 +206,9 @@ void CM6380::PollStep()
 {
     TakeReply();
     if (!ReadLastCommand()) return;
+    // The poll's reply is read before the operator's request takes the tick: a calibration step
+    // the module did not hear goes out again once it has answered a poll.
+    if (m_nCommand == kPoll) ShowReadings();
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);
 }

@@ -1,7 +1,7 @@
 // The three-channel RTD dialog over ASCII, for the 6380 and 4380, with Chinese texts. Each tick
-// reads the input values or the resistances of the three channels, in turn. It writes a new
-// configuration with one "%" request and closes on the tick after, and runs the module's
-// three-step calibration (enable, zero, span).
+// reads channel 1's input value or its resistance, in turn; channels 2 and 3 stay empty. It writes
+// a new configuration with one "%" request and closes on the tick after, and runs the module's
+// three-step calibration (enable, zero, span), each step a write of the core's rule.
 #pragma once
 
 #include "ModuleDlg.h"

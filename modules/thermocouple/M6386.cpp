@@ -21,6 +21,8 @@ inline constexpr DWORD kPause = 150;
 inline constexpr DWORD kSettingPause = 200;
 inline constexpr UINT kPeriod = 500;
 inline constexpr int kChannels = 8;
+// The fewest readings an eight-channel poll reply carries.
+inline constexpr size_t kFewestReadings = 2;
 inline constexpr const char* kModbusOk = "Setting MODBUS/RTU OK!";
 inline constexpr const char* kReadFailed = "ERROR!!";
 // A zero or span reply counts only this long after the click: the module needs the time.
@@ -73,7 +75,7 @@ const std::initializer_list<int> kColdJunctionControls = {
 
 // Requests whose reply only shows an outcome in a status field: the success text (or the reply
 // itself where there is none) for the module's own reply of the lead and shape awaited; else the
-// failure text.
+// failure text. A write's reply settles it first: only a write heard shows success.
 struct SOneShot {
     int nCommand;
     int nStatus;
@@ -81,6 +83,7 @@ struct SOneShot {
     bool (*pShape)(const std::string& data);
     const char* pszOk;
     const char* pszFailed;
+    bool bWrite = false;
 };
 // An acknowledgement carries nothing after the address.
 bool IsAcknowledgement(const std::string& data)
@@ -93,8 +96,9 @@ bool IsTemperature(const std::string& data)
     return IsReading(data, EReadingForm::Decimal);
 }
 const SOneShot kOneShots[] = {
-    {CM6386::kCmdCjcZero, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!"},
-    {CM6386::kCmdCoefficientWrite, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!"},
+    {CM6386::kCmdCjcZero, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!", true},
+    {CM6386::kCmdCoefficientWrite, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!",
+     true},
     {CM6386::kCmdTemperature, IDC_TC_CJC_STATUS, '>', IsTemperature, nullptr, "Error!"},
     {CM6386::kCmdReadCjc, IDC_TC_CJC_STATUS, '!', IsRawCjcOffset, nullptr, "Error!"},
     {CM6386::kCmdCoefficientRead, IDC_TC_CJC_STATUS, '!', IsCoefficientHex, nullptr, "Error!"},
@@ -248,7 +252,10 @@ void CM6386::ShowChannelValue(int channel, int kind, const std::string& text)
 }
 
 // A reply of another shape is a missed exchange: the fields show what silence shows, "ERROR!!" in
-// a single channel's field, every field of eight channels empty.
+// a single channel's field, every field of eight channels empty. Eight channels show the readings
+// the reply carries, a channel it carries none for nothing; one reading alone is the form of the
+// module's one-value replies (the cold-junction temperature), which a late one of must not be
+// taken for CH0's.
 void CM6386::ShowReadings()
 {
     if (IsSingleChannel()) {
@@ -256,21 +263,30 @@ void CM6386::ShowReadings()
         ShowChannelValue(0, 0, reading ? reading->front() : kReadFailed);
         return;
     }
-    std::optional<std::vector<std::string>> fields = PollReadings(kChannels);
+    std::optional<std::string> data = ReplyData('>');
+    std::optional<std::vector<std::string>> fields =
+        data ? ReadingsCarried(*data, kChannels, FormOfFormat(Entry(kFormat))) : std::nullopt;
+    if (fields && fields->size() < kFewestReadings) fields.reset();
     for (int k = 0; k < kChannels; ++k) {
-        bool enabled = ChannelEnabled(k);
-        ShowChannelValue(k, 0, enabled && fields ? (*fields)[static_cast<size_t>(k)] : "");
+        auto i = static_cast<size_t>(k);
+        bool carried = fields && i < fields->size();
+        ShowChannelValue(k, 0, ChannelEnabled(k) && carried ? (*fields)[i] : "");
     }
 }
 
 bool CM6386::EvaluateReply()
 {
     if (m_nCommand == kCmdReadMask) {
-        ReadAsciiMaskReply();
+        ReadMaskReply();
         m_nCommand = kCmdPoll;
         EndStartup();
     }
-    if (ReadSharedReply()) return true;
+    if (ReadSharedReply()) {
+        // An alarm read the module did not answer holds the cycle: the reading it holds back is
+        // shown as an unanswered poll shows it.
+        if (ReadMissed() && IsSingleChannel() && !InStartup()) ShowChannelValue(0, 0, kReadFailed);
+        return true;
+    }
     int last = m_nLastCommand;
     m_nLastCommand = kLastNone;
     switch (last) {
@@ -307,6 +323,7 @@ bool CM6386::ShowOneShotOutcome(int last)
     for (const SOneShot& shot : kOneShots) {
         if (shot.nCommand != last) continue;
         bool ok = ReplyDataOf(shot.cLead, shot.pShape).has_value();
+        if (shot.bWrite) ok = SettleWrite(last, AsciiWriteAnswer(ok)) == EWriteAnswer::Heard;
         std::string reply = ReplyOf(shot.cLead).value_or("");
         SetDlgItemText(shot.nStatus, ok ? (shot.pszOk ? shot.pszOk : reply) : shot.pszFailed);
         return true;
@@ -314,30 +331,31 @@ bool CM6386::ShowOneShotOutcome(int last)
     return false;
 }
 
+// The calibration writes: "Ready." once heard (zero and span only a while after the click), else
+// "Error!". The offset is sent again while nothing answers; once heard, zero and span are usable.
 void CM6386::ReadCalibrationReply(int last)
 {
-    bool ack = Acknowledged();
+    bool heard = SettleWrite(last, AsciiWriteAnswer(Acknowledged())) == EWriteAnswer::Heard;
+    m_nCommand = kCmdBackToPoll;
     if (last == kCmdCalibrate) {
-        // Refused: the same offset goes out again at every tick until the module takes it.
-        SetDlgItemText(IDC_TC_STATUS, ack ? "Ready." : "Error!");
-        for (int id : {IDC_TC_ZERO, IDC_TC_SPAN}) GetDlgItem(id)->EnableWindow(ack ? TRUE : FALSE);
-        m_nCommand = kCmdBackToPoll;
-        if (!ack) m_nCommand = kCmdCalibrate;
+        SetDlgItemText(IDC_TC_STATUS, heard ? "Ready." : "Error!");
+        for (int id : {IDC_TC_ZERO, IDC_TC_SPAN})
+            GetDlgItem(id)->EnableWindow(heard ? TRUE : FALSE);
         return;
     }
     bool settled = GetTickCount() - m_dwCalibrationTick >= kCalibrationSettle;
-    SetDlgItemText(IDC_TC_STATUS, ack && settled ? "Ready." : "Error!");
-    m_nCommand = kCmdBackToPoll;
+    SetDlgItemText(IDC_TC_STATUS, heard && settled ? "Ready." : "Error!");
 }
 
 // After the readings: the enable mask while it is unknown (between the polls); the 4386A reads its
-// channel type once, then its cold-junction temperature after every poll; the single-channel
-// models read their limits once, then their outputs.
+// channel type (again between the polls while a read of it is lost, within the bound), then its
+// cold-junction temperature after every poll; the single-channel models read their limits once,
+// then their outputs.
 std::string CM6386::PollOrAutomaticRequest()
 {
     if (std::string again = MaskReadAgain(); !again.empty()) return again;
     if (IsPerChannelModel()) {
-        if (!m_bChannelTypeAsked) {
+        if (!m_bChannelTypeAsked || ChannelTypeMissing()) {
             m_bChannelTypeAsked = true;
             ReadSelectedChannel();
             return SharedRequest();
@@ -455,19 +473,20 @@ void CM6386::OnCalibrate()
     }
     m_strCjcSign = code->strSign;
     m_strCjcOffsetHex = code->strHex;
-    QueueCommand(kCmdCalibrate);
+    // The module's own repeat: sent again at once while nothing answers.
+    QueueWrite(kCmdCalibrate, EWriteRepeat::UntilAcknowledged);
 }
 
 void CM6386::OnZeroCalibration()
 {
     m_dwCalibrationTick = GetTickCount();
-    QueueCommand(kCmdZeroCalibration);
+    QueueWrite(kCmdZeroCalibration);
 }
 
 void CM6386::OnSpanCalibration()
 {
     m_dwCalibrationTick = GetTickCount();
-    QueueCommand(kCmdSpanCalibration);
+    QueueWrite(kCmdSpanCalibration);
 }
 
 // Takes its own field only: an address typed but not yet set stays out of the requests.
@@ -479,7 +498,7 @@ void CM6386::OnCjcZero()
         return;
     }
     m_strCjcZero = text;
-    QueueCommand(kCmdCjcZero);
+    QueueWrite(kCmdCjcZero);
 }
 
 void CM6386::OnCoefficientWrite()
@@ -490,7 +509,7 @@ void CM6386::OnCoefficientWrite()
         return;
     }
     m_strCoefficientHex = *code;
-    QueueCommand(kCmdCoefficientWrite);
+    QueueWrite(kCmdCoefficientWrite);
 }
 
 void CM6386::OnTemperature()

@@ -43,7 +43,7 @@ public:
         kCmdCjcTemperatureRead = 31,
     };
 
-    bool m_bChannelTypeAsked = false; // the 4386A reads its channel type once
+    bool m_bChannelTypeAsked = false; // the 4386A's opening read of its channel type went out
     // Cold junction and calibration.
     std::string m_strCjcSign;
     std::string m_strCjcOffsetHex;

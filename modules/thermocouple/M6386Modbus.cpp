@@ -77,9 +77,18 @@ std::string CM6386Modbus::PollRequest() const
     return SingleChannel() ? std::string() : CPerChannelModbusDlg::PollRequest();
 }
 
+void CM6386Modbus::PollStep()
+{
+    // The module refused the register read (the polls leave no other reply awaited): it gave no
+    // value, so no enabled channel goes on showing one. Silence keeps the fields.
+    if (m_nLastCommand == 0 && RtuRefused()) {
+        for (int k = 0; k < 8; ++k) ShowChannelValue(k, 0, "");
+    }
+    CPerChannelModbusDlg::PollStep();
+}
+
 void CM6386Modbus::ShowReadings()
 {
-    // An exception carries no value: the fields keep theirs, as under silence.
     // The single-channel models poll nothing, so no reply comes to them.
     if (!RtuDataCame()) return;
     // Raw: four hex digits per register.

@@ -8,6 +8,7 @@ class CM6386Modbus : public CPerChannelModbusDlg {
 public:
     explicit CM6386Modbus(CWnd* pParent = nullptr);
 
+    void PollStep() override;
     void OnSetting();
 
     DECLARE_MESSAGE_MAP()

@@ -175,8 +175,13 @@ ShellOpenHook SetShellOpenHook(ShellOpenHook hook)
 
 bool ShellOpen(const std::string& path)
 {
-    if (g_shellOpenHook) return g_shellOpenHook(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    // A desktop's opener resolves no relative file URL: a path relative to the working folder (a
+    // typed one, or the program folder as the run script gives it) goes to it whole.
+    std::string whole =
+        path.empty() ? path
+                     : QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+    if (g_shellOpenHook) return g_shellOpenHook(whole);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(whole)));
 }
 
 int GetSystemMetrics(int nIndex)

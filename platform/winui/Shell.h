@@ -71,7 +71,8 @@ private:
     std::string m_strPath;
 };
 
-// Opens a file with the desktop's default application (never through a shell command line).
+// Opens a file with the desktop's default application (never through a shell command line). A
+// relative path is taken from the working folder; the hook, too, gets the whole path.
 using ShellOpenHook = std::function<bool(const std::string& path)>;
 ShellOpenHook SetShellOpenHook(ShellOpenHook hook);
 bool ShellOpen(const std::string& path);

@@ -8,6 +8,7 @@
 #include "Resource.h"
 #include "SimAnalogInput.h"
 #include "SimCodec.h"
+#include "SpoiltLine.h"
 
 #include <QPushButton>
 
@@ -200,6 +201,58 @@ TEST_F(C6385pModbusTest, AClickTogglesTheOutputAsTheModuleReportsIt)
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010500100000")});
     EXPECT_EQ(module.Outputs(), 0x0);
+}
+
+// A lamp shows the state its click asked for while the write waits (the module hears nothing): the
+// operator has no cause to click again, and once the module answers it switches as asked.
+TEST_F(C6385pModbusTest, ALampShowsItsClickWhileTheWriteWaits)
+{
+    CSimAnalogInputDio& module = AddModule(1);
+    Open();
+    Tick(m_dlg, 4);
+    module.Faults().nSilentAfter = 0;
+    ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, IDC_6385_DIO0_LAMP));
+    EXPECT_EQ(Lamp(IDC_6385_DIO0_LAMP), IDI_LAMP_ON);
+    for (int i = 0; i < 6; ++i) {
+        Tick(m_dlg);
+        EXPECT_EQ(Lamp(IDC_6385_DIO0_LAMP), IDI_LAMP_ON) << i;
+    }
+    module.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 6);
+    EXPECT_EQ(module.Outputs(), 0x1);
+    EXPECT_EQ(Lamp(IDC_6385_DIO0_LAMP), IDI_LAMP_ON);
+}
+
+// The range read that brought nothing is asked again before the poll, so the value is scaled.
+TEST_F(C6385pModbusTest, ALostRangeReadIsAskedAgain)
+{
+    AddModule(1, 0x0A).SetInput(0, InputOfRaw(0x4000, -1, 2));
+    CSpoiltLine line(ESpoil::Silent, "01 03 00 C8", 2);
+    Open();
+    Tick(m_dlg, 4);
+    EXPECT_EQ(line.Left(), 0);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_6385_RANGE), "-1 to +1V");
+    EXPECT_EQ(Value(), "-0.499992");
+}
+
+// The switch to ASCII refused: no success is claimed, nor a text the dialog does not have; the
+// dialog stays open on the module, which speaks Modbus RTU still, and does not send it again.
+TEST_F(C6385pModbusTest, ARefusedSwitchClaimsNothingAndTheDialogPollsOn)
+{
+    CSimAnalogInputDio& module = AddModule(1);
+    Open();
+    Tick(m_dlg, 2);
+    module.Faults().bRefuseSettings = true;
+    ASSERT_TRUE(ui::Click(m_dlg, IDC_6385_ASCII));
+    ui::Click(m_dlg, IDC_6385_UPDATA);
+    TakeRequests();
+    Tick(m_dlg, 4);
+    EXPECT_TRUE(m_boxes.m_boxes.empty());
+    EXPECT_TRUE(m_dlg.IsRunning());
+    std::vector<std::string> sent = TakeRequests();
+    EXPECT_EQ(std::ranges::count(sent, RtuFrame("0106080D0001")), 1);
+    EXPECT_EQ(sent.size(), 4u) << "one request a tick: the switch, then the polls";
+    EXPECT_EQ(module.Protocol(), ESimProtocol::Rtu);
 }
 
 TEST_F(C6385pModbusTest, RefreshCancelsAnOutputWriteNotYetSent)

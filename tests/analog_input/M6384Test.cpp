@@ -519,8 +519,10 @@ TEST_F(M6384, AlarmValueSettingNeedsBothLimits)
     EXPECT_NE(TakeRequests()[0].substr(0, 5), "@01HI");
     ui::Type(m_dlg, IDC_AI_LOW_LIMIT, "+01.000");
     ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
-    Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"@01HI+05.000", "@01LO+01.000", "#01"}));
+    Tick(m_dlg, 4);
+    // A poll stands between the two: their acknowledgements are alike.
+    EXPECT_EQ(TakeRequests(),
+              (std::vector<std::string>{"@01HI+05.000", "#01", "@01LO+01.000", "#01"}));
 }
 
 // Limits go out only as the module shows them: a sign and six digits or point. Anything else gets
@@ -557,8 +559,9 @@ TEST_F(M6384, AlarmLimitsAreCheckedBeforeTheyGoOut)
     ui::Type(m_dlg, IDC_AI_HIGH_LIMIT, "+05.000");
     ui::Type(m_dlg, IDC_AI_LOW_LIMIT, "-01.000");
     ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
-    Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"@01HI+05.000", "@01LO-01.000", "#01"}));
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(),
+              (std::vector<std::string>{"@01HI+05.000", "#01", "@01LO-01.000", "#01"}));
     EXPECT_DOUBLE_EQ(static_cast<CSimAnalogInputAlarm&>(module).HighLimit(), 5.0);
 }
 
@@ -573,12 +576,13 @@ TEST_F(M6384, WritingTheLimitsAsReadKeepsTheReadingsLive)
     Tick(m_dlg, 8);
     TakeRequests();
     ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
-    Tick(m_dlg, 3);
+    Tick(m_dlg, 4);
     std::vector<std::string> writes = TakeRequests();
-    ASSERT_EQ(writes.size(), 3u);
+    ASSERT_EQ(writes.size(), 4u);
     EXPECT_EQ(writes[0].substr(0, 5), "@04HI");
-    EXPECT_EQ(writes[1].substr(0, 5), "@04LO");
-    EXPECT_EQ(writes[2], "#04");
+    EXPECT_EQ(writes[1], "#04");
+    EXPECT_EQ(writes[2].substr(0, 5), "@04LO");
+    EXPECT_EQ(writes[3], "#04");
     std::string before = Value(0);
     module.SetInput(0, 1.25);
     Tick(m_dlg, 4);
@@ -602,6 +606,38 @@ TEST_F(M6384, ARefusedLimitEndsTheWriteAndPollingGoesOn)
     std::vector<std::string> requests = TakeRequests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "@01HI+99.000"), 1);
     EXPECT_NE(Value(0), before);
+    // The field shows the limit the module holds.
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
+}
+
+// "AlarmValue Setting" writes each limit as a write of its own, sent again while nothing answers:
+// on a line where the module hears nothing the two go out in turn and the field keeps the limit
+// asked; a clear asked meanwhile takes the place of neither, and once the module answers again
+// both limits and the clear reach it.
+TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
+{
+    CSimModule& module = m_bus.Add("6385", 1, 9600);
+    Open({"01", "06", "0", "08", "0", "4385"});
+    Tick(m_dlg, 8);
+    module.Faults().nSilentAfter = 0;
+    TakeRequests();
+    ui::Type(m_dlg, IDC_AI_HIGH_LIMIT, "+4.0000");
+    ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
+    Tick(m_dlg, 3);
+    ui::Click(m_dlg, IDC_AI_ALARM_CLEAR);
+    Tick(m_dlg, 6);
+    std::vector<std::string> silent = TakeRequests();
+    EXPECT_GE(std::ranges::count(silent, "@01HI+4.0000"), 4);
+    EXPECT_GE(std::ranges::count(silent, "@01LO-10.000"), 3);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
+    module.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 8);
+    std::vector<std::string> answered = TakeRequests();
+    EXPECT_EQ(std::ranges::count(answered, "@01CA"), 1);
+    auto& alarm = static_cast<CSimAnalogInputAlarm&>(module);
+    EXPECT_DOUBLE_EQ(alarm.HighLimit(), 4.0);
+    EXPECT_DOUBLE_EQ(alarm.LowLimit(), -10.0);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
 }
 
 // A channel box ticked before the first tick waits for the start-up reads: the opening "$AA6"

@@ -188,6 +188,8 @@ TEST_F(M6387, RepliesAndWhatTheyShow)
         {"@DI", "!0600A01", true, 0, nullptr, {W, R, W, R}, R},
         {"@DI", "!0600F00", false, 0, nullptr, {R, R, R, R}, W},
         {"@DI", "!0600503", false, 0, nullptr, {R, W, R, W}, R},
+        // Read at its places, whatever follows them.
+        {"@DI", "!0600A01000", false, 0, nullptr, {W, R, W, R}, R},
         {"@DI", "!06", false, 0, nullptr, {W, W, W, W}, W},      // short: unchanged
         {"@DI", "!0600Z01", false, 0, nullptr, {W, W, W, W}, R}, // not a hex digit: 0
     };
@@ -210,6 +212,47 @@ TEST_F(M6387, RepliesAndWhatTheyShow)
             EXPECT_EQ(Icons(dlg, kBridgeDoLampIds), c.doIcons);
             EXPECT_EQ(Icons(dlg, kBridgeDiLampIds)[0], c.diIcon);
         }
+        dlg.OnCancel();
+    }
+}
+
+// Each field follows its own reply: a refused read gives its own field nothing to show (the lamps
+// keep what the module last reported), and the fields whose reads were answered show their
+// replies; the cycle goes on.
+TEST_F(M6387, ARefusedReadLeavesTheOtherFieldsTheirReplies)
+{
+    const struct {
+        const char* request;
+        const char* input;
+        const char* excitation;
+        std::vector<int> doIcons;
+    } cases[] = {
+        {"@DI", "+12.345", "+05.000", {W, W, R, R}},
+        {"#", "ERROR!", "+05.000", {W, W, R, R}},
+        {"$6", "+12.345", "ERROR!", {W, W, R, R}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        CSimBus bus;
+        auto scripted = std::make_unique<CScriptedBridge>();
+        scripted->SetAddress(6);
+        scripted->m_replies["#"] = ">+12.345";
+        scripted->m_replies["$6"] = "!06+05.000";
+        scripted->m_replies["@DI"] = "!0600C00";
+        CScriptedBridge& module = *scripted;
+        bus.Add(std::move(scripted));
+        m_link.Attach(1, bus);
+        CM6387 dlg;
+        Open(dlg);
+        RunCycle(dlg);
+        module.m_replies[c.request] = "?06";
+        TakeRequests();
+        RunCycle(dlg);
+        RunCycle(dlg);
+        EXPECT_EQ(TakeRequests(), (Requests{"$066", "@06DI", "#06", "$066", "@06DI", "#06"}));
+        EXPECT_EQ(Text(dlg, IDC_BRIDGE_INPUT), c.input);
+        EXPECT_EQ(Text(dlg, IDC_BRIDGE_EXCITATION), c.excitation);
+        EXPECT_EQ(Icons(dlg, kBridgeDoLampIds), c.doIcons);
         dlg.OnCancel();
     }
 }

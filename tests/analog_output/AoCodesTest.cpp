@@ -36,6 +36,8 @@ TEST(AoCodes, RangeTableRows)
     for (const char* other : {"3F", "33", "", "3"}) EXPECT_EQ(AoRangeOfCode(other), nullptr);
     EXPECT_EQ(AoRangeOfRow(-1), nullptr);
     EXPECT_EQ(AoRangeOfRow(3), nullptr);
+    EXPECT_EQ(AoSpanOfEveryRange().nMin, 0);
+    EXPECT_EQ(AoSpanOfEveryRange().nMax, 20000);
 }
 
 TEST(AoCodes, ModelKinds)

@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "RtuFrame.h"
 #include "SimAnalogOutput.h"
+#include "SpoiltLine.h"
 #include "Strings.h"
 
 #include <QApplication>
@@ -153,8 +154,9 @@ TEST_F(M6359Modbus, AFourChannelSliderReleaseWritesItsRawCode)
     EXPECT_EQ(ReadBack(0), "4E20");
 }
 
-// A slider let go of while the module's replies are garbled or missing waits for an answered
-// read; the reading cycle of the two-channel models starts again after it.
+// A slider let go of while the module is silent waits for an answered read. Garbled replies are
+// no answer either, but the read is not asked again and again: after the third the write goes
+// out.
 TEST_F(M6359Modbus, AWriteAskedForWhileReadsFailGoesOutOnceOneIsAnswered)
 {
     for (bool garbled : {true, false}) {
@@ -173,9 +175,10 @@ TEST_F(M6359Modbus, AWriteAskedForWhileReadsFailGoesOutOnceOneIsAnswered)
         TakeRequests();
         Tick(dlg, 2);
         std::string slave = garbled ? "01" : "02";
-        EXPECT_EQ(TakeRequests(), RtuFrames({(slave + "0300000004").c_str(), (slave + "060001"
-                                                                                      "4e20")
-                                                                                 .c_str()}));
+        std::string read = slave + "0300000004";
+        std::string write = slave + "0600014e20";
+        EXPECT_EQ(TakeRequests(), garbled ? RtuFrames({write.c_str(), read.c_str()})
+                                          : RtuFrames({read.c_str(), write.c_str()}));
         EXPECT_EQ(ao.OutputRegister(1), 0x4E20);
         dlg.OnCancel();
     }
@@ -342,8 +345,9 @@ TEST_F(M6359Modbus, AnExceptionReplyIsNoSuccess)
     }
 }
 
-// A setting write met by silence or noise was not heard: the tick that reads its answer reports it
-// and the dialog closes; the write is not sent again, and the module keeps its address.
+// A setting write met by noise was not heard: the tick that reads its answer reports it and the
+// dialog closes; the write is not sent again, and the module keeps its address. Silence after a new
+// address is what a module that moved there at once gives: it counts as taken.
 TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
 {
     using R = CDeafLine::EReply;
@@ -368,8 +372,13 @@ TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
             EXPECT_EQ(std::ranges::count_if(
                           sent, [&](const std::string& r) { return r.starts_with(write); }),
                       1);
-            EXPECT_EQ(m_boxes.Texts(),
-                      Requests{"Setting Configuration Error! \r\n Please Connect Init* to GND!"});
+            std::string taken =
+                std::string(model) == "6359" ? "Setting is OK!" : "Setting Configuration OK!";
+            EXPECT_EQ(
+                m_boxes.Texts(),
+                Requests{reply == R::Silent
+                             ? taken
+                             : "Setting Configuration Error! \r\n Please Connect Init* to GND!"});
             EXPECT_FALSE(dlg.IsRunning());
             EXPECT_EQ(module.Address(), 1);
         }
@@ -427,4 +436,74 @@ TEST_F(M6359Modbus, SettingsRoundTrip)
         IDD_M6359_MODBUS, IDC_AO_SETTING,
         {{IDC_AO_BAUD, 3}, {IDC_AO_CHECKSUM, 2}, {IDC_AO_FORMAT, 1}, {IDC_AO_RANGE, 0}},
         {"01", "06", "0", "3F", "1"}, 3);
+}
+
+// A reply is read only as the answer to the request it came to: after a refused CH1 range read,
+// the reply to channel 0's value read is no range. CH1 keeps the range the opening read gave all
+// channels, and its writes go out in that span.
+TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    ao.SetChannelType(0, 0x31);
+    ao.SetChannelType(1, 0x31);
+    ao.SetInput(0, 4.4); // 0x1130: its low byte would read as the code "30"
+    CSpoiltLine refusing(ESpoil::Refused, "01 03 00 C9");
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    Tick(m_dlg, 5);
+    EXPECT_EQ(refusing.Spoilt(), 1) << "a refusal is the module's answer: not asked again";
+    EXPECT_EQ(ReadBack(0), "+04.400");
+    EXPECT_EQ(Text(kAoChannels[1].labels[0]), "4");
+    EXPECT_EQ(Text(kAoChannels[1].labels[1]), "12");
+    EXPECT_EQ(SliderCtrl(1)->GetRangeMin(), 4000);
+    TakeRequests();
+    ui::Type(m_dlg, kAoChannels[1].nOutput, "2");
+    EXPECT_EQ(m_boxes.Texts(), Requests{"Output must be a number from 4 to 20!"});
+    Drag(1, 12000);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(TakeRequests().front(), RtuFrame("010600012EE0"));
+    EXPECT_EQ(ao.Output(1), 12.0);
+}
+
+// The range read at opening is asked again after silence or a reply that brings no code (three
+// times in all at most), as is CH1's range on the two-channel models.
+TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
+{
+    struct Case {
+        const char* model;
+        const char* read;
+        ESpoil spoil;
+        int losses;
+        int channel; // whose labels show the range
+    } cases[] = {
+        {"6359", "01 03 00 C8", ESpoil::Silent, 4, 0},
+        {"6359", "01 03 00 C8", ESpoil::Misfit, 2, 0},
+        {"6355", "01 03 00 C8", ESpoil::Silent, 2, 0},
+        {"6355", "01 03 00 C9", ESpoil::Silent, 4, 1},
+        {"6355", "01 03 00 C9", ESpoil::Misfit, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.read + " " + SpoilName(c.spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add(c.model, 1, 9600, ESimProtocol::Rtu));
+        if (ao.Channels() == 2) {
+            ao.SetChannelType(0, 0x31);
+            ao.SetChannelType(1, 0x31);
+        } else {
+            ao.SetType(0x31);
+        }
+        m_link.Attach(1, bus);
+        CSpoiltLine line(c.spoil, c.read, c.losses);
+        CM6359Modbus dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", c.model};
+        dlg.Create(IDD_M6359_MODBUS);
+        Tick(dlg, 8);
+        EXPECT_EQ(line.Left(), 0);
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE4)->GetCurSel(), 1);
+        if (ao.Channels() == 2) {
+            const SAoChannelIds& ids = kAoChannels[static_cast<size_t>(c.channel)];
+            EXPECT_EQ(dlg.GetDlgItemText(ids.labels[0]), "4");
+            EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(ids.nSlider)->GetRangeMin(), 4000);
+        }
+        dlg.OnCancel();
+    }
 }

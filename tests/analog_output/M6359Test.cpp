@@ -4,6 +4,7 @@
 #include "analog_output/AnalogOutputIds.h"
 
 #include "AsciiCommand.h"
+#include "QuotedLine.h"
 #include "SimAnalogOutput.h"
 #include "SpoiltLine.h"
 #include "Strings.h"
@@ -438,13 +439,14 @@ TEST_F(M6359, TwoChannelModelsReadTheirRangesAtOpening)
     EXPECT_FALSE(dlg.IsTimerActive(kPollTimer));
     EXPECT_TRUE(dlg.IsRunning());
 
-    // Nor with a reply that carries no range and slew row.
+    // A reply read at its places: what follows the two rows does not matter.
     CSimBus padded;
     padded.Add("6355", 1, 9600).Faults().nLongTo = 8;
     m_link.Attach(1, padded);
     CM6359 paddedDlg;
     paddedDlg.Create(IDD_M6359);
-    EXPECT_FALSE(paddedDlg.IsTimerActive(kPollTimer));
+    EXPECT_TRUE(paddedDlg.IsTimerActive(kPollTimer));
+    EXPECT_EQ(paddedDlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
 }
 
 // A read-back's reply cut short, padded or from another address carries no value of the model's
@@ -775,4 +777,132 @@ TEST_F(M6359, TheSwitchLeavesTheRowsAddress)
     EXPECT_TRUE(m_frame.m_bAnalogOutputChanged);
     EXPECT_EQ(m_frame.m_strNewRowText[1], "01");
     EXPECT_EQ(m_frame.m_strNewParams[0], "01");
+}
+
+// The module's answer to an output write is not fixed: "!AA" and ">" both hear it, so it goes out
+// once and the Output edit keeps the value written.
+TEST_F(M6359, AnOutputWriteIsHeardByEitherAcknowledgement)
+{
+    struct KindWrite {
+        const char* model;
+        int channel;
+        const char* write;
+        const char* shown;
+    } kinds[] = {
+        {"6359", 2, "#012+05.000", "+05.000"},
+        {"6355", 1, "#01105.000", "05.000"},
+        {"6358", 0, "#0105.000", "05.000"},
+    };
+    for (const KindWrite& k : kinds) {
+        for (const char* reply : {"!01", ">"}) {
+            SCOPED_TRACE(std::string(k.model) + " " + reply);
+            CSimBus bus;
+            bus.Add(k.model, 1, 9600);
+            m_link.Attach(1, bus);
+            CM6359 dlg;
+            m_frame.m_strAnalogOutputParams = {"01", "06",   "0", k.model[3] == '5' ? "3F" : "30",
+                                               "0",  k.model};
+            dlg.Create(IDD_M6359);
+            Tick(dlg, 4);
+            CQuotedLine line(k.write, reply, 1000);
+            const SAoChannelIds& ids = kAoChannels[static_cast<size_t>(k.channel)];
+            ASSERT_TRUE(ui::DragSlider(dlg, ids.nSlider, 5000));
+            TakeRequests();
+            Tick(dlg, 10);
+            EXPECT_EQ(std::ranges::count(TakeRequests(), k.write), 1);
+            EXPECT_EQ(dlg.GetDlgItemText(ids.nOutput), k.shown);
+            dlg.OnCancel();
+        }
+    }
+}
+
+// The read-back is read the same way on every kind, its value with a sign or without: it shows,
+// and the reading goes on, so that what the operator asks for goes out.
+TEST_F(M6359, AReadBackWithOrWithoutItsSignShowsOnEveryKind)
+{
+    struct Case {
+        const char* model;
+        const char* read;
+        const char* reply;
+        bool checksum;
+        const char* write;
+    } cases[] = {
+        {"6359", "$0160", "!0105.000", false, "#010+07.000"},
+        {"6359", "$0160", "!0105.000", true, "#010+07.000"},
+        {"6355", "$0160", "!01+05.000", false, "#01007.000"},
+        {"6358", "$016", "!01+05.000", false, "#0107.000"},
+        {"6358", "$016", "!01+05.000", true, "#0107.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + c.reply + (c.checksum ? " checksum" : ""));
+        CSimBus bus;
+        bus.Add(c.model, 1, 9600).SetChecksum(c.checksum);
+        m_link.Attach(1, bus);
+        std::string reply = c.reply;
+        if (c.checksum) reply += AppendChecksum(reply);
+        CQuotedLine line(c.read, reply, 1000);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {
+            "01", "06", c.checksum ? "4" : "0", c.model[3] == '5' ? "3F" : "30", "0", c.model};
+        dlg.Create(IDD_M6359);
+        Tick(dlg, 5);
+        std::string value = std::string(c.reply).substr(3);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nReadBack), value);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nOutput), value);
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(kAoChannels[0].nSlider)->GetPos(), 5000);
+        ASSERT_TRUE(ui::DragSlider(dlg, kAoChannels[0].nSlider, 7000));
+        TakeRequests();
+        Tick(dlg, 4);
+        Requests sent = TakeRequests();
+        for (std::string& r : sent) {
+            if (c.checksum) r.resize(r.size() - 2);
+        }
+        EXPECT_EQ(std::ranges::count(sent, c.write), 1);
+        dlg.OnCancel();
+    }
+}
+
+// The range read at opening takes the two rows after "!AA", whatever follows them. A refusal
+// leaves the channel's lists without a row, and the dialog goes on polling; a reply of another
+// shape is asked again, three times at most.
+TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
+{
+    struct Case {
+        const char* reply;
+        int rangeRow;
+        int slewRow;
+        long sends;
+    } cases[] = {
+        {"!0121", 2, 1, 1},
+        {"!01012", 0, 1, 1},
+        {"?01", -1, -1, 1},
+        {"!01*#", -1, -1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        CSimBus bus;
+        bus.Add("6355", 1, 9600);
+        m_link.Attach(1, bus);
+        CQuotedLine line("$0190", c.reply, 1000);
+        m_link.ClearTraffic();
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+        dlg.Create(IDD_M6359);
+        Requests opening = TakeRequests();
+        EXPECT_EQ(std::ranges::count(opening, "$0190"), c.sends);
+        EXPECT_EQ(opening.back(), "$0160");
+        EXPECT_TRUE(dlg.IsTimerActive(kPollTimer));
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH0)->GetCurSel(), c.rangeRow);
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_SLEW_CH0)->GetCurSel(), c.slewRow);
+        Tick(dlg, 2);
+        ASSERT_TRUE(ui::DragSlider(dlg, kAoChannels[1].nSlider, 5000));
+        ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
+        EXPECT_TRUE(m_boxes.Texts().empty()) << "a channel without a range takes a value";
+        TakeRequests();
+        Tick(dlg, 4);
+        Requests sent = TakeRequests();
+        EXPECT_EQ(std::ranges::count(sent, "#01105.000"), 1);
+        EXPECT_EQ(std::ranges::count(sent, "#01007.500"), 1);
+        dlg.OnCancel();
+    }
 }

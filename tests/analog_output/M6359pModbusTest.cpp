@@ -4,9 +4,11 @@
 #include "ModuleFixture.h"
 #include "analog_output/OutputDiIds.h"
 
+#include "DeafLine.h"
 #include "Resource.h"
 #include "RtuFrame.h"
 #include "SimOutputDi.h"
+#include "SpoiltLine.h"
 
 namespace {
 
@@ -135,23 +137,47 @@ TEST_F(M6359pModbus, RefreshBeforeTheFirstReplyKeepsTheRangeRead)
     EXPECT_EQ(Text(IDC_ODI_CHANNEL), "CH0");
 }
 
-TEST_F(M6359pModbus, AShortFirstReplyLeavesTheRangesUnsetAndAMissKeepsTheValues)
+// A first reply that does not bring the ranges still chooses CH0 and enables Setting; the polls go
+// on, and the ranges are asked again between them: three times at most when the replies come but
+// bring no ranges (the channels then show no scaled value), until they are read when the module
+// was silent, and not at all after the module's refusal. A miss keeps the values shown.
+TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheValues)
 {
-    CSimOutputDi& module = AddModule();
-    module.SetInput(0, 10.0);
-    module.Faults().nSilentAfter = 0;
-    Open();
-    Tick(m_dlg);
-    EXPECT_EQ(Row(kOdiRangeIds[0]), -1);
-    EXPECT_EQ(Text(IDC_ODI_CHANNEL), "CH0");
-    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
-    module.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 3);
-    EXPECT_EQ(List()[0], "40001       CH0          2048");
-    EXPECT_EQ(Text(kOdiCurrentIds[0]), ""); // no range row: no scaling
-    module.Faults().nSilentAfter = 0;
-    Tick(m_dlg, 2);
-    EXPECT_EQ(List()[0], "40001       CH0          2048");
+    struct Case {
+        ESpoil spoil;
+        int count;
+        int sends;
+        const char* scaled;
+    } cases[] = {
+        {ESpoil::Cut, 1000, 3, ""},
+        {ESpoil::Silent, 2, 2, "10.002442"},
+        {ESpoil::Refused, 1000, 1, ""},
+    };
+    for (const Case& c : cases) {
+        ESpoil spoil = c.spoil;
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600, ESimProtocol::Rtu));
+        module.SetInput(0, 10.0);
+        m_link.Attach(1, bus);
+        CSpoiltLine line(spoil, "07 03 00 C8", c.count);
+        CM6359pModbus dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P_MODBUS);
+        Tick(dlg);
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[0])->GetCurSel(), -1);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_CHANNEL), "CH0");
+        EXPECT_TRUE(dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
+        Tick(dlg, 9);
+        EXPECT_EQ(line.Spoilt(), c.sends) << "asked again between the polls";
+        EXPECT_EQ(ui::Rows(dlg, IDC_ODI_LIST)[0], "40001       CH0          2048");
+        // A range read: the value scaled by it; none: no scaling.
+        EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[0]), c.scaled);
+        module.Faults().nSilentAfter = 0;
+        Tick(dlg, 2);
+        EXPECT_EQ(ui::Rows(dlg, IDC_ODI_LIST)[0], "40001       CH0          2048");
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(M6359pModbus, OpenComErrorLeavesItWithoutTraffic)
@@ -161,4 +187,30 @@ TEST_F(M6359pModbus, OpenComErrorLeavesItWithoutTraffic)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_FALSE(m_dlg.IsTimerActive(kPollTimer));
     EXPECT_TRUE(m_link.Requests().empty());
+}
+
+// An output code refused, or given up after its last try, shows the module's code again in the
+// code field and in the slider.
+TEST_F(M6359pModbus, AFailedOutputShowsTheModulesCodeInTheFieldAndTheSlider)
+{
+    using R = CDeafLine::EReply;
+    for (R reply : {R::Refused, R::Misfit}) {
+        SCOPED_TRACE(reply == R::Refused ? "refused" : "misfit");
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600, ESimProtocol::Rtu));
+        module.SetInput(0, 10.0); // code 2048
+        m_link.Attach(1, bus);
+        CM6359pModbus dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P_MODBUS);
+        Tick(dlg, 4);
+        CDeafLine line(module, reply, "07 06 00 00", 1000);
+        ASSERT_TRUE(ui::DragSlider(dlg, IDC_ODI_SLIDER_MODBUS, 15000));
+        ASSERT_EQ(dlg.GetDlgItemText(IDC_ODI_CODE), "3071");
+        ui::Click(dlg, IDC_ODI_OUTPUT);
+        Tick(dlg, 12);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_CODE), "2048");
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER_MODBUS)->GetPos(), 10003);
+        dlg.OnCancel();
+    }
 }

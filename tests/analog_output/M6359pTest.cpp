@@ -5,7 +5,9 @@
 #include "analog_output/OutputDiIds.h"
 
 #include "AsciiCommand.h"
+#include "DeafLine.h"
 #include "LateLine.h"
+#include "QuotedLine.h"
 #include "Resource.h"
 #include "SimOutputDi.h"
 #include "SpoiltLine.h"
@@ -148,21 +150,46 @@ TEST_F(M6359p, RepliesOneRequestLateShowNoValueInAnotherChannelsField)
     EXPECT_EQ(Text(kOdiCurrentIds[1]), "");
 }
 
-// One reply of the cycle that fits no value: the cycle shows as silence, every channel empty.
-TEST_F(M6359p, ACycleWithAReplyOfAnotherShapeShowsNoValue)
+// Each field of the value cycle follows its own reply: a value reply that fits no value leaves its
+// channel without one (and the inputs after it unread), and a reply to "$AAI" that is refused or
+// not one hex digit leaves the lamps as they are, while the channels show the values their own
+// replies brought.
+TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
 {
-    CSimOutputDi& module = AddModule();
-    Ask("#07C0+01.000");
-    OpenAndRead();
-    ASSERT_EQ(Text(kOdiCurrentIds[0]), "+01.000");
-    Tick(m_dlg, 2); // $AA6C1 and $AA6C2 go out, answered
-    module.Faults().nLongTo = 12;
-    Tick(m_dlg); // the reply to $AA6C3 comes padded
-    module.Faults().nLongTo = 0;
-    Tick(m_dlg, 3);
-    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Text(kOdiCurrentIds[ch]), "") << ch;
-    Tick(m_dlg, 6); // the next cycle, answered
-    EXPECT_EQ(Text(kOdiCurrentIds[0]), "+01.000");
+    struct Case {
+        const char* request;
+        ESpoil spoil;
+        std::array<const char*, 4> shown;
+    } cases[] = {
+        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}},
+        {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}},
+        {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}},
+        {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        for (int ch = 0; ch < 4; ++ch)
+            bus.Exchange(ESimProtocol::Ascii, {}, Format("#07C%d+0%d.000", ch, ch + 1), 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        module.SetDigitalInput(0, true);
+        CSpoiltLine line(c.spoil, c.request);
+        Tick(dlg, 6);
+        EXPECT_EQ(line.Left(), 0);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[ch]), c.shown[static_cast<size_t>(ch)])
+                << ch;
+        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_OFF);
+        Tick(dlg, 6); // the next cycle, answered
+        EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[3]), "+04.000");
+        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_ON);
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(M6359p, NoReplyLeavesTheRangesAndShowsNoValues)
@@ -410,4 +437,112 @@ TEST_F(M6359p, AddressZeroIsRefused)
     EXPECT_EQ(m_boxes.m_boxes[0].caption, "talvik4333");
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests()[0].substr(0, 3), "$07"); // the old address, still polled
+}
+
+// The module's answer to an output value is not fixed: "!AA" and ">" both hear it, so it goes out
+// once.
+TEST_F(M6359p, AnOutputIsHeardByEitherAcknowledgement)
+{
+    for (const char* reply : {"!07", ">"}) {
+        SCOPED_TRACE(reply);
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        CQuotedLine line("#07C0", reply, 1000);
+        ui::Type(dlg, IDC_ODI_VALUE, "8");
+        ui::Click(dlg, IDC_ODI_OUTPUT);
+        TakeRequests();
+        Tick(dlg, 12);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "#07C0+08.000"), 1);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_VALUE), "8");
+        EXPECT_DOUBLE_EQ(module.Output(0), 8.0);
+        dlg.OnCancel();
+    }
+}
+
+// An output refused, or given up after its last try, shows the module's value again in the value
+// field and in the slider.
+TEST_F(M6359p, AFailedOutputShowsTheModulesValueInTheFieldAndTheSlider)
+{
+    using R = CDeafLine::EReply;
+    for (R reply : {R::Refused, R::Misfit}) {
+        SCOPED_TRACE(reply == R::Refused ? "refused" : "misfit");
+        CSimBus bus;
+        CSimModule& module = bus.Add("9359", 7, 9600);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07C0+02.000", 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        CDeafLine line(module, reply, "#07C0", 1000);
+        ASSERT_TRUE(ui::DragSlider(dlg, IDC_ODI_SLIDER, 8000));
+        ASSERT_EQ(dlg.GetDlgItemText(IDC_ODI_VALUE), "+08.000");
+        ui::Click(dlg, IDC_ODI_OUTPUT);
+        Tick(dlg, 12);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_VALUE), "+02.000");
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->GetPos(), 2000);
+        dlg.OnCancel();
+    }
+}
+
+// A range or startup value whose read was lost is asked again (after a reply of another shape,
+// twice at most), so that its field is filled.
+TEST_F(M6359p, ARangeReadStepIsAskedAgainAfterALoss)
+{
+    struct Case {
+        const char* request;
+        ESpoil spoil;
+        int losses;
+    } cases[] = {
+        {"$078C1", ESpoil::Silent, 3},
+        {"$078C1", ESpoil::Misfit, 2},
+        {"$07DC2", ESpoil::Silent, 1},
+        {"$07DC2", ESpoil::Cut, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
+        CSimBus bus;
+        bus.Add("9359", 7, 9600);
+        bus.Exchange(ESimProtocol::Ascii, {}, "$077C1R31", 0);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07SC2+06.000", 0);
+        m_link.Attach(1, bus);
+        CSpoiltLine line(c.spoil, c.request, c.losses);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 20);
+        EXPECT_EQ(line.Left(), 0);
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[1])->GetCurSel(), 1);
+        EXPECT_EQ(dlg.GetDlgItemText(kOdiStartupIds[2]), "+06.000");
+        dlg.OnCancel();
+    }
+}
+
+// A channel whose range the module refused to tell has no row: its output and startup value are
+// still taken, as any value one of its ranges takes, and go out.
+TEST_F(M6359p, AChannelWithoutARangeStillTakesValues)
+{
+    CSimOutputDi& module = AddModule();
+    CSpoiltLine refusing(ESpoil::Refused, "$078C0", 1000);
+    Open();
+    Tick(m_dlg, 20);
+    ASSERT_EQ(Row(kOdiRangeIds[0]), -1);
+    ASSERT_EQ(Text(IDC_ODI_CHANNEL), "CH0");
+    ui::Type(m_dlg, IDC_ODI_VALUE, "5");
+    ui::Click(m_dlg, IDC_ODI_OUTPUT);
+    for (int ch = 0; ch < 4; ++ch) ui::Type(m_dlg, kOdiStartupIds[ch], "6");
+    ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    TakeRequests();
+    Tick(m_dlg, 10);
+    Requests sent = TakeRequests();
+    EXPECT_EQ(std::ranges::count(sent, "#07C0+05.000"), 1);
+    EXPECT_EQ(std::ranges::count(sent, "#07SC0+06.000"), 1);
+    EXPECT_DOUBLE_EQ(module.Output(0), 5.0);
+    EXPECT_DOUBLE_EQ(module.Startup(0), 6.0);
 }

@@ -28,6 +28,11 @@ TEST(OutputDiCodes, CodesScaleByTheRangeRowAndTheSliderSpansItsRange)
     EXPECT_EQ(OutputDiSliderSpan(2), 20000);
     EXPECT_EQ(OutputDiCodeOfPosition(8000, 16000), 2047); // truncated
     EXPECT_EQ(OutputDiCodeOfPosition(20000, 20000), 4095);
+    for (int span : {16000, 20000}) {
+        for (int code : {0, 1, 100, 2047, 4094, 4095})
+            EXPECT_EQ(OutputDiCodeOfPosition(OutputDiPositionOfCode(code, span), span), code);
+    }
+    EXPECT_EQ(OutputDiPositionOfCode(2047, 16000), 7999);
 }
 
 TEST(OutputDiCodes, ValueTextsSliderValuesAndTypedInput)
@@ -43,6 +48,15 @@ TEST(OutputDiCodes, ValueTextsSliderValuesAndTypedInput)
     EXPECT_EQ(OutputDiRowOfCode("33"), -1);
     EXPECT_EQ(ParseOutputDiValue("3.5", 1), std::nullopt); // below 4 mA
     EXPECT_EQ(ParseOutputDiValue("-7.25", 2), -7250);
+    // A range not known: any value one of the ranges takes.
+    EXPECT_EQ(ParseOutputDiValue("-10", -1), -10000);
+    EXPECT_EQ(ParseOutputDiValue("20", -1), 20000);
+    EXPECT_EQ(ParseOutputDiValue("20.001", -1), std::nullopt);
+    EXPECT_EQ(ParseOutputDiValue("-10.001", -1), std::nullopt);
+    for (int row : {0, 1, 2}) {
+        for (int position : {0, 5000, 20000})
+            EXPECT_EQ(OutputDiSliderPosition(row, OutputDiSliderValue(row, position)), position);
+    }
     EXPECT_EQ(ParseOutputDiCode("4095"), 4095);
     for (const char* bad : {"4096", "-1", "12a", "", "00001"})
         EXPECT_EQ(ParseOutputDiCode(bad), std::nullopt) << bad;

@@ -148,15 +148,15 @@ TEST_F(M6363, OpensFromTheBlockAndTheFirstCycleLoadsTheSettings)
 // A step takes its reply by its form: a count of 32 bits (eight hex digits, up to ten decimal
 // ones), a value of the eight characters from position 3, a setting's digit, the @AADI state as
 // far as the step reads it. A reply cut short, padded, of another lead or from another address
-// fills no field: the exchange counts as missed, and the cycle starts again with #AA0 as after
-// silence. The module's refusal fills nothing either, but the cycle goes on.
+// fills no field: the step asks for it again, twice at most, and the cycle then goes on without
+// it. The module's refusal fills nothing either, and the cycle goes on at once.
 TEST_F(M6363, APollReplyIsTakenByItsForm)
 {
     struct Case {
         const char* request; // lead and body
         const char* reply;
         int field;
-        const char* shown; // nullptr: a missed exchange
+        const char* shown; // nullptr: no reply of its form
         const char* next;  // the request the step sends
     } cases[] = {
         {"#0", ">0000012C", IDC_CNT_VALUE0, "0000012C", "#0A1"},
@@ -170,7 +170,7 @@ TEST_F(M6363, APollReplyIsTakenByItsForm)
         {"@G0", "!0B0000012C", IDC_CNT_PRESET0, nullptr, "@0ADI"},
         {"@G0", "!0A0000012", IDC_CNT_PRESET0, nullptr, "@0ADI"},
         {"@G0", "!0A0000012C5", IDC_CNT_PRESET0, nullptr, "@0ADI"},
-        {"$B", "!0A12", IDC_CNT_PRESET0, nullptr, "$0AA"},
+        {"$B", "!0A12", IDC_CNT_MODE0, nullptr, "$0AA"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + c.reply);
@@ -179,11 +179,17 @@ TEST_F(M6363, APollReplyIsTakenByItsForm)
         Tick(*dlg, 16);
         EXPECT_EQ(dlg->GetDlgItemText(c.field), c.shown ? c.shown : "");
         Requests requests = TakeRequests();
-        if (c.shown) {
-            EXPECT_GE(std::ranges::count(requests, std::string(c.next)), 1);
-        } else {
-            EXPECT_EQ(std::ranges::count(requests, std::string(c.next)), 0);
-            EXPECT_GE(std::ranges::count(requests, std::string("#0A0")), 2);
+        EXPECT_GE(std::ranges::count(requests, std::string(c.next)), 1);
+        if (!c.shown) {
+            // The step's read in a row before the cycle goes on: the first and two more.
+            std::string read = std::string(1, c.request[0]) + "0A" + (c.request + 1);
+            int inRow = 0;
+            int most = 0;
+            for (const std::string& r : requests) {
+                inRow = r == read ? inRow + 1 : 0;
+                most = std::max(most, inRow);
+            }
+            EXPECT_EQ(most, 3);
         }
         dlg->OnCancel();
     }
@@ -349,6 +355,25 @@ TEST_F(M6363, ValuesTheModuleCannotTakeAreRefused)
     }
 }
 
+// While the outputs' write waits for a module that does not answer, the lamp shows the state the
+// click asked for, and still once the module has taken it.
+TEST_F(M6363, ALampShowsTheClickWhileItsWriteWaits)
+{
+    CSimCounter& module = AddCounter();
+    OpenLoaded();
+    ASSERT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_OFF);
+    module.Faults().nSilentAfter = 0;
+    ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, IDC_CNT_LAMP0));
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_ON);
+    Tick(m_dlg, 4);
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_ON);
+    module.Faults() = {};
+    Tick(m_dlg, 14);
+    EXPECT_EQ(module.Outputs(), 1);
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_ON);
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_OFF);
+}
+
 TEST_F(M6363, LampClicksWriteTheOutputsAndTheLampsFollowTheNextRead)
 {
     CSimCounter& module = AddCounter();
@@ -358,9 +383,9 @@ TEST_F(M6363, LampClicksWriteTheOutputsAndTheLampsFollowTheNextRead)
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), Requests{"@0ADO01"});
     EXPECT_EQ(module.Outputs(), 1);
-    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_ON); // until the next @AADI reply
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_OFF); // as the click asked, from the click on
     Tick(m_dlg, 7);
-    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_OFF);
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_OFF); // and as the next @AADI reply shows it
     TakeRequests();
     ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, IDC_CNT_LAMP0), Qt::ShiftModifier); // sent again
     Tick(m_dlg);

@@ -290,9 +290,10 @@ TEST_F(CM6373ModbusTest, ALampClickAfterSettingWaitsBehindTheAddressChange)
     EXPECT_FALSE(m_dlg.IsRunning());
 }
 
-// The address write is judged by its echo: silence, an echo with a bad CRC or an exception is no
-// success, and only the exception, a refusal, takes the write-back back (an unheard write may have
-// reached the module). The switch to ASCII may fall silent, but an exception refuses it.
+// The address write is judged by its echo or by silence (a module that took its new address
+// answers there): an echo with a bad CRC or an exception is no success, and only the exception, a
+// refusal, takes the write-back back (an unheard write may have reached the module). The switch to
+// ASCII may fall silent, but an exception refuses it.
 TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
 {
     const char* const kError = "Setting Configuration Error! \r\n Please Connect Init* to GND!";
@@ -305,7 +306,7 @@ TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
         bool flag;
         bool badCrc = false;
     } cases[] = {
-        {"address write unanswered", 0, "12", true, kError, true},
+        {"address write unanswered", 0, "12", true, "Setting  OK!", true},
         {"address write refused", 0, "0", false, kError, false},
         {"switch unanswered", 1, "10", true, "Setting ASCII OK!", false},
         {"address write echoed with a bad CRC", 0, "12", false, kError, true, true},

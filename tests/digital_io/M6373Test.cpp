@@ -3,6 +3,7 @@
 
 #include "AsciiCommand.h"
 #include "Frame.h"
+#include "QuotedLine.h"
 #include "digital_io/M6373.h"
 
 #include <QPushButton>
@@ -302,7 +303,8 @@ TEST_F(CM6373Test, RefusedOrUnansweredValueRequestsShowTheirErrorText)
     EXPECT_EQ(Answer(), "Set Safe Value Error!");
 }
 
-// Replies padded past their shape: no status, no count and no value answer is taken from them.
+// Replies padded past their shape: no status, no count and no set's answer is taken from them; a
+// read of the power-on or safe value shows the module's reply as it came, whatever its length.
 TEST_F(CM6373Test, RepliesOfAnotherShapeShowNothing)
 {
     CSimDigitalIo& module = AddModule("6399", 1);
@@ -316,8 +318,42 @@ TEST_F(CM6373Test, RepliesOfAnotherShapeShowNothing)
     for (int button : {IDC_DIO_READ_POWERON, IDC_DIO_SET_POWERON}) {
         ASSERT_TRUE(ui::Click(m_dlg, button));
         Tick(m_dlg, 2);
-        EXPECT_EQ(Answer(), button == IDC_DIO_READ_POWERON ? "Read PowerOn Value Error!"
-                                                           : "Set PowerOn Value Error!");
+        EXPECT_EQ(Answer(),
+                  button == IDC_DIO_READ_POWERON ? "!01000000000" : "Set PowerOn Value Error!");
+    }
+}
+
+// A read of the power-on or safe value shows the module's reply as it came when it begins with "!"
+// and the address, whatever follows; any other reply shows the read's error.
+TEST_F(CM6373Test, AValueReadShowsAReplyThatBeginsWithItsAcknowledgement)
+{
+    struct Case {
+        const char* model;
+        int button;
+        const char* request;
+        const char* reply;
+        const char* shown;
+    } cases[] = {
+        {"6373", IDC_DIO_READ_POWERON, "~014P", "!01", "!01"},
+        {"6373", IDC_DIO_READ_POWERON, "~014P", "!010005", "!010005"},
+        {"6373", IDC_DIO_READ_SAFE, "~014S", "!0100051234", "!0100051234"},
+        {"6322", IDC_DIO_READ_SAFE, "$01X1", "!0105", "!0105"},
+        {"6373", IDC_DIO_READ_POWERON, "~014P", ">0005", "Read PowerOn Value Error!"},
+        {"6373", IDC_DIO_READ_SAFE, "~014S", "!020005", "Read Safe Value Error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " answered " + c.reply);
+        FreshModule(c.model);
+        CQuotedLine line(c.request, c.reply, 1);
+        CM6373 dlg;
+        Block("01", c.model);
+        dlg.Create(IDD_M6373);
+        Tick(dlg, 2);
+        ASSERT_TRUE(ui::Click(dlg, c.button));
+        Tick(dlg, 2);
+        EXPECT_EQ(line.Given(), 1);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_DIO_ANSWER), c.shown);
+        dlg.OnCancel();
     }
 }
 

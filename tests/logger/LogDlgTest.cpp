@@ -652,6 +652,11 @@ TEST_F(LogDlgTest, PicksAndShowsTheFilesWithTheDesktop)
     ASSERT_TRUE(ui::Click(dlg, D::IDC_VIEW_REPORT));
     EXPECT_EQ(shell.m_paths,
               (Strings{"/chosen/script.log", "/typed/script.log", "/chosen/report.log"}));
+
+    // A typed relative path reaches the desktop whole: its opener resolves no relative URL.
+    ASSERT_TRUE(ui::Type(dlg, D::IDC_REPORT_PATH, "logs/report.log"));
+    ASSERT_TRUE(ui::Click(dlg, D::IDC_VIEW_REPORT));
+    EXPECT_EQ(shell.m_paths.back(), (std::filesystem::current_path() / "logs/report.log").string());
 }
 
 struct NewReportCase {

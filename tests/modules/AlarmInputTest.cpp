@@ -123,17 +123,17 @@ protected:
         return module;
     }
     static HICON Icon(CDialog& dlg, int id) { return dlg.GetDlgItemAs<CStatic>(id)->GetIcon(); }
-    // The screen once the single-channel module's replies to the request were spoilt so for ten
-    // ticks, after eight good ones.
+    // The screen once the single-channel module's replies to the request were spoilt so for some
+    // ticks (ten by default), after eight good ones.
     std::vector<std::string> ScreenWithPollsSpoilt(const SDialogCase& c, ESpoil spoil,
-                                                   const char* request = "#01")
+                                                   const char* request = "#01", int ticks = 10)
     {
         CSimBus bus;
         AddSingle(bus, c).SetInput(0, 5.0);
         std::unique_ptr<CDialog> dlg = Open(c, c.single);
         Tick(*dlg, 8);
         CSpoiltLine line(spoil, request, INT_MAX);
-        Tick(*dlg, 10);
+        Tick(*dlg, ticks);
         std::vector<std::string> screen = ScreenTexts(*dlg);
         dlg->OnCancel();
         return screen;
@@ -307,24 +307,36 @@ TEST_F(AlarmInput, ASingleChannelReadingIsTakenByItsForm)
     }
 }
 
-// An output read answered by a reply cut short, padded or from another address is a missed
-// exchange: each dialog shows what silence shows (the analog-input dialog empties its reading).
+// An output read answered by a reply cut short or from another address is a missed exchange: while
+// it is asked again each dialog shows what silence shows (the analog-input dialog empties its
+// reading); after the third such reply the cycle goes on with the poll. The reply has no length:
+// one padded past its places is read at them.
 TEST_F(AlarmInput, AnOutputReadOfAnotherShapeShowsAsSilence)
 {
+    // Two of the output read's replies spoilt: it is still asked again.
+    const int kTwoSpoilt = 4;
     for (const SDialogCase& c : kDialogs) {
         SCOPED_TRACE(c.cls);
-        std::vector<std::string> silent = ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI");
-        for (ESpoil spoil : {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherAddress}) {
+        std::vector<std::string> silent =
+            ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kTwoSpoilt);
+        for (ESpoil spoil : {ESpoil::Cut, ESpoil::OtherAddress}) {
             SCOPED_TRACE(SpoilName(spoil));
-            EXPECT_EQ(ScreenWithPollsSpoilt(c, spoil, "@01DI"), silent);
+            EXPECT_EQ(ScreenWithPollsSpoilt(c, spoil, "@01DI", kTwoSpoilt), silent);
+            TakeRequests();
+            ScreenWithPollsSpoilt(c, spoil, "@01DI");
+            std::vector<std::string> sent = TakeRequests();
+            auto third = std::ranges::search(sent, std::vector<std::string>(3, "@01DI"));
+            ASSERT_FALSE(third.empty());
+            EXPECT_NE(std::find(third.end(), sent.end(), "#01"), sent.end()) << "the cycle stops";
+            EXPECT_TRUE(std::ranges::search(sent, std::vector<std::string>(4, "@01DI")).empty());
         }
     }
 }
 
-// "@AADI" is read as far as each read reads it: the mode from the status digit alone, the lamps
-// from the outputs' digits without the inputs' after them. A state past its five digits answers
-// no read, and the dialog shows what silence shows.
-TEST_F(AlarmInput, TheDigitalStateIsReadAsFarAsItIsRead)
+// "@AADI" is read at the places each read reads: the mode from the status digit alone, the lamps
+// from the outputs' digits without the inputs' after them, and whatever follows them is not read:
+// "!01200000" is the mode "Latch" with both lamps off, the cycle going on.
+TEST_F(AlarmInput, TheDigitalStateIsReadAtItsPlaces)
 {
     const int kLatch = 2;
     const int modeBoxes[] = {IDC_AI_ALARM_MODE, IDC_TC_ALARM_MODE};
@@ -344,14 +356,50 @@ TEST_F(AlarmInput, TheDigitalStateIsReadAsFarAsItIsRead)
                       (std::array<bool, 2>{true, true}));
             dlg->OnCancel();
         }
-        auto screen = [&](const std::optional<std::string>& reply) {
+        {
             CSimBus bus;
-            std::unique_ptr<CDialog> dlg = RunWithReplies(bus, c, "@01DI", reply, 8);
-            std::vector<std::string> texts = ScreenTexts(*dlg);
+            TakeRequests();
+            std::unique_ptr<CDialog> dlg = RunWithReplies(bus, c, "@01DI", "!01200000", 12);
+            EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(modeBoxes[i])->GetCurSel(), kLatch);
+            EXPECT_EQ(static_cast<CAlarmInputDlg&>(*dlg).m_bDoState,
+                      (std::array<bool, 2>{false, false}));
+            // The cycle goes on: the reading is polled and shown.
+            EXPECT_EQ(dlg->GetDlgItemText(c.nValue0).size(), 7u);
+            std::vector<std::string> sent = TakeRequests();
+            EXPECT_LE(std::ranges::count(sent, "@01DI"), 5);
+            EXPECT_GE(std::ranges::count(sent, "#01"), 3);
             dlg->OnCancel();
-            return texts;
-        };
-        EXPECT_EQ(screen("!01200300"), screen(std::nullopt));
+        }
+    }
+}
+
+// A refused "@AADI" is the module's answer: asking again would bring the same, so the cycle goes on
+// to the poll and the reading stays live.
+TEST_F(AlarmInput, ARefusedDigitalStateReadLetsTheCycleGoOn)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        CSimBus bus;
+        TakeRequests();
+        std::unique_ptr<CDialog> dlg = RunWithReplies(bus, c, "@01DI", "?01", 12);
+        std::vector<std::string> sent = TakeRequests();
+        EXPECT_GE(std::ranges::count(sent, "#01"), 4);
+        EXPECT_TRUE(std::ranges::search(sent, std::vector<std::string>(2, "@01DI")).empty());
+        EXPECT_EQ(dlg->GetDlgItemText(c.nValue0).size(), 7u) << "the reading is not live";
+        dlg->OnCancel();
+    }
+}
+
+// While an unanswered output read holds the cycle, CH0 shows what an unanswered poll shows, not
+// the last reading as if it were live.
+TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        std::string unanswered = ScreenWithPollsSpoilt(c, ESpoil::Silent, "#01")[5];
+        std::vector<std::string> screen = ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI");
+        EXPECT_EQ(screen[4], "CH0");
+        EXPECT_EQ(screen[5], unanswered);
     }
 }
 

@@ -114,3 +114,26 @@ TEST(EnableMask, TheWriteCarriesTheBoxesAsTheyStandWhenItGoesOut)
     EXPECT_FALSE(mask.Toggle(0)); // the box is put back by the dialog
     EXPECT_EQ(mask.Send(), "10");
 }
+
+// The two digits after "!AA" of a mask reply: hex digits of either case give the reply's shape, a
+// lower-case letter marking none of its channels; anything else is a reply of another shape.
+TEST(EnableMask, TheDigitsOfAMaskReply)
+{
+    struct Case {
+        const char* digits;
+        const char* channels; // the marks of CH0 to CH7; null: not a mask reply
+    } cases[] = {
+        {"FF", "11111111"}, {"0F", "11110000"}, {"F0", "00001111"}, {"25", "10100100"},
+        {"a5", "10100000"}, {"5a", "00001010"}, {"af", "00000000"}, {"9C", "00111001"},
+        {"*#", nullptr},    {"G1", nullptr},    {"1 ", nullptr},    {"1", nullptr},
+        {"", nullptr},      {"0FF", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::array<bool, 8>> bits = ChannelMaskOfDigits(c.digits);
+        ASSERT_EQ(bits.has_value(), c.channels != nullptr) << c.digits;
+        if (!bits) continue;
+        std::string marks;
+        for (bool bit : *bits) marks += bit ? '1' : '0';
+        EXPECT_EQ(marks, c.channels) << c.digits;
+    }
+}

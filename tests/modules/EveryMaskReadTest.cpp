@@ -1,20 +1,25 @@
 // What every dialog that reads its module's channel-enable mask does when the opening read brings
 // no mask (silence, a bare CR, a cut reply, one from another address, a late one, line noise): it
 // asks again between the polls and shows the channels as soon as a reply fits; a channel click
-// before that writes nothing and says so, and the saying goes once the channels show. A refusal is
-// the module's answer: no channel is marked, the mask is not asked again, and the boxes are the
-// operator's. The other opening reads the channels need follow the same rule.
+// before that writes nothing and says so, and the saying goes once the channels show; a click's
+// write asked before the read was lost is dropped, and no other write with it. A refusal is the
+// module's answer: no channel is marked, the mask is not asked again, and the boxes are the
+// operator's; and so are replies of another shape up to the read's last try. The other opening
+// reads the channels need follow the same rule.
 #include "EveryDialog.h"
 
 #include "ModuleDialogs.h"
 #include "ModuleDlg.h"
 #include "PerChannelIds.h"
 #include "SpoiltLine.h"
+#include "UiDriver.h"
+#include "WriteFaults.h"
 #include "analog_input/AnalogInputIds.h"
 #include "thermocouple/ThermocoupleIds.h"
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -33,7 +38,22 @@ struct SMaskDialog {
     // reply fills.
     const char* pszChannelsRead = nullptr;
     std::vector<int> filledIds = {};
+    // Another write an operator may ask as the dialog opens (none: the dialog has none here), and
+    // the start of its request.
+    std::function<void(CDialog&)> otherWrite = {};
+    const char* pszOtherWrite = nullptr;
 };
+
+// CH0's type list moved on by one row: its type write.
+SMaskDialog WithTypeWrite(SMaskDialog mask, const char* request)
+{
+    mask.otherWrite = [](CDialog& dlg) {
+        auto* list = dlg.GetDlgItemAs<CComboBox>(IDC_PC_TYPE0);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_PC_TYPE0, (list->GetCurSel() + 1) % list->GetCount()));
+    };
+    mask.pszOtherWrite = request;
+    return mask;
+}
 
 // The mask dialog that also reads its channels' types at the start ("01 03 00 C8").
 SMaskDialog AlsoReadsTypes(SMaskDialog mask)
@@ -43,12 +63,14 @@ SMaskDialog AlsoReadsTypes(SMaskDialog mask)
     return mask;
 }
 
-const SMaskDialog kPcAscii = {"$016", kPcCheckIds, 8, IDC_PC_RESPOND, "$015"};
-const SMaskDialog kPcAscii6 = {"$016", kPcCheckIds, 6, IDC_PC_RESPOND, "$015"};
-const SMaskDialog kPcModbus =
-    AlsoReadsTypes({"01 03 00 DC", kPcCheckIds, 8, IDC_PC_RESPOND, "01 06 00 DC"});
-const SMaskDialog kPcModbus6 =
-    AlsoReadsTypes({"01 03 00 DC", kPcCheckIds, 6, IDC_PC_RESPOND, "01 06 00 DC"});
+const SMaskDialog kPcAscii =
+    WithTypeWrite({"$016", kPcCheckIds, 8, IDC_PC_RESPOND, "$015"}, "$017C0R");
+const SMaskDialog kPcAscii6 =
+    WithTypeWrite({"$016", kPcCheckIds, 6, IDC_PC_RESPOND, "$015"}, "$017C0R");
+const SMaskDialog kPcModbus = WithTypeWrite(
+    AlsoReadsTypes({"01 03 00 DC", kPcCheckIds, 8, IDC_PC_RESPOND, "01 06 00 DC"}), "01 06 00 C8");
+const SMaskDialog kPcModbus6 = WithTypeWrite(
+    AlsoReadsTypes({"01 03 00 DC", kPcCheckIds, 6, IDC_PC_RESPOND, "01 06 00 DC"}), "01 06 00 C8");
 // The configuration read shows its outcome and the conversion mode.
 const SMaskDialog kAi = {"$016", std::to_array(kAiCheckIds),  8, IDC_AI_STATUS, "$015",
                          "$012", {IDC_AI_STATUS, IDC_AI_MODE}};
@@ -65,8 +87,9 @@ const std::map<std::string, std::optional<SMaskDialog>>& MaskDialogs()
         {"CM6382p", kPcAscii6},
         {"CM63828p", kPcAscii6},
         {"CM6384pModbus", kPcModbus},
-        {"CM6386PModbus",
-         AlsoReadsTypes({"01 03 00 DC", kTcpCheckIds, 8, IDC_PC_RESPOND, "01 06 00 DC"})},
+        {"CM6386PModbus", WithTypeWrite(AlsoReadsTypes({"01 03 00 DC", kTcpCheckIds, 8,
+                                                        IDC_PC_RESPOND, "01 06 00 DC"}),
+                                        "01 06 00 C8")},
         {"CM6382pModbus", kPcModbus6},
         {"CM6382TModbus", kPcModbus6},
         // The mask is not read: the boxes start as the module's type read or all ticked.
@@ -214,6 +237,28 @@ TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask
     Close(*dlg);
 }
 
+// The module's replies to the mask read are none of its shape, up to the read's last try: the
+// dialog goes on without the mask, as after a refusal. No channel is marked, the read is not asked
+// again, and the boxes are the operator's: a click writes the mask, once.
+TEST_P(EveryMaskRead, AReadAnsweredByMisfitsEndsAtItsLastTryAndTheBoxesAreTheOperators)
+{
+    CSpoiltLine line(ESpoil::Misfit, Mask().pszMaskRead, INT_MAX);
+    std::unique_ptr<CDialog> dlg = Open(GetParam());
+    Tick(*dlg, kStartupTicks);
+    EXPECT_EQ(line.Spoilt(), kMostSends) << "the read, and again up to its last try";
+    EXPECT_EQ(Boxes(*dlg), NoBoxes());
+    Tick(*dlg, kStartupTicks);
+    EXPECT_EQ(line.Spoilt(), kMostSends) << "asked again after its last try";
+
+    TakeRequests();
+    ui::Click(*dlg, Mask().checkIds[0]);
+    EXPECT_TRUE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
+    EXPECT_NE(Status(*dlg), kMaskNotRead);
+    Tick(*dlg, 4);
+    EXPECT_EQ(MaskWrites().size(), 1u);
+    Close(*dlg);
+}
+
 INSTANTIATE_TEST_SUITE_P(, EveryMaskRead,
                          ::testing::ValuesIn(RowsWhere(MaskDialogs(),
                                                        [](const std::optional<SMaskDialog>& mask) {
@@ -257,6 +302,48 @@ INSTANTIATE_TEST_SUITE_P(, EveryChannelsRead,
                          ::testing::ValuesIn(RowsWhere(MaskDialogs(),
                                                        [](const std::optional<SMaskDialog>& mask) {
                                                            return mask && mask->pszChannelsRead;
+                                                       })),
+                         DialogRowName);
+
+// The operator acts before the first tick, and the mask read then turns out lost (silence): the
+// click's write would change channels nobody touched, so it alone is dropped, whichever came
+// first; the other write goes out, once. The mask is read again, and the boxes show the module's.
+class EveryWriteBeforeALostMaskRead : public EveryMaskRead {};
+
+TEST_P(EveryWriteBeforeALostMaskRead, OnlyTheClicksWriteIsDropped)
+{
+    const std::string marks = ModulesScreen().boxes;
+    ASSERT_NE(marks.find('1'), std::string::npos) << "the module enables no channel";
+    const int box = Mask().checkIds[marks.find('1')];
+    for (bool clickFirst : {true, false}) {
+        SCOPED_TRACE(clickFirst ? "a box, then a type" : "a type, then a box");
+        CSpoiltLine line(ESpoil::Silent, Mask().pszMaskRead);
+        std::unique_ptr<CDialog> dlg = Open(GetParam());
+        TakeRequests();
+        if (!clickFirst) Mask().otherWrite(*dlg);
+        ui::Click(*dlg, box);
+        if (clickFirst) Mask().otherWrite(*dlg);
+        std::vector<std::string> wire;
+        for (int ticks = 0; ticks < kStartupTicks; ++ticks) {
+            Tick(*dlg);
+            for (const std::string& r : TakeRequests()) wire.push_back(r);
+        }
+        EXPECT_EQ(line.Left(), 0) << "the mask read went out";
+        auto starts = [&wire](const char* start) {
+            return std::ranges::count_if(
+                wire, [start](const std::string& r) { return r.starts_with(start); });
+        };
+        EXPECT_EQ(starts(Mask().pszMaskWrite), 0) << "the click's write went out";
+        EXPECT_EQ(starts(Mask().pszOtherWrite), 1) << "the other write did not go out once";
+        EXPECT_EQ(Boxes(*dlg), marks) << "the module's channels";
+        Close(*dlg);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryWriteBeforeALostMaskRead,
+                         ::testing::ValuesIn(RowsWhere(MaskDialogs(),
+                                                       [](const std::optional<SMaskDialog>& mask) {
+                                                           return mask && mask->otherWrite;
                                                        })),
                          DialogRowName);
 

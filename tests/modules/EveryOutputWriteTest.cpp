@@ -1,11 +1,14 @@
 // Every write an operator can ask of every registered dialog, tried under every fault of the line
 // or the module: it goes out once, and again once per poll the module answered, until the module
-// hears or refuses it; its control keeps the operator's value meanwhile and shows the module's
-// after a refusal; the dialog's text says what came of it; and the module ends with the operator's
-// value, or keeps its own after a refusal. On a line that answers, each write goes out once, and
-// two controls written before one tick both reach the module.
+// hears or refuses it or its third send is not heard either; its control keeps the operator's
+// value meanwhile and shows the module's after a refusal or once given up; the dialog's text says
+// what came of it; and the module ends with the operator's value, or keeps its own after a refusal.
+// On a line that answers, each write goes out once, and two controls written before one tick both
+// reach the module.
 #include "EveryDialog.h"
 
+#include "AsciiCommand.h"
+#include "Clock.h"
 #include "ModuleDialogs.h"
 #include "PerChannelIds.h"
 #include "Presses.h"
@@ -18,7 +21,9 @@
 #include "SimOutputDi.h"
 #include "SimPowerMeter.h"
 #include "SimRack.h"
+#include "SimRackAnalog.h"
 #include "SimRackModbus.h"
+#include "SimRtd.h"
 #include "SimThermocouple.h"
 #include "Strings.h"
 #include "UiDriver.h"
@@ -35,6 +40,7 @@
 #include "rack/V1333M.h"
 #include "rack/V1333RTUIO.h"
 #include "rack/V1384HM.h"
+#include "rtd/RtdIds.h"
 #include "thermocouple/ThermocoupleIds.h"
 
 #include <algorithm>
@@ -73,14 +79,18 @@ struct SWriteCase {
     std::string strAsked = {};
     std::string strHeard = {};
     std::string strRefused = {};
-    // What the dialog says of the outcome (none: it says nothing): heard, and refused.
+    // What the dialog says of the outcome (none: it says nothing): heard, refused, and given up
+    // after its last try (empty: as refused).
     Says says = {};
     std::string strSaysHeard = {};
     std::string strSaysRefused = {};
+    std::string strSaysGivenUp = {};
     // The request goes without checksum digits: a module whose checksum is on never hears it.
     bool bPlain = false;
-    // The dialog itself sends it again on every second tick until it is acknowledged.
+    // The dialog itself sends it again until it is acknowledged: on a silent line every
+    // nRepeatTicks-th tick.
     bool bRepeated = false;
+    int nRepeatTicks = 2;
     Prepare prepare = {};
 };
 
@@ -217,20 +227,249 @@ SWriteCase PerChannelType(const char* how, int channel, int row, const char* cod
             .strSaysRefused = "Change UnSuccessful"};
 }
 
-// CH1's enable box of the ASCII per-channel engine cleared, every other channel on.
-SWriteCase PerChannelMaskCh1()
+// CH1's enable box of a per-channel engine cleared, every other channel on: the write on the wire
+// (ASCII text, or Modbus hex digits) and the mask the module then holds.
+SWriteCase PerChannelMask(int box, const char* write, BYTE mask)
 {
     return {.pszHow = "MaskCh1",
-            .ask = Clicks(kPcCheckIds[1]),
-            .strWrite = "$015FD",
-            .done =
-                Holds<CSimAnalogInput8>([](CSimAnalogInput8& m) { return m.EnableMask() == 0xFD; }),
-            .control = BoxOf(kPcCheckIds[1]),
+            .ask = Clicks(box),
+            .strWrite = write,
+            .done = Holds<CSimAnalogInput8>(
+                [mask](CSimAnalogInput8& m) { return m.EnableMask() == mask; }),
+            .control = BoxOf(box),
             .strAsked = "0",
-            .strRefused = "1",
-            .says = StatusOf(IDC_PC_RESPOND),
-            .strSaysHeard = "Enable/Disable Channels Successful",
-            .strSaysRefused = "Enable/Disable Channels UnSuccessful"};
+            .strRefused = "1"};
+}
+
+// The same of the ASCII per-channel engine, which says how the write ended.
+SWriteCase PerChannelMaskCh1(const char* write = "$015FD", BYTE mask = 0xFD)
+{
+    SWriteCase row = PerChannelMask(kPcCheckIds[1], write, mask);
+    row.says = StatusOf(IDC_PC_RESPOND);
+    row.strSaysHeard = "Enable/Disable Channels Successful";
+    row.strSaysRefused = "Enable/Disable Channels UnSuccessful";
+    return row;
+}
+
+// A type list of the Modbus per-channel engine at address 01: the channel's register from the
+// module's type (its row shown again after a refusal) to the type of the row chosen.
+SWriteCase PerChannelModbusType(const char* how, int channel, BYTE moduleType, int moduleRow,
+                                int row, BYTE type)
+{
+    return {.pszHow = how,
+            .ask = Choose(IDC_PC_TYPE0 + channel, row),
+            .strWrite = Format("010600%02X00%02X", 0xC8 + channel, type),
+            .done = TypesAre({channel}, type),
+            .prepareModule =
+                Before<CSimModule>([=](CSimModule& m) { m.SetChannelType(channel, moduleType); }),
+            .control = RowOf(IDC_PC_TYPE0 + channel),
+            .strAsked = std::to_string(row),
+            .strRefused = std::to_string(moduleRow)};
+}
+
+// "FOLLOW CH0" of the Modbus per-channel engine with CH0 on the type of row and CH1 on another:
+// the write that gives CH1 CH0's type.
+SWriteCase PerChannelModbusFollow(int row, BYTE type, int otherRow, BYTE otherType)
+{
+    return {.pszHow = "FollowCh0",
+            .ask = Clicks(IDC_PC_FOLLOW_CH0),
+            .strWrite = Format("010600C900%02X", type),
+            .done = TypesAre({1}, type),
+            .prepareModule = Before<CSimModule>([=](CSimModule& m) {
+                m.SetChannelType(0, type);
+                m.SetChannelType(1, otherType);
+            }),
+            .control = RowOf(IDC_PC_TYPE0 + 1),
+            .strAsked = std::to_string(row),
+            .strRefused = std::to_string(otherRow)};
+}
+
+// A step of the 6380's calibration at address 17 and the status its reply shows; zero and span
+// follow an acknowledged enable.
+SWriteCase RtdCalibrationStep(const char* how, int button, const char* write,
+                              std::function<bool(CSimRtd&)> done, const char* heard,
+                              const char* failed)
+{
+    SWriteCase step = {.pszHow = how,
+                       .ask = Clicks(button),
+                       .strWrite = write,
+                       .done = Holds<CSimRtd>(std::move(done)),
+                       .says = StatusOf(IDC_RTD_STATUS),
+                       .strSaysHeard = heard,
+                       .strSaysRefused = failed};
+    if (button != IDC_RTD_CALIBRATION) {
+        step.prepare = [](CDialog& dlg) -> CDialog& {
+            EXPECT_TRUE(ui::Click(dlg, IDC_RTD_CALIBRATION));
+            dlg.FireTimer(kPollTimer);
+            dlg.FireTimer(kPollTimer);
+            return dlg;
+        };
+    }
+    return step;
+}
+
+// ---- the analog-input and thermocouple rows
+
+// A single-channel alarm module whose high alarm has latched (input back below the limit): a clear
+// darkens its output 1.
+void AiLatchHighAlarm(CSimModule& module)
+{
+    for (const char* body : {"EAL", "HI+0002.0"}) {
+        std::string request = "@" + SimHexPair(module.Address()) + body;
+        if (module.Checksum()) request += AppendChecksum(request);
+        ASSERT_TRUE(module.Answer(ESimProtocol::Ascii, request, 0));
+    }
+    auto& alarm = dynamic_cast<CSimAnalogInputAlarm&>(module);
+    alarm.SetInput(0, 5.0);
+    ASSERT_EQ(alarm.Outputs(0), 0x2);
+    alarm.SetInput(0, 0.0);
+}
+
+// The outputs of a single-channel alarm module now.
+BYTE AiAlarmOutputs(CSimModule& module)
+{
+    return dynamic_cast<CSimAnalogInputAlarm&>(module).Outputs(GetTickCount());
+}
+
+// A calibration button of the 4386A, pressed a while before its request goes out: the module needs
+// the time, and the dialog counts a reply only after it.
+Ask TcCalibrationPress(int button)
+{
+    return [=](CDialog& dlg) {
+        ASSERT_TRUE(ui::Click(dlg, button));
+        Sleep(500);
+    };
+}
+
+// The cold-junction and calibration group of the thermocouple modules.
+Done TcCalibrationHolds(std::function<bool(const CSimTcCalibration&)> test)
+{
+    return [test](CSimModule& module) {
+        if (auto* eight = dynamic_cast<CSimThermocouple8*>(&module))
+            return test(eight->Calibration());
+        return test(dynamic_cast<CSimThermocouplePerChannel&>(module).Calibration());
+    };
+}
+
+// ---- the rack's writes
+
+// Channel 0 of the analog slot module in a slot of the rack.
+CSimAnalogSlotBase::SChannel& RackSlotChannel0(CSimModule& module, int slot)
+{
+    return dynamic_cast<CSimRack&>(module).SlotAs<CSimAnalogSlotBase>(slot).Channel(0);
+}
+
+Done RackSlotChannel0Holds(int slot, std::function<bool(CSimAnalogSlotBase::SChannel&)> test)
+{
+    return [slot, test](CSimModule& module) { return test(RackSlotChannel0(module, slot)); };
+}
+
+std::function<void(CSimModule&)>
+RackSlotChannel0Before(int slot, std::function<void(CSimAnalogSlotBase::SChannel&)> set)
+{
+    return [slot, set](CSimModule& module) { set(RackSlotChannel0(module, slot)); };
+}
+
+// What an analog slot dialog says of a write of its alarm chain: the failure text of the write's
+// own link where the chain showed it (the chain goes on after some), else its last box.
+Says RackAlarmSays(const char* failure)
+{
+    return [failure](CDialog&, const Texts& boxes) {
+        if (std::ranges::find(boxes, failure) != boxes.end()) return std::string(failure);
+        return boxes.empty() ? std::string() : boxes.back();
+    };
+}
+
+// The writes of the alarm group of channel 0, shared by both analog slot dialogs: the slot they
+// reach and the request's head ("$50S<slot>C0"). Its module's alarms are "M" at +80 and -20; the
+// Update chain sends every type and limit, and enables an alarm first where the module reported
+// it disabled. Its first link is here; the links after it go out only once the one before is
+// heard, whose acknowledgement has their reply's shape: the alarm group's own test tries them.
+std::vector<SWriteCase> RackAlarmWrites(int slot)
+{
+    using Ch = CSimAnalogSlotBase::SChannel;
+    std::string head = Format("$50S%dC0", slot);
+    auto update = [](int list, int row) {
+        return [list, row](CDialog& dlg) {
+            ASSERT_TRUE(ui::ChooseRow(dlg, list, row));
+            ASSERT_TRUE(ui::Click(dlg, rack_alarm::IDC_UPDATE));
+        };
+    };
+    const char* kOk = "Setting Alarm OK!";
+    return {
+        {.pszHow = "SetHighType",
+         .ask = update(rack_alarm::IDC_HIGH_TYPE, 1),
+         .strWrite = head + "AHL",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.high.cType == 'L'; }),
+         .control = RowOf(rack_alarm::IDC_HIGH_TYPE),
+         .strAsked = "1",
+         .strRefused = "0",
+         .says = RackAlarmSays("Setting AlarmHType Fail!"),
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting AlarmHType Fail!"},
+        {.pszHow = "EnableHigh",
+         .ask = update(rack_alarm::IDC_HIGH_TYPE, 0),
+         .strWrite = head + "AHEE",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.high.cType == 'M'; }),
+         .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.high.cType = 'D'; }),
+         .control = RowOf(rack_alarm::IDC_HIGH_TYPE),
+         .strAsked = "0",
+         .strRefused = "2",
+         .says = RackAlarmSays("Setting High AlarmType Fail!"),
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting High AlarmType Fail!"},
+        {.pszHow = "ClearHighLatch",
+         .ask = Clicks(rack_alarm::IDC_CLEAR_HIGH),
+         .strWrite = head + "CH",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return !ch.high.bLatched; }),
+         .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.high.bLatched = true; }),
+         .says = LastBox,
+         .strSaysHeard = "Clear High Latch Succeeded!",
+         .strSaysRefused = "Clear High Latch Error!"},
+        {.pszHow = "ClearLowLatch",
+         .ask = Clicks(rack_alarm::IDC_CLEAR_LOW),
+         .strWrite = head + "CL",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return !ch.low.bLatched; }),
+         .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.low.bLatched = true; }),
+         .says = LastBox,
+         .strSaysHeard = "Clear Low Latch Succeeded!",
+         .strSaysRefused = "Clear Low Latch Error!"},
+    };
+}
+
+// The speed input slot's writes: a channel's range as soon as it is chosen, and its alarms.
+std::vector<SWriteCase> RackSpeedInputWrites()
+{
+    std::vector<SWriteCase> writes = RackAlarmWrites(3);
+    writes.push_back({.pszHow = "RangeCh0",
+                      .ask = Choose(rack_analog::kChannelIds[0].nSpeedRange, 5),
+                      .strWrite = "$50S3C0A05FF",
+                      .done = RackSlotChannel0Holds(
+                          3, [](CSimAnalogSlotBase::SChannel& ch) { return ch.cRange == '5'; }),
+                      .control = RowOf(rack_analog::kChannelIds[0].nSpeedRange),
+                      .strAsked = "5",
+                      .strRefused = "0"});
+    return writes;
+}
+
+// A counter operation: the control that shows what it writes (none: nothing does), and the
+// module before the dialog opens. Each says "Ready." once heard and "Error!" once refused or
+// given up.
+SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done done,
+                            Shown control = {}, std::string asked = {}, std::string refused = {},
+                            std::function<void(CSimModule&)> prepareModule = {})
+{
+    return {.pszHow = how,
+            .ask = std::move(ask),
+            .strWrite = std::move(write),
+            .done = std::move(done),
+            .prepareModule = std::move(prepareModule),
+            .control = std::move(control),
+            .strAsked = std::move(asked),
+            .strRefused = std::move(refused),
+            .says = StatusOf(IDC_CNT_STATUS),
+            .strSaysHeard = "Ready.",
+            .strSaysRefused = "Error!"};
 }
 
 // Every registered dialog and the writes an operator can ask of it; none for a dialog without
@@ -246,7 +485,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
     using Dio = CSimDigitalIo;
     static const std::map<std::string, std::vector<SWriteCase>> cases = {
         {"CM6530rtu", {}},
-        // An output write not made says "DIO Error!"; the ratios have no word for it.
+        // An output write not made says "DIO Error!"; the ratios have no word for it. A ratio
+        // set that failed is read back: its box shows the meter's ratio (1).
         {"CM63508",
          {{.pszHow = "Lamp0",
            .pszBus = "6539 1 9600 ascii",
@@ -259,67 +499,145 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "W",
            .says = StatusOf(IDC_PM_STATUS),
            .strSaysRefused = "DIO Error!"},
+          {.pszHow = "Lamp1",
+           .pszBus = "6539 1 9600 ascii",
+           .pszModule = "6539",
+           .ask = ClickLamp(IDC_PM_OUTPUT1),
+           .strWrite = "@01O2",
+           .done = Holds<Pm>([](const Pm& m) { return (m.Outputs() & 0x2) != 0; }),
+           .control = Lamp(IDC_PM_OUTPUT1),
+           .strAsked = "R",
+           .strRefused = "W",
+           .says = StatusOf(IDC_PM_STATUS),
+           .strSaysRefused = "DIO Error!"},
           {.pszHow = "SetPT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
            .ask = TypeAndClick(IDC_PM_PT_SET, "250", IDC_PM_SET_PT),
            .strWrite = "$01500fa",
            .done = Holds<Pm>([](const Pm& m) { return m.PtRatio() == 250; }),
-           .says = StatusOf(IDC_PM_STATUS),
-           .bPlain = true},
+           .control = TextOf(IDC_PM_PT_SET),
+           .strAsked = "250",
+           .strRefused = "1",
+           .says = StatusOf(IDC_PM_STATUS)},
           {.pszHow = "SetCT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
            .ask = TypeAndClick(IDC_PM_CT_SET, "5", IDC_PM_SET_CT),
            .strWrite = "$0160005",
            .done = Holds<Pm>([](const Pm& m) { return m.CtRatio() == 5; }),
-           .says = StatusOf(IDC_PM_STATUS),
-           .bPlain = true}}},
-        // Each operation says "Ready." once heard and "Error!" once refused.
+           .control = TextOf(IDC_PM_CT_SET),
+           .strAsked = "5",
+           .strRefused = "1",
+           .says = StatusOf(IDC_PM_STATUS)}}},
+        // Every operation, the clears among them; each control shows the module's value again
+        // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
-         {{.pszHow = "Lamp0",
-           .ask = ClickLamp(IDC_CNT_LAMP0),
-           .strWrite = "@0ADO01",
-           .done = Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
-           .control = Lamp(IDC_CNT_LAMP0),
-           .strAsked = "R",
-           .strRefused = "W",
-           .says = StatusOf(IDC_CNT_STATUS),
-           .strSaysHeard = "Ready.",
-           .strSaysRefused = "Error!"},
-          {.pszHow = "Lamp1",
-           .ask = ClickLamp(IDC_CNT_LAMP1),
-           .strWrite = "@0ADO02",
-           .done = Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
-           .control = Lamp(IDC_CNT_LAMP1),
-           .strAsked = "R",
-           .strRefused = "W",
-           .says = StatusOf(IDC_CNT_STATUS),
-           .strSaysHeard = "Ready.",
-           .strSaysRefused = "Error!"},
-          {.pszHow = "MaxCount",
-           .ask = TypeAndClick(IDC_CNT_MAX0, "00000010", IDC_CNT_SET_MAX0),
-           .strWrite = "$0A3000000010",
-           .done = Holds<Counter>([](const Counter& m) { return m.MaxCount(0) == 0x10; }),
-           .says = StatusOf(IDC_CNT_STATUS),
-           .strSaysHeard = "Ready.",
-           .strSaysRefused = "Error!"},
-          {.pszHow = "Gate",
-           .ask = ChooseAndClick(IDC_CNT_GATE, 2, IDC_CNT_SET_GATE),
-           .strWrite = "$0AA1",
-           .done = Holds<Counter>([](const Counter& m) { return m.Gate() == 1; }),
-           .says = StatusOf(IDC_CNT_STATUS),
-           .strSaysHeard = "Ready.",
-           .strSaysRefused = "Error!"}}},
-        {"CM6380", {}},
+         {CounterOperation(
+              "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
+              Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
+              Lamp(IDC_CNT_LAMP0), "R", "W"),
+          CounterOperation(
+              "Lamp1", ClickLamp(IDC_CNT_LAMP1), "@0ADO02",
+              Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
+              Lamp(IDC_CNT_LAMP1), "R", "W"),
+          CounterOperation(
+              "EnableA0", ChooseAndClick(IDC_CNT_A_ENABLE0, 1, IDC_CNT_A_SET_ENABLE0), "@0AEA0",
+              Holds<Counter>([](const Counter& m) { return (m.AlarmEnables() & 0x1) != 0; }),
+              RowOf(IDC_CNT_A_ENABLE0), "1", "0"),
+          CounterOperation(
+              "EnableA1", ChooseAndClick(IDC_CNT_A_ENABLE1, 1, IDC_CNT_A_SET_ENABLE1), "@0AEA1",
+              Holds<Counter>([](const Counter& m) { return (m.AlarmEnables() & 0x2) != 0; }),
+              RowOf(IDC_CNT_A_ENABLE1), "1", "0"),
+          CounterOperation(
+              "ValueA0", TypeAndClick(IDC_CNT_A_VALUE0, "00000100", IDC_CNT_A_SET_VALUE0),
+              "@0APA00000100",
+              Holds<Counter>([](const Counter& m) { return m.AlarmValue(0) == 0x100; }),
+              TextOf(IDC_CNT_A_VALUE0), "00000100", "00000000"),
+          CounterOperation(
+              "ValueA1", TypeAndClick(IDC_CNT_A_VALUE1, "00000200", IDC_CNT_A_SET_VALUE1),
+              "@0ASA00000200",
+              Holds<Counter>([](const Counter& m) { return m.AlarmValue(1) == 0x200; }),
+              TextOf(IDC_CNT_A_VALUE1), "00000200", "00000000"),
+          CounterOperation("AlarmB", ChooseAndClick(IDC_CNT_B_ALARM, 1, IDC_CNT_B_SET_ALARM),
+                           "@0AEAM",
+                           Holds<Counter>([](const Counter& m) { return m.ModeBAlarm() == 1; }),
+                           RowOf(IDC_CNT_B_ALARM), "1", "0",
+                           Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
+          CounterOperation("HighB", TypeAndClick(IDC_CNT_B_HIGH, "00000300", IDC_CNT_B_SET_HIGH),
+                           "@0APA00000300", Holds<Counter>([](const Counter& m) {
+                               return m.AlarmValue(0) == 0x300;
+                           }),
+                           TextOf(IDC_CNT_B_HIGH), "00000300", "00000000",
+                           Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
+          CounterOperation(
+              "HighHighB",
+              TypeAndClick(IDC_CNT_B_HIGHHIGH, "00000400", IDC_CNT_B_SET_HIGHHIGH), "@0ASA00000400",
+              Holds<Counter>([](const Counter& m) { return m.AlarmValue(1) == 0x400; }),
+              TextOf(IDC_CNT_B_HIGHHIGH), "00000400", "00000000",
+              Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
+          // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3".
+          CounterOperation("SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1),
+                           "$0AB2",
+                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
+                           RowOf(IDC_CNT_MODE1), "1", "0"),
+          CounterOperation("SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0),
+                           "$0AB3",
+                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
+                           RowOf(IDC_CNT_MODE0), "1", "0"),
+          CounterOperation("AlarmMode",
+                           ChooseAndClick(IDC_CNT_ALARM_MODE, 1, IDC_CNT_SET_ALARM_MODE), "~0AA1",
+                           Holds<Counter>([](const Counter& m) { return m.AlarmMode() == 1; }),
+                           RowOf(IDC_CNT_ALARM_MODE), "1", "0"),
+          CounterOperation("Clear0", Clicks(IDC_CNT_CLEAR0), "$0A60",
+                           Holds<Counter>([](const Counter& m) { return m.LastClear(0) != 0; })),
+          CounterOperation("Clear1", Clicks(IDC_CNT_CLEAR1), "$0A61",
+                           Holds<Counter>([](const Counter& m) { return m.LastClear(1) != 0; })),
+          // The gate's rows: "None" (the module's), "Low", "High".
+          CounterOperation("Gate", ChooseAndClick(IDC_CNT_GATE, 2, IDC_CNT_SET_GATE), "$0AA1",
+                           Holds<Counter>([](const Counter& m) { return m.Gate() == 1; }),
+                           RowOf(IDC_CNT_GATE), "2", "0"),
+          CounterOperation(
+              "Preset0", TypeAndClick(IDC_CNT_PRESET0, "00000010", IDC_CNT_SET_PRESET0),
+              "@0AP000000010", Holds<Counter>([](const Counter& m) { return m.Preset(0) == 0x10; }),
+              TextOf(IDC_CNT_PRESET0), "00000010", "00000000"),
+          CounterOperation("MaxCount", TypeAndClick(IDC_CNT_MAX0, "00000010", IDC_CNT_SET_MAX0),
+                           "$0A3000000010",
+                           Holds<Counter>([](const Counter& m) { return m.MaxCount(0) == 0x10; }),
+                           TextOf(IDC_CNT_MAX0), "00000010", "FFFFFFFF"),
+          CounterOperation(
+              "Preset1", TypeAndClick(IDC_CNT_PRESET1, "00000020", IDC_CNT_SET_PRESET1),
+              "@0AP100000020", Holds<Counter>([](const Counter& m) { return m.Preset(1) == 0x20; }),
+              TextOf(IDC_CNT_PRESET1), "00000020", "00000000"),
+          CounterOperation("Max1", TypeAndClick(IDC_CNT_MAX1, "00000020", IDC_CNT_SET_MAX1),
+                           "$0A3100000020",
+                           Holds<Counter>([](const Counter& m) { return m.MaxCount(1) == 0x20; }),
+                           TextOf(IDC_CNT_MAX1), "00000020", "FFFFFFFF")}},
+        {"CM6380",
+         {RtdCalibrationStep(
+              "CalibrationEnable", IDC_RTD_CALIBRATION, "~17E1",
+              [](CSimRtd& m) { return m.CalibrationEnabled(); }, "校准准备完成.", "校准没准备好!"),
+          RtdCalibrationStep(
+              "ZeroCalibration", IDC_RTD_ZERO_CALIBRATION, "$171",
+              [](CSimRtd& m) { return m.ZeroCalibrations() > 0; }, "零点校准完毕.",
+              "零点校准失败!"),
+          RtdCalibrationStep(
+              "SpanCalibration", IDC_RTD_SPAN_CALIBRATION, "$170",
+              [](CSimRtd& m) { return m.SpanCalibrations() > 0; }, "满量程校准完毕.",
+              "满量程校准失败!")}},
         {"CM6309x", {}},
         {"CM6307p", {PerChannelType("TypeCh5", 5, 12, "2F", 0)}},
-        {"CM6382p", {PerChannelType("TypeCh5", 5, 10, "2A", -1)}},
-        {"CM63828p", {PerChannelType("TypeCh2", 2, 1, "31", 0)}},
+        {"CM6382p",
+         {PerChannelType("TypeCh5", 5, 10, "2A", -1), PerChannelMaskCh1("$0153D", 0x3D)}},
+        {"CM63828p", {PerChannelType("TypeCh2", 2, 1, "31", 0), PerChannelMaskCh1("$0153D", 0x3D)}},
         {"CM6307pModbus", {}},
         {"CM6300Modbus", {}},
-        {"CM6382pModbus", {}},
-        {"CM6382TModbus", {}},
+        {"CM6382pModbus",
+         {PerChannelModbusType("TypeCh3", 3, 0x20, 0, 11, 0x2B),
+          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D)}},
+        {"CM6382TModbus",
+         {PerChannelModbusType("TypeCh2", 2, 0x30, 0, 1, 0x31),
+          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D)}},
         {"CM6384",
          {{.pszHow = "Lamp0",
            .pszBus = "6385 1 9600 ascii",
@@ -365,7 +683,49 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .prepareModule = Before<CSimModule>([](CSimModule& m) { m.SetChannelType(0, 0x07); }),
            .control = RowOf(IDC_AI_CH_TYPE),
            .strAsked = "2",
-           .strRefused = "0"}}},
+           .strRefused = "0"},
+          // One button writes both limits, each a write of its own that the module's own repeat
+          // sends again while nothing answers: the high one, then the low one.
+          {.pszHow = "AlarmHigh",
+           .pszBus = "6385 1 9600 ascii",
+           .pszModule = "4385",
+           .ask = TypeAndClick(IDC_AI_HIGH_LIMIT, "+04.000", IDC_AI_ALARM_VALUE),
+           .strWrite = "@01HI+04.000",
+           .done = Holds<CSimAnalogInputAlarm>(
+               [](CSimAnalogInputAlarm& m) { return m.HighLimit() == 4.0; }),
+           .control = TextOf(IDC_AI_HIGH_LIMIT),
+           .strAsked = "+04.000",
+           .strRefused = "+10.000",
+           .bRepeated = true},
+          {.pszHow = "AlarmLow",
+           .pszBus = "6385 1 9600 ascii",
+           .pszModule = "4385",
+           .ask = TypeAndClick(IDC_AI_LOW_LIMIT, "-04.000", IDC_AI_ALARM_VALUE),
+           .strWrite = "@01LO-04.000",
+           .done = Holds<CSimAnalogInputAlarm>(
+               [](CSimAnalogInputAlarm& m) { return m.LowLimit() == -4.0; }),
+           .control = TextOf(IDC_AI_LOW_LIMIT),
+           .strAsked = "-04.000",
+           .strRefused = "-10.000",
+           .bRepeated = true},
+          {.pszHow = "AlarmMode",
+           .pszBus = "6385 1 9600 ascii",
+           .pszModule = "4385",
+           .ask = ChooseAndClick(IDC_AI_ALARM_MODE, 1, IDC_AI_ALARM_TYPE),
+           .strWrite = "@01EAM",
+           .done = Holds<CSimAnalogInputAlarm>([](CSimAnalogInputAlarm& m) {
+               return m.AlarmMode() == CSimAnalogInputAlarm::Momentary;
+           }),
+           .control = RowOf(IDC_AI_ALARM_MODE),
+           .strAsked = "1",
+           .strRefused = "0"},
+          {.pszHow = "AlarmClear",
+           .pszBus = "6385 1 9600 ascii",
+           .pszModule = "4385",
+           .ask = Clicks(IDC_AI_ALARM_CLEAR),
+           .strWrite = "@01CA",
+           .done = [](CSimModule& m) { return AiAlarmOutputs(m) == 0; },
+           .prepareModule = AiLatchHighAlarm}}},
         {"CM6384Modbus",
          {{.pszHow = "MaskCh0",
            .ask = Clicks(kAiCheckIds[0]),
@@ -393,7 +753,15 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
           {.pszHow = "Select",
            .ask = ChooseAndClick(IDC_BRIDGE_NUMBER, 1, IDC_BRIDGE_SELECT),
            .strWrite = "$0631",
-           .done = Holds<Bridge>([](const Bridge& m) { return m.SelectedChannel() == 1; })}}},
+           .done = Holds<Bridge>([](const Bridge& m) { return m.SelectedChannel() == 1; })},
+          // The second bank of two outputs.
+          {.pszHow = "Lamp2",
+           .ask = ClickLamp(kBridgeDoLampIds[2]),
+           .strWrite = "@06DO11",
+           .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x4) != 0; }),
+           .control = Lamp(kBridgeDoLampIds[2]),
+           .strAsked = "R",
+           .strRefused = "W"}}},
         {"CM6384P", {PerChannelType("TypeCh3", 3, 2, "09", 3), PerChannelMaskCh1()}},
         {"CM6384pModbus",
          {{.pszHow = "TypeCh2",
@@ -410,7 +778,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                Holds<CSimAnalogInput8>([](CSimAnalogInput8& m) { return m.EnableMask() == 0xFD; }),
            .control = BoxOf(kPcCheckIds[1]),
            .strAsked = "0",
-           .strRefused = "1"}}},
+           .strRefused = "1"},
+          PerChannelModbusFollow(2, 0x09, 1, 0x08)}},
         {"C6385pModbus",
          {{.pszHow = "Lamp0",
            .ask = ClickLamp(IDC_6385_DIO0_LAMP),
@@ -438,7 +807,134 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimThermocoupleAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
            .control = Lamp(IDC_TC_LOW_LAMP),
            .strAsked = "R",
-           .strRefused = "W"}}},
+           .strRefused = "W"},
+          // Each limit has a button of its own; a write not heard goes out again once the
+          // module has answered a poll.
+          {.pszHow = "HighLimit",
+           .pszBus = "4388 0x10 9600 ascii",
+           .pszModule = "4388",
+           .ask = TypeAndClick(IDC_TC_HIGH_LIMIT, "+0300.0", IDC_TC_ALARMH_SETTING),
+           .strWrite = "@10HI+0300.0",
+           .done = Holds<CSimThermocoupleAlarm>(
+               [](CSimThermocoupleAlarm& m) { return m.HighLimit() == 300.0; }),
+           .control = TextOf(IDC_TC_HIGH_LIMIT),
+           .strAsked = "+0300.0",
+           .strRefused = "+1370.0"},
+          {.pszHow = "LowLimit",
+           .pszBus = "4388 0x10 9600 ascii",
+           .pszModule = "4388",
+           .ask = TypeAndClick(IDC_TC_LOW_LIMIT, "+0100.0", IDC_TC_ALARML_SETTING),
+           .strWrite = "@10LO+0100.0",
+           .done = Holds<CSimThermocoupleAlarm>(
+               [](CSimThermocoupleAlarm& m) { return m.LowLimit() == 100.0; }),
+           .control = TextOf(IDC_TC_LOW_LIMIT),
+           .strAsked = "+0100.0",
+           .strRefused = "+0000.0"},
+          {.pszHow = "AlarmMode",
+           .pszBus = "4388 0x10 9600 ascii",
+           .pszModule = "4388",
+           .ask = ChooseAndClick(IDC_TC_ALARM_MODE, 1, IDC_TC_ALARM_TYPE),
+           .strWrite = "@10EAM",
+           .done = Holds<CSimThermocoupleAlarm>([](CSimThermocoupleAlarm& m) {
+               return m.AlarmMode() == CSimAnalogInputAlarm::Momentary;
+           }),
+           .control = RowOf(IDC_TC_ALARM_MODE),
+           .strAsked = "1",
+           .strRefused = "0"},
+          {.pszHow = "ClearAlarm",
+           .pszBus = "4388 0x10 9600 ascii",
+           .pszModule = "4388",
+           .ask = Clicks(IDC_TC_CLEAR_ALARM),
+           .strWrite = "@10CA",
+           .done = [](CSimModule& m) { return AiAlarmOutputs(m) == 0; },
+           .prepareModule = AiLatchHighAlarm},
+          // The eight-channel model: the mask and the cold junction, each outcome beside it.
+          {.pszHow = "MaskCh1",
+           .ask = Clicks(kTcCheckIds[1]),
+           .strWrite = "$105FD",
+           .done =
+               Holds<CSimAnalogInput8>([](CSimAnalogInput8& m) { return m.EnableMask() == 0xFD; }),
+           .control = BoxOf(kTcCheckIds[1]),
+           .strAsked = "0",
+           .strRefused = "1",
+           .says = StatusOf(IDC_TC_CJC_STATUS),
+           .strSaysHeard = "Ready!",
+           .strSaysRefused = "Error!"},
+          {.pszHow = "CjcZero",
+           .ask = TypeAndClick(IDC_TC_CJC_ZERO_VALUE, "+0010", IDC_TC_CJC_ZERO),
+           .strWrite = "$109+0010",
+           .done =
+               TcCalibrationHolds([](const CSimTcCalibration& c) { return c.CjcOffset() == 0x10; }),
+           .says = StatusOf(IDC_TC_CJC_STATUS),
+           .strSaysHeard = "Ready.",
+           .strSaysRefused = "Error!"},
+          {.pszHow = "Coefficient",
+           .ask = TypeAndClick(IDC_TC_COEFFICIENT_VALUE, "20000", IDC_TC_COEFFICIENT_WRITE),
+           .strWrite = "~10L4E20",
+           .done = TcCalibrationHolds(
+               [](const CSimTcCalibration& c) { return c.Coefficient() == 20000; }),
+           .says = StatusOf(IDC_TC_CJC_STATUS),
+           .strSaysHeard = "Ready.",
+           .strSaysRefused = "Error!"},
+          // The 4386A: its channel types, and the offset in degrees with the zero and span
+          // calibrations. The offset goes out again at every tick while nothing answers.
+          {.pszHow = "ChConf",
+           .pszBus = "4386A 0x10 9600 ascii",
+           .pszModule = "4386A",
+           .ask =
+               [](CDialog& dlg) {
+                   ASSERT_TRUE(ui::ChooseRow(dlg, IDC_TC_CH_NUMBER, 6));
+                   ASSERT_TRUE(ui::ChooseRow(dlg, IDC_TC_CH_TYPE, 4));
+                   ASSERT_TRUE(ui::Click(dlg, IDC_TC_CH_CONF));
+               },
+           .strWrite = "$107C6R10",
+           .done = TypesAre({6}, 0x10),
+           .prepareModule = Before<CSimModule>([](CSimModule& m) { m.SetChannelType(6, 0x0F); }),
+           .control = RowOf(IDC_TC_CH_TYPE),
+           .strAsked = "4",
+           .strRefused = "3"},
+          {.pszHow = "FollowCh0",
+           .pszBus = "4386A 0x10 9600 ascii",
+           .pszModule = "4386A",
+           .ask = ChooseAndClick(IDC_TC_CH_TYPE, 4, IDC_TC_FOLLOW_CH0),
+           .strWrite = "$107C0R10",
+           .done = TypesAre({0, 1, 2, 3, 4, 5, 6, 7}, 0x10),
+           .prepareModule = Before<CSimModule>([](CSimModule& m) { m.SetChannelType(0, 0x0F); }),
+           .control = RowOf(IDC_TC_CH_TYPE),
+           .strAsked = "4",
+           .strRefused = "3"},
+          {.pszHow = "Calibrate",
+           .pszBus = "4386A 0x10 9600 ascii",
+           .pszModule = "4386A",
+           .ask = TypeAndClick(IDC_TC_CJC_OFFSET, "+01.00", IDC_TC_CALIBRATE),
+           .strWrite = "$109+006f",
+           .done =
+               TcCalibrationHolds([](const CSimTcCalibration& c) { return c.CjcOffset() == 0x6f; }),
+           .says = StatusOf(IDC_TC_STATUS),
+           .strSaysHeard = "Ready.",
+           .strSaysRefused = "Error!",
+           .bRepeated = true,
+           .nRepeatTicks = 1},
+          {.pszHow = "Zero",
+           .pszBus = "4386A 0x10 9600 ascii",
+           .pszModule = "4386A",
+           .ask = TcCalibrationPress(IDC_TC_ZERO),
+           .strWrite = "$101",
+           .done = TcCalibrationHolds(
+               [](const CSimTcCalibration& c) { return c.ZeroCalibrations() > 0; }),
+           .says = StatusOf(IDC_TC_STATUS),
+           .strSaysHeard = "Ready.",
+           .strSaysRefused = "Error!"},
+          {.pszHow = "Span",
+           .pszBus = "4386A 0x10 9600 ascii",
+           .pszModule = "4386A",
+           .ask = TcCalibrationPress(IDC_TC_SPAN),
+           .strWrite = "$100",
+           .done = TcCalibrationHolds(
+               [](const CSimTcCalibration& c) { return c.SpanCalibrations() > 0; }),
+           .says = StatusOf(IDC_TC_STATUS),
+           .strSaysHeard = "Ready.",
+           .strSaysRefused = "Error!"}}},
         {"CM6386Modbus",
          {{.pszHow = "MaskCh6",
            .ask = Clicks(kTcCheckIds[6]),
@@ -452,7 +948,10 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strSaysHeard = "Ready!",
            .strSaysRefused = "Error!"}}},
         {"CM6386P", {PerChannelType("TypeCh7", 7, 8, "14", -1), PerChannelMaskCh1()}},
-        {"CM6386PModbus", {}},
+        {"CM6386PModbus",
+         {PerChannelModbusType("TypeCh2", 2, 0x07, 1, 3, 0x0F),
+          PerChannelMask(kTcpCheckIds[1], "010600DC00FD", 0xFD),
+          PerChannelModbusFollow(4, 0x10, 1, 0x07)}},
         {"CM6381p", {PerChannelType("TypeCh6", 6, 14, "14", -1), PerChannelMaskCh1()}},
         {"CM6359",
          {{.pszHow = "SliderCh2",
@@ -499,6 +998,36 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .says = StatusOf(IDC_AO_STATUS),
            .strSaysHeard = "CH1 Ready!",
            .strSaysRefused = "CH1 Error!"},
+          {.pszHow = "Typed6355Ch0",
+           .pszBus = "6355 1 9600 ascii",
+           .pszModule = "6355",
+           .ask = TypeInto(kAoChannels[0].nOutput, "7.5"),
+           .strWrite = "#01007.500",
+           .done = Holds<Ao>([](const Ao& m) { return Fixed3(m.Output(0)) == "7.500"; }),
+           .control = TextOf(kAoChannels[0].nOutput),
+           .strAsked = "7.5",
+           .strRefused = "00.000"},
+          {.pszHow = "Range6355Ch0",
+           .pszBus = "6355 1 9600 ascii",
+           .pszModule = "6355",
+           .ask =
+               [](CDialog& dlg) {
+                   ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AO_RANGE_CH0, 1));
+                   ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AO_SLEW_CH0, 12));
+                   ASSERT_TRUE(ui::Click(dlg, IDC_AO_CH0_SET));
+               },
+           .strWrite = "$0190112",
+           .done = Holds<Ao>(
+               [](const Ao& m) { return m.ChannelType(0) == 0x31 && m.SlewIndex(0) == 12; }),
+           .control =
+               [](CDialog& dlg) {
+                   return RowOf(IDC_AO_RANGE_CH0)(dlg) + "/" + RowOf(IDC_AO_SLEW_CH0)(dlg);
+               },
+           .strAsked = "1/12",
+           .strRefused = "0/0",
+           .says = StatusOf(IDC_AO_STATUS),
+           .strSaysHeard = "CH0 Ready!",
+           .strSaysRefused = "CH0 Error!"},
           {.pszHow = "Slider6358",
            .pszBus = "6358 1 9600 ascii",
            .pszModule = "6358",
@@ -537,7 +1066,19 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .pszModule = "6355",
            .ask = Drag(kAoChannels[0].nSlider, 5000),
            .strWrite = "010600001388",
-           .done = Holds<Ao>([](const Ao& m) { return m.OutputRegister(0) == 5000; })},
+           .done = Holds<Ao>([](const Ao& m) { return m.OutputRegister(0) == 5000; }),
+           .control = TextOf(kAoChannels[0].nOutput),
+           .strAsked = "+05.000",
+           .strRefused = "+00.000"},
+          {.pszHow = "Slider6358",
+           .pszBus = "6358 1 9600 rtu",
+           .pszModule = "6358",
+           .ask = Drag(kAoChannels[0].nSlider, 7000),
+           .strWrite = "010600001B58",
+           .done = Holds<Ao>([](const Ao& m) { return m.OutputRegister(0) == 7000; }),
+           .control = TextOf(kAoChannels[0].nOutput),
+           .strAsked = "+07.000",
+           .strRefused = "+00.000"},
           {.pszHow = "Typed6355Ch1",
            .pszBus = "6355 1 9600 rtu",
            .pszModule = "6355",
@@ -635,6 +1176,24 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = TextOf(IDC_DIO_ANSWER),
            .strAsked = "!01",
            .strRefused = "Set PowerOn Value Error!"},
+          {.pszHow = "SetSafe",
+           .ask = Clicks(IDC_DIO_SET_SAFE),
+           .strWrite = "~015S",
+           .done = Holds<Dio>([](const Dio& m) { return m.SafeValue() == 0x5; }),
+           .prepareModule = Before<Dio>([](Dio& m) { m.SetOutputs(0x5); }),
+           .control = TextOf(IDC_DIO_ANSWER),
+           .strAsked = "!01",
+           .strRefused = "Set Safe Value Error!"},
+          // The 6322 writes its outputs in a form of its own.
+          {.pszHow = "Lamp0Of6322",
+           .pszBus = "6322 1 9600 ascii",
+           .pszModule = "6322",
+           .ask = ClickLamp(DioChannelControls[0].nDoLamp),
+           .strWrite = "#010001",
+           .done = Holds<Dio>([](const Dio& m) { return (m.Outputs() & 0x1) != 0; }),
+           .control = Lamp(DioChannelControls[0].nDoLamp),
+           .strAsked = "R",
+           .strRefused = "W"},
           // The 6322 writes its safe value in a form of its own.
           {.pszHow = "SetSafe6322",
            .pszBus = "6322 1 9600 ascii",
@@ -661,7 +1220,19 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = Lamp(DioChannelControls[2].nDoLamp),
            .strAsked = "R",
            .strRefused = "W"}}},
-        {"CV1333E", {}},
+        // The watchdog time-out goes out until the unit acknowledges it (the unit's own
+        // repeat); its acknowledgement sends the slot enables, whose reply ends the dialog. The
+        // enables and the configuration report and close after one send: their family tests try
+        // them.
+        {"CV1333E",
+         {{.pszHow = "WdtTimeout",
+           .ask = TypeAndClick(rack_main::IDC_WDT_TIMEOUT, "25", rack_main::IDC_REFRESH),
+           .strWrite = "$50X25",
+           .done = Holds<CSimRack>([](CSimRack& m) { return m.WatchdogTimeout() == "025"; }),
+           .says = LastBox,
+           .strSaysHeard = "Update WDT Setting OK!",
+           .strSaysRefused = "Update WDT Setting Fail!",
+           .bRepeated = true}}},
         // Slot 3 holds a digital output module, slot 4 an analog output module (4 to 20 mA).
         {"CV1333M",
          {{.pszHow = "Lamp0",
@@ -706,9 +1277,51 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "04.000",
            .says = LastBox,
            .strSaysHeard = "Update Output Value Succeeded!",
-           .strSaysRefused = "Update Output Value Error!"}}},
-        {"CV1300", {}},
-        {"CV1384H", {}},
+           .strSaysRefused = "Update Output Value Error!"},
+          {.pszHow = "UpdateSetting",
+           .ask = ChooseAndClick(rack_ao::IDC_SLEW, 3, rack_ao::IDC_UPDATE),
+           .strWrite = "$50S1C0A310C",
+           .done = Holds<CSimRack>([](CSimRack& m) {
+               return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).nSlew == 0x0C;
+           }),
+           .control = RowOf(rack_ao::IDC_SLEW),
+           .strAsked = "3",
+           .strRefused = "0",
+           .says = LastBox,
+           .strSaysHeard = "Update Setting Succeeded!",
+           .strSaysRefused = "Update Setting Error!"},
+          {.pszHow = "UpdateChannel0",
+           .ask =
+               ChooseAndClick(rack_ao::kChannelIds[0].nRange, 2, rack_ao::kChannelIds[0].nUpdate),
+           .strWrite = "$50S1C0A3200",
+           .done = Holds<CSimRack>([](CSimRack& m) {
+               return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).cRange == '2';
+           }),
+           .control = RowOf(rack_ao::kChannelIds[0].nRange),
+           .strAsked = "2",
+           .strRefused = "1",
+           .says = LastBox,
+           .strSaysHeard = "Update Channel0 Succeeded!",
+           .strSaysRefused = "Update Channel0 Error!"},
+          {.pszHow = "SendAsInitial",
+           .ask = Clicks(rack_ao::kChannelIds[0].nInitial),
+           .strWrite = "$50S1C04",
+           .done = Holds<CSimRack>([](CSimRack& m) {
+               return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dStartup == 4.0;
+           }),
+           .prepareModule = Before<CSimRack>(
+               [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dStartup = 0.0; }),
+           .says = LastBox,
+           .strSaysHeard = "Startup Calibration Succeeded!",
+           .strSaysRefused = "Startup Calibration Error!"}}},
+        // The alarm group's writes (the Update chain's first link, the latch clears); the
+        // chain's later links, the configuration and the enable mask (which report and close
+        // after one send) are tried by the family's tests.
+        {"CV1300", RackAlarmWrites(1)},
+        // A channel's range and the alarm group's writes; the chain's later links, the enable
+        // mask (which reports and closes after one send) and the data format (written only at
+        // address 00) are tried by the family's tests.
+        {"CV1384H", RackSpeedInputWrites()},
     };
     return cases;
 }
@@ -795,8 +1408,8 @@ std::vector<SFaultRow> FaultRows()
     std::vector<SFaultRow> rows;
     for (const SWriteRow& write : WriteRows()) {
         for (const SWriteFault& fault : WriteFaults(write.row.eLink)) {
-            // A rack slot's checksum is the rack's own setting, and a plain request never carries
-            // one.
+            // A rack slot's checksum is the rack's own setting, and a plain request never
+            // carries one.
             bool rack = write.row.eLine == ELineOwnership::Borrowed || !write.row.pBlock;
             if (fault.bChecksum && (write.write.bPlain || rack)) continue;
             std::string name = write.strName + "_" + fault.pszName;
@@ -875,11 +1488,12 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
         target, Module(), m_link, fault, write.strWrite, row.row.eLink, [&] { write.ask(target); },
         Watch(write, target), Said(write, target));
     if (write.bRepeated)
-        ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused);
+        ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused, write.nRepeatTicks);
     else
         ExpectWriteRun(run, fault, write.strAsked, write.strRefused, write.strHeard);
-    if (write.says) ExpectWriteText(run, fault, write.strSaysHeard, write.strSaysRefused);
-    EXPECT_EQ(write.done(Module()), fault.eKind != EWriteFault::Refused);
+    if (write.says)
+        ExpectWriteText(run, fault, write.strSaysHeard, write.strSaysRefused, write.strSaysGivenUp);
+    EXPECT_EQ(write.done(Module()), WriteCarriedOut(fault));
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryWrite, ::testing::ValuesIn(FaultRows()),

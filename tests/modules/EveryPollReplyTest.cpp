@@ -13,6 +13,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -27,7 +28,7 @@ const std::map<std::string, Prefixes>& AsciiPolls()
 {
     static const std::map<std::string, Prefixes> polls = {
         {"CM63508", {"#01"}},
-        {"CM6363", {"#0A"}},
+        {"CM6363", {"#0A", "$0A", "@0A", "~0A"}},
         {"CM6380", {"#17", "$17A"}},
         {"CM6309x", {"#13", "$13A"}},
         {"CM6307p", {"#01"}},
@@ -176,25 +177,24 @@ TEST_P(EveryModbusException, AnExceptionToEveryReadShowsAsSilence)
     ExpectEachAsSilence(GetParam(), {ESpoil::Refused}, IsRtuReadRequest);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryModbusException, ::testing::ValuesIn(RowsOfLink(ELinkKind::Rtu)),
+// The dialogs whose exception the modules' documentation tells apart from silence, each shown by
+// its own test: a refused register read empties the 4386's fields, where silence keeps them (the
+// module said it has no value to give); the rack window's refused slot table read is the unit's
+// answer, and no "Initialize Error!" follows it.
+const std::set<std::string> kExceptionIsAnAnswer = {"CM6386Modbus", "CV1333M"};
+
+std::vector<SDialogRow> ExceptionRows()
+{
+    std::vector<SDialogRow> rows = RowsOfLink(ELinkKind::Rtu);
+    std::erase_if(rows,
+                  [](const SDialogRow& row) { return kExceptionIsAnAnswer.contains(row.name); });
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryModbusException, ::testing::ValuesIn(ExceptionRows()),
                          DialogRowName);
 
 // ---- the checksum
-
-// A row with the module's checksum on, and the block (or the rack's block) saying so.
-SDialogRow WithChecksum(SDialogRow row)
-{
-    std::istringstream lines(row.bus);
-    std::string bus;
-    for (std::string line; std::getline(lines, line);) bus += line + " checksum=on\n";
-    row.bus = bus;
-    if (!row.rack[0].empty()) {
-        row.rack[kCheck] = "4";
-    } else {
-        row.block[kCheck] = "4";
-    }
-    return row;
-}
 
 std::vector<SDialogRow> ChecksumRows()
 {

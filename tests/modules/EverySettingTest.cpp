@@ -564,19 +564,20 @@ enum class ESilence {
 const std::map<std::string, ESilence> kAddressSilence = {
     {"CM6300Modbus", ESilence::Takes},      {"CM6307pModbus", ESilence::Takes},
     {"CM6382TModbus", ESilence::Takes},     {"CM6384Modbus", ESilence::Takes},
-    {"CM6386Modbus", ESilence::AwaitsPoll},
+    {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Takes},
+    {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Takes},
 };
 
 // What a dialog must show for an answer: a success text, the Init* text, or neither (a write
 // whose dialog shows no verdict, or none yet).
 void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVerdictShown,
-                   EConfigAnswer answer, ESilence silence)
+                   EConfigAnswer answer, ESilence silence, bool bFailureShown = true)
 {
     bool silent = answer == EConfigAnswer::Silence;
     bool success = answer == EConfigAnswer::Heard || (silent && silence == ESilence::Takes);
     bool shown = bVerdictShown && !(silent && silence == ESilence::AwaitsPoll);
     EXPECT_EQ(AnySuccessText(dlg, boxes), success && shown);
-    if (!success && shown) {
+    if (!success && shown && bFailureShown) {
         EXPECT_NE(std::ranges::find(boxes, kInitText), boxes.end()) << "reported";
     }
 }
@@ -652,7 +653,7 @@ const std::map<std::string, ESilence> kSwitchSilence = {
     {"CM6384", ESilence::Takes},        {"CM6384Modbus", ESilence::Takes},
     {"C6385pModbus", ESilence::Takes},  {"CM6386", ESilence::Takes},
     {"CM6386Modbus", ESilence::Takes},  {"CM6359", ESilence::Takes},
-    {"CM6373Modbus", ESilence::Takes},
+    {"CM6373Modbus", ESilence::Takes},  {"CM6359Modbus", ESilence::Takes},
 };
 
 // The dialogs that send their switch once more, framed without checksum digits, once the first
@@ -662,6 +663,9 @@ const std::set<std::string> kSwitchAgainOnceAnswered = {"CM6386"};
 // The switches whose dialog shows no verdict: it closes without a word once the switch is answered
 // or not.
 const std::set<std::string> kSwitchVerdictNotShown = {"CM6373"};
+
+// The switches whose dialog has a success text only: one not taken shows nothing.
+const std::set<std::string> kSwitchFailureNotShown = {"C6385pModbus"};
 
 // The other protocol chosen and Setting pressed, the switch answered each way: it goes out once
 // (twice where the dialog repeats it once answered). Heard, the dialog says so; refused, met by
@@ -705,7 +709,8 @@ TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
         EConfigAnswer last =
             again && answer.eAnswer == EConfigAnswer::Noise ? EConfigAnswer::Heard : answer.eAnswer;
         ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name), last,
-                      silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second);
+                      silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second,
+                      !kSwitchFailureNotShown.contains(name));
         if (ModuleKeeps(last)) {
             EXPECT_EQ(module.Protocol(), before);
         }

@@ -416,10 +416,11 @@ public:
         SendAscii(m_nCommand == kPoll ? Request('#', "") : Request('$', "5" + m_masks[m_nCommand]),
                   100);
     }
-    void Write(int control, const std::string& mask)
+    void Write(int control, const std::string& mask,
+               EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll)
     {
         m_masks[control] = mask;
-        QueueWrite(control);
+        QueueWrite(control, repeat);
     }
     using CPollingDlg::WritePending;
 
@@ -540,4 +541,131 @@ TEST_F(WriteRule, AWriteNotHeardIsKeptWhenAnotherControlIsWritten)
     EXPECT_EQ(std::ranges::count(wire, "$01501"), 2);
     EXPECT_EQ(std::ranges::count(wire, "$01503"), 1);
     EXPECT_FALSE(m_dlg.WritePending(CWriteProbeDlg::kWriteA));
+}
+
+// A write whose every send is answered by a reply that does not acknowledge it goes out three
+// times, once per answered poll, and is then given up: no longer pending, never sent again. A newer
+// write to the same control has three sends of its own.
+TEST_F(WriteRule, AWriteNeverHeardIsGivenUpAfterItsThirdSend)
+{
+    for (ESpoil spoil : {ESpoil::Misfit, ESpoil::Garbled, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        m_dlg.m_answers.clear();
+        {
+            CSpoiltLine line(spoil, "$0150F", INT_MAX);
+            m_dlg.Write(CWriteProbeDlg::kWriteA, "0F");
+            Tick(m_dlg, 12);
+            EXPECT_EQ(WritesOut("$0150F"), 3);
+            EXPECT_EQ(m_dlg.m_answers,
+                      (std::vector<EWriteAnswer>{EWriteAnswer::NotHeard, EWriteAnswer::NotHeard,
+                                                 EWriteAnswer::GivenUp}));
+            EXPECT_FALSE(m_dlg.WritePending(CWriteProbeDlg::kWriteA));
+            m_dlg.Write(CWriteProbeDlg::kWriteA, "0F");
+            Tick(m_dlg, 12);
+            EXPECT_EQ(WritesOut("$0150F"), 3) << "a new write, new tries";
+        }
+        Tick(m_dlg, 4);
+        EXPECT_EQ(WritesOut("$0150F"), 0);
+    }
+}
+
+// A write the module repeats until it is acknowledged goes out again at once, poll or no poll,
+// while nothing at all comes back; a refusal ends it, and so does the third reply that came and
+// does not acknowledge it.
+TEST_F(WriteRule, ARepeatUntilAcknowledgedEndsOnARefusalOrItsThirdMisfit)
+{
+    const auto repeat = EWriteRepeat::UntilAcknowledged;
+    {
+        CSpoiltLine line(ESpoil::Silent, "$0150F", 6);
+        m_dlg.Write(CWriteProbeDlg::kWriteA, "0F", repeat);
+        Tick(m_dlg, 6);
+        EXPECT_EQ(WritesOut("$0150F"), 6) << "silence: again and again";
+        Tick(m_dlg, 4);
+        EXPECT_EQ(WritesOut("$0150F"), 1) << "heard at last";
+    }
+    EXPECT_EQ(Module().EnableMask(), 0x0F);
+    struct Case {
+        ESpoil spoil;
+        int nSends;
+        EWriteAnswer last;
+    } cases[] = {{ESpoil::Refused, 1, EWriteAnswer::Refused},
+                 {ESpoil::Misfit, 3, EWriteAnswer::GivenUp},
+                 {ESpoil::OtherAddress, 3, EWriteAnswer::GivenUp}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SpoilName(c.spoil));
+        m_dlg.m_answers.clear();
+        CSpoiltLine line(c.spoil, "$01507", INT_MAX);
+        m_dlg.Write(CWriteProbeDlg::kWriteB, "07", repeat);
+        Tick(m_dlg, 12);
+        EXPECT_EQ(WritesOut("$01507"), c.nSends);
+        ASSERT_FALSE(m_dlg.m_answers.empty());
+        EXPECT_EQ(m_dlg.m_answers.back(), c.last);
+        EXPECT_FALSE(m_dlg.WritePending(CWriteProbeDlg::kWriteB));
+    }
+}
+
+namespace {
+
+// A dialog whose one read ("$012") it needs before it polls: asked again as the rule says.
+class CReadProbeDlg : public CModuleDlg {
+public:
+    enum { kNone, kRead, kPoll };
+
+    CReadProbeDlg() : CModuleDlg(kDescriptor) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        InitFromBlock();
+        OpenAsciiLine(BlockBaudRate());
+        m_nCommand = kRead;
+        SetTimer(m_nTimerId, 100);
+        return TRUE;
+    }
+    void PollStep() override
+    {
+        TakeReply();
+        if (m_nLastCommand == kRead) {
+            m_answers.push_back(ReadAnswer(kRead, FittingData('!', 6).has_value()));
+            m_nCommand = m_answers.back() == EReadAnswer::AskAgain ? kRead : kPoll;
+        }
+        m_nLastCommand = m_nCommand;
+        SendAscii(m_nCommand == kRead ? Request('$', "2") : Request('#', ""), 100);
+    }
+    std::vector<EReadAnswer> m_answers;
+};
+
+} // namespace
+
+// A read the dialog needs is asked again after silence for as long as it lasts, after a reply that
+// came and does not fit twice more, and not after a refusal: the dialog then goes on.
+TEST_F(ModuleBase, ANeededReadIsAskedAgainWithinItsBound)
+{
+    using A = EReadAnswer;
+    struct Case {
+        ESpoil spoil;
+        int nSpoilt;
+        std::vector<A> answers;
+    } cases[] = {
+        {ESpoil::Silent,
+         5,
+         {A::AskAgain, A::AskAgain, A::AskAgain, A::AskAgain, A::AskAgain, A::Fits}},
+        {ESpoil::Misfit, 2, {A::AskAgain, A::AskAgain, A::Fits}},
+        {ESpoil::Misfit, 5, {A::AskAgain, A::AskAgain, A::GoOn}},
+        {ESpoil::Garbled, 5, {A::AskAgain, A::AskAgain, A::GoOn}},
+        {ESpoil::Refused, 5, {A::GoOn}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SpoilName(c.spoil)) + " " + std::to_string(c.nSpoilt));
+        m_bus = CSimBus{};
+        m_bus.Add("6384", 1, 9600);
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "09", "0", "4384"};
+        CSpoiltLine line(c.spoil, "$012", c.nSpoilt);
+        CReadProbeDlg dlg;
+        dlg.Create(IDD_M6384);
+        Tick(dlg, 10);
+        EXPECT_EQ(dlg.m_answers, c.answers);
+        std::vector<std::string> wire = TakeRequests();
+        EXPECT_EQ(wire.back(), "#01") << "the dialog went on";
+        dlg.OnCancel();
+    }
 }

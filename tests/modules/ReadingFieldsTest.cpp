@@ -183,3 +183,65 @@ TEST(ReadingFields, TheDigitalStateAsFarAsItIsRead)
     for (const Case& c : cases)
         EXPECT_EQ(IsDioState(c.data, c.length), c.want) << c.data << " " << c.length;
 }
+
+// The readings a reply carries: fewer signed readings than channels are the first channels'
+// ("+025.50+001.25-010.00" gives three), more than the channels, a reading run on into another, or
+// hex readings other than all of them are none.
+TEST(ReadingFields, TheReadingsAReplyCarries)
+{
+    using V = std::vector<std::string>;
+    const struct {
+        const char* data;
+        EReadingForm form;
+        std::optional<V> want;
+    } cases[] = {
+        {"+025.50+001.25-010.00", EReadingForm::Decimal, V{"+025.50", "+001.25", "-010.00"}},
+        {"+1.0", EReadingForm::Decimal, V{"+1.0"}},
+        {"+1.0+2.0+3.0+4.0+5.0+6.0+7.0+8.0", EReadingForm::Decimal,
+         V{"+1.0", "+2.0", "+3.0", "+4.0", "+5.0", "+6.0", "+7.0", "+8.0"}},
+        {"+1.0+2.0+3.0+4.0+5.0+6.0+7.0+8.0+9.0", EReadingForm::Decimal, std::nullopt},
+        {"+025.50+001.", EReadingForm::Decimal, std::nullopt},
+        {"", EReadingForm::Decimal, std::nullopt},
+        {"025.50", EReadingForm::Decimal, std::nullopt},
+        {"00010002000300040005000600070008", EReadingForm::Hex,
+         V{"0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008"}},
+        {"000100020003", EReadingForm::Hex, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadingsCarried(c.data, 8, c.form), c.want) << c.data;
+}
+
+// "@AADI" read at its places: the first length digits are hex digits, and whatever follows them
+// is not read ("!01200000": the mode 2, both outputs off).
+TEST(ReadingFields, TheDigitalStateAtItsPlaces)
+{
+    struct Case {
+        const char* data;
+        size_t length;
+        bool want;
+    } cases[] = {
+        {"200000", 1, true}, {"200000", 3, true}, {"2", 1, true},        {"00A01", 5, true},
+        {"003*#", 3, true},  {"20", 3, false},    {"*#", 1, false},      {"0G0", 3, false},
+        {"", 1, false},      {"0a0", 3, false},   {"+0500.0", 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HoldsAtPlaces(c.data, std::string(c.length, 'H')), c.want)
+            << c.data << " " << c.length;
+}
+
+// A reply read at its places, whatever follows them: each place holds its kind.
+TEST(ReadingFields, APlaceHoldsItsKind)
+{
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool want;
+    } cases[] = {
+        {"3108", "?HHH", true},   {"31080", "?HHH", true}, {"X108", "?HHH", true},
+        {"4.000", "?HHH", false}, {"310", "?HHH", false},  {"31a8", "?HHH", false},
+        {"098", "HHH", true},     {"0F", "HH", true},      {"4H", "AA", true},
+        {"4h", "AA", false},      {"025", "999", true},    {"02A", "999", false},
+        {"", "", true},           {"*#", "HH", false},     {"*#", "??", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HoldsAtPlaces(c.text, c.pattern), c.want) << c.text << " " << c.pattern;
+}

@@ -1,6 +1,7 @@
 // What sets each per-channel-type ASCII dialog of the temperature families apart, and the pattern's
 // checks run on each: every way of closing, the typed-address check and the settings round trip.
 #include "PerChannelAsciiCases.h"
+#include "SpoiltLine.h"
 
 #include "SearchWindow.h"
 #include "rtd/M6307p.h"
@@ -222,13 +223,45 @@ TEST_F(PerChannelAscii, TheRangeDialogReadsEachChannelsRangeThenPolls)
     Close(*dlg);
 }
 
+// A channel's range read lost (silence, the late reply of another request) is asked again at
+// once, and the lists show the module's ranges; one answered by replies of another shape up to its
+// last try leaves that list as it was, and the read goes on to the next channel.
+TEST_F(PerChannelAscii, ALostRangeReadIsAskedAgainUntilItsLastTry)
+{
+    const SDialogCase& c = Case("CM6307p");
+    struct Case {
+        ESpoil spoil;
+        int count;
+        int sends; // of "$018C2"
+        int row;   // CH2's list at the end
+    } cases[] = {
+        {ESpoil::Silent, 2, 3, 9}, {ESpoil::Late, 1, 2, 9}, {ESpoil::Misfit, INT_MAX, 3, -1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(SpoilName(k.spoil));
+        CSimModule& module = Module(c);
+        module.SetChannelType(2, 0x2C);
+        std::vector<std::string> wire;
+        {
+            CSpoiltLine line(k.spoil, "$018C2", k.count);
+            auto dlg = Open(c, Block(c));
+            Tick(*dlg, 12);
+            wire = TakeRequests();
+            EXPECT_EQ(TypeRow(*dlg, 2), k.row);
+            EXPECT_EQ(TypeRow(*dlg, 3), 0);
+            Close(*dlg);
+        }
+        EXPECT_EQ(std::ranges::count(wire, "$018C2"), k.sends);
+        EXPECT_EQ(std::ranges::count(wire, "$018C5"), 1);
+    }
+}
+
 TEST_F(PerChannelAscii, ARangeTheModuleDoesNotReportLeavesItsListAsItWas)
 {
     const SDialogCase& c = Case("CM6307p");
-    CSimModule& module = m_bus.Add(c.sim, 1, 9600);
+    m_bus.Add(c.sim, 1, 9600);
     auto dlg = Open(c, Block(c));
     Tick(*dlg);
-    module.Faults().nSilentAfter = 0; // from channel 1 on
+    CSpoiltLine line(ESpoil::Refused, "$018C", INT_MAX); // from channel 1 on
     Tick(*dlg, 6);
     EXPECT_EQ(TypeRow(*dlg, 0), 0);
     for (int ch = 1; ch < 6; ++ch) EXPECT_EQ(TypeRow(*dlg, ch), -1) << ch;

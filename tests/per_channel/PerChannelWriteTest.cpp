@@ -1,7 +1,9 @@
 // The writes of both per-channel engines under every fault of the line or the module: a channel's
 // type and the enable mask go out once, and again once per poll the module answered, until the
-// module hears or refuses them; the list or box keeps the operator's choice meanwhile, shows the
-// module's own again after a refusal, and the module ends with the operator's value or its own.
+// module hears or refuses them or their third send is not heard either; the list or box keeps the
+// operator's choice meanwhile, shows the module's own again after a refusal or once given up, the
+// Respond field says how the write ended, and the module ends with the operator's value or its
+// own.
 #include "PerChannelAsciiCases.h"
 #include "WriteFaults.h"
 #include "analog_input/M6384pModbus.h"
@@ -81,12 +83,22 @@ TEST_F(PerChannelAscii, TheTypeAndMaskWritesUnderEveryFault)
                     mask ? MaskWrite<CSimModule>("$01503", MaskIs03) : TypeWrite(c, moduleRow);
                 std::string wire = Format("$017C%dR%s", c.change.channel, c.change.code);
                 if (!mask) write.pszWrite = wire.c_str();
-                ExpectWriteCase(*dlg, module, m_link, f, write, ELinkKind::Ascii);
+                SWriteRun run = RunWrite(
+                    *dlg, module, m_link, f, write.pszWrite, ELinkKind::Ascii,
+                    [&] { write.ask(*dlg); }, write.shown(*dlg), [&] { return Respond(*dlg); });
+                ExpectWriteRun(run, f, write.strAsked, write.strRefused);
+                EXPECT_EQ(write.done(module), WriteCarriedOut(f));
+                // Refused or given up, the write says so as a refusal.
+                if (mask) {
+                    ExpectWriteText(run, f, "Enable/Disable Channels Successful",
+                                    "Enable/Disable Channels UnSuccessful");
+                } else {
+                    ExpectWriteText(run, f, "Change Successful", "Change UnSuccessful");
+                }
                 // The search's list of types takes only a type the module heard.
                 if (!mask && c.pTypes) {
-                    bool heard = f.eKind != EWriteFault::Refused;
                     EXPECT_EQ((m_frame.*c.pTypes)[static_cast<size_t>(c.change.channel)],
-                              heard ? c.change.code : c.types[c.change.channel]);
+                              WriteCarriedOut(f) ? c.change.code : c.types[c.change.channel]);
                 }
                 Close(*dlg);
             }
@@ -138,5 +150,75 @@ TEST_F(PerChannelAscii, TheModbusMaskWriteUnderEveryFault)
                                     ELinkKind::Rtu);
         dlg.OnCancel();
         m_link.Attach(1, m_bus);
+    }
+}
+
+// Every reply to a write spoilt for good (late, from another address, padded, stale, and cut or of
+// another lead where that spoils it: an ASCII "!01" cut is whole, a Modbus reply has no lead):
+// each engine's type and mask writes go out three times at most, with an answered poll between
+// two of them, and the list or box shows the module's value again once given up.
+TEST_F(PerChannelAscii, AWriteWhoseRepliesNeverFitGoesOutThreeTimesAtMost)
+{
+    struct SWrite {
+        const char* name;
+        std::function<std::unique_ptr<CDialog>()> open;
+        std::function<void(CDialog&)> ask;
+        const char* start;
+        std::function<std::string(CDialog&)> shown;
+        const char* module;
+    };
+    const SDialogCase& c = kCases[0]; // the 4384P over ASCII
+    auto ascii = [this, &c] {
+        CSimModule& module = Module(c);
+        SetMask(module, 0x01);
+        auto dlg = Open(c, Block(c));
+        StartPolling(*dlg, c);
+        return dlg;
+    };
+    auto modbus = [this] {
+        m_caseBus = std::make_unique<CSimBus>();
+        CSimModule& module = m_caseBus->Add("6384P", 1, 9600, ESimProtocol::Rtu);
+        SetMask(module, 0x01);
+        module.SetChannelType(2, 0x08);
+        m_link.Attach(1, *m_caseBus);
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "FF", "0", "4384A"};
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog("CM6384pModbus");
+        dlg->Create(IDD_M6384P_MODBUS);
+        Tick(*dlg, 4);
+        return dlg;
+    };
+    auto choose = [](int channel, int row) {
+        return [=](CDialog& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, IDC_PC_TYPE0 + channel, row)); };
+    };
+    auto click = [](CDialog& dlg) { ASSERT_TRUE(ui::Click(dlg, kPcCheckIds[1])); };
+    auto row = [](int channel) { return [=](CDialog& dlg) { return RowShown(dlg, channel)(); }; };
+    auto box = [](CDialog& dlg) { return BoxShown(dlg, 1)(); };
+    const SWrite writes[] = {
+        {"ASCII type", ascii, choose(3, 2), "$017C3R09", row(3), "3"},
+        {"ASCII mask", ascii, click, "$01503", box, "0"},
+        {"Modbus type", modbus, choose(2, 3), "01 06 00 CA 00 0A", row(2), "1"},
+        {"Modbus mask", modbus, click, "01 06 00 DC 00 03", box, "0"},
+    };
+    for (const SWrite& w : writes) {
+        bool rtu = std::string(w.name).starts_with("Modbus");
+        for (ESpoil spoil : {rtu ? ESpoil::Cut : ESpoil::OtherLead, ESpoil::Late,
+                             ESpoil::OtherAddress, ESpoil::Padded, ESpoil::Stale}) {
+            SCOPED_TRACE(std::string(w.name) + ", " + SpoilName(spoil));
+            std::unique_ptr<CDialog> dlg = w.open();
+            std::vector<std::string> wire;
+            {
+                CSpoiltLine line(spoil, w.start, INT_MAX);
+                TakeRequests();
+                w.ask(*dlg);
+                Tick(*dlg, 24);
+                wire = TakeRequests();
+            }
+            auto isWrite = [&](const std::string& r) { return r.starts_with(w.start); };
+            EXPECT_LE(std::ranges::count_if(wire, isWrite), kMostSends);
+            for (size_t i = 1; i < wire.size(); ++i)
+                EXPECT_FALSE(isWrite(wire[i]) && isWrite(wire[i - 1])) << "back to back";
+            EXPECT_EQ(w.shown(*dlg), w.module) << "given up: the module's value";
+            Close(*dlg);
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include "AsciiCommand.h"
 #include "LateLine.h"
 #include "PowerMeterTestUtil.h"
+#include "QuotedLine.h"
 #include "Resource.h"
 #include "SimPowerMeter.h"
 #include "Strings.h"
@@ -173,8 +174,8 @@ TEST_F(M63508, RepliesOneRequestLateLeaveEveryBoxAsItWas)
 }
 
 // A reply of the right lead but not of its group's length, or with a character that is no hex
-// digit, shows nothing and starts the cycle again, as a missed one does.
-TEST_F(M63508, AGroupReplyOfAnotherShapeIsAMissedExchange)
+// digit, shows nothing, as a missed one does, and the cycle goes on to the next group.
+TEST_F(M63508, AGroupReplyOfAnotherShapeShowsNothingAndTheCycleGoesOn)
 {
     for (const char* reply : {">59DE", ">59DE59DE59DE59DE59DE59DE59DE59DE",
                               ">59DE59DE59DE59DE59DE59DE59DG", "!0159DE59DE59DE59DE59DE59DE59DE"}) {
@@ -191,7 +192,7 @@ TEST_F(M63508, AGroupReplyOfAnotherShapeIsAMissedExchange)
         TakeRequests();
         Tick(dlg, 2);
         EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_V1), "");
-        EXPECT_EQ(TakeRequests(), (Requests{"#01A", "#01A"}));
+        EXPECT_EQ(TakeRequests(), (Requests{"#01B", "#01C"}));
         dlg.OnCancel();
     }
 }
@@ -224,6 +225,9 @@ TEST_F(M63508, RatiosAreReadAndWrittenWithoutTheChecksum)
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
+// The meter takes its ratio requests without the checksum also while it is on, and ends its
+// replies in its digits ("!0100644C", "!0182"): each request goes out once, the ratio read shows,
+// and the cycle goes on through groups B to F.
 TEST_F(M63508, RatioRequestsGoWithoutTheChecksumEvenWhenItIsOn)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1, true);
@@ -233,9 +237,18 @@ TEST_F(M63508, RatioRequestsGoWithoutTheChecksumEvenWhenItIsOn)
     ui::Click(m_dlg, IDC_PM_SET_PT);
     TakeRequests();
     Tick(m_dlg, 2);
-    // The meter ignores a request without its checksum; polling goes on.
     EXPECT_EQ(TakeRequests(), (Requests{"$0150064", Wire("#01A", true)}));
-    EXPECT_EQ(meter.PtRatio(), 1);
+    EXPECT_EQ(meter.PtRatio(), 100);
+    ui::Click(m_dlg, IDC_PM_READ_PT);
+    Tick(m_dlg, 7);
+    Requests cycle;
+    for (const char* group : {"#01A", "#01B", "#01C", "#01D", "#01E", "#01F"})
+        cycle.push_back(Wire(group, true));
+    cycle.insert(cycle.begin(), "$013");
+    EXPECT_EQ(TakeRequests(), cycle);
+    EXPECT_EQ(Text(IDC_PM_PT_READ), "100");
+    EXPECT_EQ(Text(IDC_PM_STATUS), "");
+    EXPECT_NE(Text(IDC_PM_F), "");
 }
 
 TEST_F(M63508, ATypedRatioOutside16BitsOrNotANumberIsRefusedAndNothingIsSent)
@@ -257,9 +270,12 @@ TEST_F(M63508, ATypedRatioOutside16BitsOrNotANumberIsRefusedAndNothingIsSent)
     EXPECT_EQ(m_boxes.Texts().at(0), "The ratio must be a number from 0 to 65535!");
 }
 
+// A ratio reply without its four digits is asked for again, twice at most: one that keeps coming
+// back so is a read error, and a good one after it is read.
 TEST_F(M63508, ARatioReplyWithoutItsDigitsIsAReadError)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
+    meter.SetPtRatio(100);
     Open({"01", "06", "0", "01", "0", "6530"});
     struct SSpoilt {
         const char* what;
@@ -271,15 +287,22 @@ TEST_F(M63508, ARatioReplyWithoutItsDigitsIsAReadError)
         {"padded", {.nLongTo = 9}}, // "!01" and six digits: no ratio of four
     };
     for (const SSpoilt& s : spoilt) {
-        SCOPED_TRACE(s.what);
-        m_dlg.SetDlgItemText(IDC_PM_STATUS, "");
-        ui::Click(m_dlg, IDC_PM_READ_PT);
-        meter.Faults() = s.faults;
-        Tick(m_dlg); // $013 goes out and the spoilt reply comes back
-        meter.Faults() = {};
-        Tick(m_dlg);
-        EXPECT_EQ(Text(IDC_PM_STATUS), "Read Error!");
-        EXPECT_EQ(Text(IDC_PM_PT_READ), "");
+        for (int spoiltSends : {3, 1}) {
+            SCOPED_TRACE(std::string(s.what) + " " + std::to_string(spoiltSends));
+            m_dlg.SetDlgItemText(IDC_PM_STATUS, "");
+            m_dlg.SetDlgItemText(IDC_PM_PT_READ, "");
+            Tick(m_dlg);
+            TakeRequests();
+            ui::Click(m_dlg, IDC_PM_READ_PT);
+            meter.Faults() = s.faults;
+            Tick(m_dlg, spoiltSends); // $013 goes out and the spoilt reply comes back
+            meter.Faults() = {};
+            Tick(m_dlg, 2);
+            Requests wire = TakeRequests();
+            EXPECT_EQ(std::ranges::count(wire, "$013"), spoiltSends == 3 ? 3 : 2);
+            EXPECT_EQ(Text(IDC_PM_STATUS), spoiltSends == 3 ? "Read Error!" : "");
+            EXPECT_EQ(Text(IDC_PM_PT_READ), spoiltSends == 3 ? "" : "100");
+        }
     }
 }
 
@@ -502,6 +525,56 @@ TEST_F(M63508, EnterClosesTheDialogLikeCancel)
     EXPECT_FALSE(m_dlg.IsTimerActive(kPollTimer));
     EXPECT_FALSE(m_link.IsAsciiOpen());
     EXPECT_FALSE(m_frame.m_bPowerMeterChanged);
+}
+
+// While the outputs' write waits for a meter that does not answer, the lamp shows the bit the click
+// asked for, and still once the meter has taken it.
+TEST_F(M63508, ALampShowsTheClickWhileItsWriteWaits)
+{
+    CSimPowerMeter& meter = AddMeter("6539", 1);
+    Open({"01", "06", "0", "01", "0", "6539"});
+    Tick(m_dlg, 8);
+    ASSERT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_OFF);
+    meter.Faults().nSilentAfter = 0;
+    ClickLamp(IDC_PM_OUTPUT0);
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_ON);
+    Tick(m_dlg, 4);
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_ON);
+    meter.Faults() = {};
+    Tick(m_dlg, 10);
+    EXPECT_EQ(meter.Outputs(), 1);
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_ON);
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT1), IDI_LAMP_OFF);
+}
+
+// Nothing tests the reply to a ratio's set: "!" and the address or ">" take it, and the set goes
+// out once.
+TEST_F(M63508, ARatioSetIsTakenByEitherAcknowledgement)
+{
+    struct Case {
+        int edit;
+        int button;
+        const char* write;
+        const char* reply;
+    } cases[] = {
+        {IDC_PM_PT_SET, IDC_PM_SET_PT, "$01500fa", ">"},
+        {IDC_PM_PT_SET, IDC_PM_SET_PT, "$01500fa", "!01"},
+        {IDC_PM_CT_SET, IDC_PM_SET_CT, "$01600fa", ">"},
+        {IDC_PM_CT_SET, IDC_PM_SET_CT, "$01600fa", "!01"},
+    };
+    AddMeter("6530", 1);
+    Open({"01", "06", "0", "01", "0", "6530"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.write) + " answered " + c.reply);
+        CQuotedLine line(c.write, c.reply, 1000);
+        Tick(m_dlg);
+        TakeRequests();
+        ui::Type(m_dlg, c.edit, "250");
+        ui::Click(m_dlg, c.button);
+        Tick(m_dlg, 8);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), c.write), 1);
+        EXPECT_EQ(Text(c.edit), "250");
+    }
 }
 
 TEST_F(M63508, ASettingAfterAMissedReplyGoesOutOnTheNextTick)

@@ -2,6 +2,7 @@
 #include "counter_power/M6530rtu.h"
 #include "ModuleFixture.h"
 #include "RtuFrame.h"
+#include "SpoiltLine.h"
 #include "counter_power/CounterPowerIds.h"
 
 #include "HexText.h"
@@ -136,6 +137,42 @@ TEST_F(M6530rtu, AShortReplyIsAMissedExchangeAndShowsNothing)
     for (int id : {IDC_PM_V1, IDC_PM_V2, IDC_PM_V3, IDC_PM_I1}) EXPECT_EQ(Text(id), "") << id;
 }
 
+// An exception to one group, or a reply cut short, is no silence: the group's boxes show what
+// silence shows (they keep what they had), and the cycle goes on to the next group, so the
+// groups after it (the energies of group 5 among them) are read all the same.
+TEST_F(M6530rtu, AnExceptionOrAShortReplyLetsTheCycleGoOn)
+{
+    struct Case {
+        const char* what;
+        ESpoil spoil;
+        const char* group; // the request's start
+        int box;           // a box of the group
+    } cases[] = {
+        {"exception to group 1", ESpoil::Refused, "01 03 03 07", IDC_PM_P1},
+        {"short reply to group 4", ESpoil::Cut, "01 03 03 16", IDC_PM_F},
+        {"short reply to group 5", ESpoil::Cut, "01 03 03 1A", IDC_PM_EPI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSimBus bus;
+        bus.Add("6530", 1, 9600, ESimProtocol::Rtu);
+        m_link.Attach(1, bus);
+        CSpoiltLine line(c.spoil, c.group, INT_MAX);
+        m_frame.m_strPowerMeterParams = {"6530", "01", "9600", "", "", ""};
+        CM6530rtu dlg;
+        dlg.Create(IDD_M6530RTU);
+        Tick(dlg, 14);
+        EXPECT_EQ(TakeRequests(),
+                  RtuFrames({"010303000007", "010303070005", "0103030C0005", "010303110005",
+                             "010303160004", "0103031A0008", "010303000007", "010303070005",
+                             "0103030C0005", "010303110005", "010303160004", "0103031A0008",
+                             "010303000007", "010303070005", "0103030C0005"}));
+        for (int box : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_F, IDC_PM_EPI})
+            EXPECT_EQ(dlg.GetDlgItemText(box).empty(), box == c.box) << box;
+        dlg.OnCancel();
+    }
+}
+
 TEST_F(M6530rtu, AMissedReplyRestartsTheCycleAtGroupZero)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
@@ -162,7 +199,8 @@ TEST_F(M6530rtu, TheAddressWriteIsJudgedByItsOwnReply)
         {"17", "0A0608120011", 0, "Setting Configuration OK!", 0x11},
         // Address 0 is the broadcast: the meter refuses it with an exception reply.
         {"0", "0A0608120000", 0, kConfigurationError, 0x0A},
-        {"17", "0A0608120011", 1, kConfigurationError, 0x0A},
+        // A meter that took its new address answers there, not here: silence takes the write.
+        {"17", "0A0608120011", 1, "Setting Configuration OK!", 0x0A},
         {"17", "0A0608120011", 2, kConfigurationError, 0x0A},
     };
     for (const Case& c : cases) {

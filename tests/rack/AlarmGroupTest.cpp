@@ -5,9 +5,13 @@
 #include "rack/V1300.h"
 #include "rack/V1384H.h"
 
+#include "DeafLine.h"
+#include "SpoiltLine.h"
 #include "UiDriver.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -236,6 +240,46 @@ TEST_P(AlarmGroup, UpdateChainSendsEachLinkAndReportsEveryOutcome)
         }
         m_boxes.m_onBox = nullptr;
         if (Dlg().IsRunning()) Dlg().OnCancel();
+    }
+}
+
+// A link of the Update chain after its first is a write like any: not heard, it waits for the
+// module to answer the dialog's poll and goes out again, and the chain goes on from its answer;
+// answered three times by replies that do not acknowledge it, it is given up as if refused: its
+// failure text, the control showing the module's type again, and the chain going on.
+TEST_P(AlarmGroup, ALaterLinkNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit)
+{
+    const std::string link = Req("C0ALL");
+    struct Case {
+        const char* name;
+        bool misfit;
+        long sends;
+        char moduleLow;
+        std::vector<std::string> boxes;
+        int lowRow;
+    } cases[] = {
+        {"not heard once", false, 2, 'L', {"Setting Alarm OK!"}, 1},
+        {"misfits", true, 3, 'M', {"Setting AlarmLType Fail!", "Setting Alarm OK!"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh('M', 'M', {});
+        std::optional<CSpoiltLine> silent;
+        std::optional<CDeafLine> deaf;
+        if (c.misfit)
+            deaf.emplace(*m_pRack, CDeafLine::EReply::Misfit, link, INT_MAX);
+        else
+            silent.emplace(ESpoil::Silent, link, 1);
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_LOW_TYPE, 1));
+        ASSERT_TRUE(ui::Click(Dlg(), rack_alarm::IDC_UPDATE));
+        for (int i = 0; i < 20 && Dlg().IsRunning(); ++i) Tick(Dlg());
+        EXPECT_EQ(std::ranges::count(TakeRequests(), link), c.sends);
+        EXPECT_EQ(m_boxes.Texts(), c.boxes);
+        EXPECT_EQ(Module().Channel(0).low.cType, c.moduleLow);
+        if (Dlg().IsRunning()) {
+            EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), c.lowRow);
+            Dlg().OnCancel();
+        }
     }
 }
 

@@ -3,7 +3,8 @@
 // and replies cut short, padded or from elsewhere. A reply that holds what the reader reads, in its
 // places and its form, is read in any width up to a few characters past those places (where a
 // reply's width is the module's fixed form, another width is none); any other, a reply with a
-// long run of other text after it included, shows, and asks, exactly what silence shows and asks.
+// long run of other text after it included, shows, and asks, exactly what a reply no reader takes
+// shows and asks (a read the dialog needs goes out three times at most, then it goes on).
 #include "RackFixture.h"
 #include "ScreenTexts.h"
 #include "ScriptedLine.h"
@@ -76,7 +77,7 @@ struct SForm {
     const char* pszRequest;
     const char* pszReply;
     int nShown;           // the control that shows what the reply carries
-    const char* pszShown; // what it shows; null: the reply answers nothing, as silence
+    const char* pszShown; // what it shows; null: the reply answers nothing, as a misfit
 };
 
 void PrintTo(const SForm& form, std::ostream* os)
@@ -88,7 +89,7 @@ constexpr int kDi0 = rack_dio::kInputLampIds[0];
 constexpr int kDo0 = rack_dio::kOutputLampIds[0];
 constexpr int kAiValue0 = rack_analog::kChannelIds[0].nValue;
 constexpr int kAiValue1 = rack_analog::kChannelIds[1].nValue;
-constexpr const char* kAsSilence = nullptr;
+constexpr const char* kAsMisfit = nullptr;
 constexpr const char* kSlotsShown = "1327,1359,1323,1300,1384H";
 
 const SForm kForms[] = {
@@ -97,31 +98,32 @@ const SForm kForms[] = {
     {"main", "$502", "!50000400", rack_main::IDC_PROTOCOL, "MODBUS"},
     {"main", "$502", "!500004", rack_main::IDC_PROTOCOL, "MODBUS"},
     {"main", "$502", "!50060600", rack_main::IDC_PROTOCOL, ""}, // a digit of no row: answered
-    {"main", "$502", "!5000040567890123456789", rack_main::IDC_PROTOCOL, kAsSilence},
-    {"main", "$502", "!500", rack_main::IDC_PROTOCOL, kAsSilence},
-    {"main", "$502", "!5100040", rack_main::IDC_PROTOCOL, kAsSilence},
-    {"main", "$502", ">00040", rack_main::IDC_PROTOCOL, kAsSilence},
+    {"main", "$502", "!5000040567890123456789", rack_main::IDC_PROTOCOL, kAsMisfit},
+    {"main", "$502", "!500", rack_main::IDC_PROTOCOL, kAsMisfit},
+    {"main", "$502", "!5100040", rack_main::IDC_PROTOCOL, kAsMisfit},
+    {"main", "$502", ">00040", rack_main::IDC_PROTOCOL, kAsMisfit},
     // The Modbus parity, ">" and the address, its code's last two characters at places 4 and 5.
     {"main", "$50OU", ">5000C", rack_main::IDC_MODBUS_PARITY, "None Parity, 8 Bits, 1 Stop"},
     {"main", "$50OU", ">5000C0", rack_main::IDC_MODBUS_PARITY, "None Parity, 8 Bits, 1 Stop"},
-    {"main", "$50OU", ">5004C567890123456789", rack_main::IDC_MODBUS_PARITY, kAsSilence},
-    {"main", "$50OU", ">500C", rack_main::IDC_MODBUS_PARITY, kAsSilence},
-    {"main", "$50OU", ">50", rack_main::IDC_MODBUS_PARITY, kAsSilence},
-    {"main", "$50OU", ">5100C", rack_main::IDC_MODBUS_PARITY, kAsSilence},
-    {"main", "$50OU", "!5000C", rack_main::IDC_MODBUS_PARITY, kAsSilence},
+    {"main", "$50OU", ">5004C567890123456789", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
+    {"main", "$50OU", ">500C", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
+    {"main", "$50OU", ">50", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
+    {"main", "$50OU", ">5100C", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
+    {"main", "$50OU", "!5000C", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
     // The watchdog time-out: its last three digits.
     {"main", "$50XR", "!50010", rack_main::IDC_WDT_TIMEOUT, "010"},
     {"main", "$50XR", "!500025", rack_main::IDC_WDT_TIMEOUT, "025"},
-    {"main", "$50XR", "!50010567890123456789", rack_main::IDC_WDT_TIMEOUT, kAsSilence},
-    {"main", "$50XR", "!5010", rack_main::IDC_WDT_TIMEOUT, kAsSilence},
-    {"main", "$50XR", "!50+10", rack_main::IDC_WDT_TIMEOUT, kAsSilence},
-    {"main", "$50XR", ">010", rack_main::IDC_WDT_TIMEOUT, kAsSilence},
-    {"main", "$50XR", "!51010", rack_main::IDC_WDT_TIMEOUT, kAsSilence},
+    {"main", "$50XR", "!50010567890123456789", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
+    {"main", "$50XR", "!5010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
+    {"main", "$50XR", "!50+10", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
+    {"main", "$50XR", ">010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
+    {"main", "$50XR", "!51010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
     // The slot enables: two hex digits, nothing more. "81" ticks slots 0 and 7.
     {"main", "$50XER", "!5081", rack_main::kWdtBoxIds[7], "checked"},
-    {"main", "$50XER", "!50810", rack_main::kWdtBoxIds[7], kAsSilence},
-    {"main", "$50XER", "!508", rack_main::kWdtBoxIds[7], kAsSilence},
-    // The slot table: eight two-character codes, nothing more.
+    {"main", "$50XER", "!50810", rack_main::kWdtBoxIds[7], kAsMisfit},
+    {"main", "$50XER", "!508", rack_main::kWdtBoxIds[7], kAsMisfit},
+    // The slot table: eight two-character codes at most, nothing more; a unit with fewer slots
+    // sends fewer, and the slot whose code is cut short is listed with what is left of it.
     {"main", "$50T",
      "!5027592380"
      "4HFFFFFF",
@@ -129,99 +131,106 @@ const SForm kForms[] = {
     {"main", "$50T",
      "!5027592380"
      "4HFFFFFFF",
-     rack_main::IDC_LIST, kAsSilence},
+     rack_main::IDC_LIST, kAsMisfit},
     {"main", "$50T",
      "!5027592380"
      "4HFFFFF",
-     rack_main::IDC_LIST, kAsSilence},
+     rack_main::IDC_LIST, "1327,1359,1323,1300,1384H,13F"},
+    {"main", "$50T", "!502759", rack_main::IDC_LIST, "1327,1359,13,13,13,13,13,13"},
+    {"main", "$50T", "!50*#", rack_main::IDC_LIST, kAsMisfit},
+    // The time-out has three digits, or four; a longer reply is another's ("$502"'s, late).
+    {"main", "$50XR", "!5000040", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
 
     // The digital slots' status: four hex digits, nothing more. "8001" lights DO15 and DO0.
     {"1327", "$50S06", "!508001", kDo0, "red"},
-    {"1327", "$50S06", "!5080010", kDo0, kAsSilence},
-    {"1327", "$50S06", "!50800", kDo0, kAsSilence},
+    {"1327", "$50S06", "!5080010", kDo0, kAsMisfit},
+    {"1327", "$50S06", "!50800", kDo0, kAsMisfit},
     {"1323", "$50S26", "!5000FF", kDi0, "red"},
-    {"1323", "$50S26", "!5000FF567890123456789", kDi0, kAsSilence},
-    {"1323", "$50S26", ">00FF", kDi0, kAsSilence},
+    {"1323", "$50S26", "!5000FF567890123456789", kDi0, kAsMisfit},
+    {"1323", "$50S26", ">00FF", kDi0, kAsMisfit},
     // The 1323's directions, read at places 3 to 6 and asked until they come: with "5" at place 6
     // channel 0 is an input.
     {"1323", "$50S27", "!5000FF", kDi0, "red"},
     {"1323", "$50S27", "!500005", kDi0, "red"},
     {"1323", "$50S27", "!5000FF0", kDi0, "red"},
-    {"1323", "$50S27", "!5000FF567890123456789", kDi0, kAsSilence},
-    {"1323", "$50S27", "!5000F", kDi0, kAsSilence},
-    {"1323", "$50S27", "!500", kDi0, kAsSilence},
-    {"1323", "$50S27", ">00FF", kDi0, kAsSilence},
+    {"1323", "$50S27", "!5000FF567890123456789", kDi0, kAsMisfit},
+    {"1323", "$50S27", "!5000F", kDi0, kAsMisfit},
+    {"1323", "$50S27", "!500", kDi0, kAsMisfit},
+    {"1323", "$50S27", ">00FF", kDi0, kAsMisfit},
     // The watchdog output pattern, read at the same places.
     {"1323", "$50XS2", "!500081", rack_dio::kWdtBoxIds[0], "checked"},
     {"1323", "$50XS2", "!5000810", rack_dio::kWdtBoxIds[0], "checked"},
-    {"1323", "$50XS2", "!50008", rack_dio::kWdtBoxIds[0], kAsSilence},
-    {"1323", "$50XS2", "!5100081", rack_dio::kWdtBoxIds[0], kAsSilence},
+    {"1323", "$50XS2", "!50008", rack_dio::kWdtBoxIds[0], kAsMisfit},
+    {"1323", "$50XS2", "!5100081", rack_dio::kWdtBoxIds[0], kAsMisfit},
 
     // The 1359: a channel's configuration, the range digit at place 4 and the slew code after it.
     {"1359", "$50S1C0B", "!503108", rack_ao::kChannelIds[0].nRange, "4 ~ 20 mA"},
     {"1359", "$50S1C0B", "!5031080", rack_ao::kChannelIds[0].nRange, "4 ~ 20 mA"},
-    {"1359", "$50S1C0B", "!503208567890123456789", rack_ao::kChannelIds[0].nRange, kAsSilence},
-    {"1359", "$50S1C0B", "!50310", rack_ao::kChannelIds[0].nRange, kAsSilence},
-    {"1359", "$50S1C0B", "!503", rack_ao::kChannelIds[0].nRange, kAsSilence},
-    {"1359", "$50S1C0B", ">3108", rack_ao::kChannelIds[0].nRange, kAsSilence},
+    {"1359", "$50S1C0B", "!503208567890123456789", rack_ao::kChannelIds[0].nRange, kAsMisfit},
+    {"1359", "$50S1C0B", "!50310", rack_ao::kChannelIds[0].nRange, kAsMisfit},
+    {"1359", "$50S1C0B", "!503", rack_ao::kChannelIds[0].nRange, kAsMisfit},
+    {"1359", "$50S1C0B", ">3108", rack_ao::kChannelIds[0].nRange, kAsMisfit},
+    {"1359", "$50S1C0B", "!5004.000", rack_ao::kChannelIds[0].nRange, kAsMisfit},
+    {"1359", "$50S1C0B", "!503X08", rack_ao::kChannelIds[0].nRange, kAsMisfit},
     // Its output read back: a number with its point, of any width.
     {"1359", "$50S1C06", "!5004.000", rack_ao::kChannelIds[0].nReadBack, "04.000"},
     {"1359", "$50S1C06", "!50004.000", rack_ao::kChannelIds[0].nReadBack, "004.000"},
     {"1359", "$50S1C06", "!504.000", rack_ao::kChannelIds[0].nReadBack, "4.000"},
     {"1359", "$50S1C06", "!50+04.000", rack_ao::kChannelIds[0].nReadBack, "+04.000"},
-    {"1359", "$50S1C06", "!500", rack_ao::kChannelIds[0].nReadBack, kAsSilence},
-    {"1359", "$50S1C06", "!503108", rack_ao::kChannelIds[0].nReadBack, kAsSilence},
-    {"1359", "$50S1C06", ">04.000", rack_ao::kChannelIds[0].nReadBack, kAsSilence},
+    {"1359", "$50S1C06", "!500", rack_ao::kChannelIds[0].nReadBack, kAsMisfit},
+    {"1359", "$50S1C06", "!503108", rack_ao::kChannelIds[0].nReadBack, kAsMisfit},
+    {"1359", "$50S1C06", ">04.000", rack_ao::kChannelIds[0].nReadBack, kAsMisfit},
 
     // The 1300: its configuration, the range code at places 3 and 4, integration and format after.
     {"1300", "$50S3B", "!502383", rack_ai::IDC_RTD_RANGE, "Pt.00385 0~600'C"},
     {"1300", "$50S3B", "!5023830", rack_ai::IDC_RTD_RANGE, "Pt.00385 0~600'C"},
-    {"1300", "$50S3B", "!502383567890123456789", rack_ai::IDC_RTD_RANGE, kAsSilence},
-    {"1300", "$50S3B", "!50238", rack_ai::IDC_RTD_RANGE, kAsSilence},
-    {"1300", "$50S3B", "!512383", rack_ai::IDC_RTD_RANGE, kAsSilence},
+    {"1300", "$50S3B", "!502383567890123456789", rack_ai::IDC_RTD_RANGE, kAsMisfit},
+    {"1300", "$50S3B", "!50238", rack_ai::IDC_RTD_RANGE, kAsMisfit},
+    {"1300", "$50S3B", "!512383", rack_ai::IDC_RTD_RANGE, kAsMisfit},
+    {"1300", "$50S3B", "!5023*#", rack_ai::IDC_RTD_RANGE, kAsMisfit},
     // A channel's reading: a sign, digits and a point, of any width.
     {"1300", "#50S3C0", ">+090.50", kAiValue0, "+090.50"},
     {"1300", "#50S3C0", ">+012.34", kAiValue0, "+012.34"},
     {"1300", "#50S3C0", ">+0090.50", kAiValue0, "+0090.50"},
     {"1300", "#50S3C0", ">+90.50", kAiValue0, "+90.50"},
-    {"1300", "#50S3C0", ">+090.50567890123456789", kAiValue0, kAsSilence},
-    {"1300", "#50S3C0", ">+09", kAiValue0, kAsSilence},
-    {"1300", "#50S3C0", ">+090.5.0", kAiValue0, kAsSilence},
-    {"1300", "#50S3C0", "!50+090.50", kAiValue0, kAsSilence},
+    {"1300", "#50S3C0", ">+090.50567890123456789", kAiValue0, kAsMisfit},
+    {"1300", "#50S3C0", ">+09", kAiValue0, kAsMisfit},
+    {"1300", "#50S3C0", ">+090.5.0", kAiValue0, kAsMisfit},
+    {"1300", "#50S3C0", "!50+090.50", kAiValue0, kAsMisfit},
     // A channel's alarm status at places 3 and 4.
     {"1300", "$50S3C0S", "!5010", rack_analog::kChannelIds[0].nHighLamp, "red"},
     {"1300", "$50S3C0S", "!50100", rack_analog::kChannelIds[0].nHighLamp, "red"},
-    {"1300", "$50S3C0S", "!501", rack_analog::kChannelIds[0].nHighLamp, kAsSilence},
-    {"1300", "$50S3C0S", ">10", rack_analog::kChannelIds[0].nHighLamp, kAsSilence},
+    {"1300", "$50S3C0S", "!501", rack_analog::kChannelIds[0].nHighLamp, kAsMisfit},
+    {"1300", "$50S3C0S", ">10", rack_analog::kChannelIds[0].nHighLamp, kAsMisfit},
     // An alarm's type letter at place 3.
     {"1300", "$50S3C0AH", "!50L", rack_alarm::IDC_HIGH_TYPE, "Latch"},
     {"1300", "$50S3C0AH", "!50L0", rack_alarm::IDC_HIGH_TYPE, "Latch"},
-    {"1300", "$50S3C0AH", "!50", rack_alarm::IDC_HIGH_TYPE, kAsSilence},
-    {"1300", "$50S3C0AH", ">L", rack_alarm::IDC_HIGH_TYPE, kAsSilence},
+    {"1300", "$50S3C0AH", "!50", rack_alarm::IDC_HIGH_TYPE, kAsMisfit},
+    {"1300", "$50S3C0AH", ">L", rack_alarm::IDC_HIGH_TYPE, kAsMisfit},
 
     // The 1384H: its configuration, the format digit at place 6, asked until it comes.
     {"1384H", "$50S4B", "!50FF02", rack_speed::IDC_FORMAT, "Two's Complement"},
     {"1384H", "$50S4B", "!50FF020", rack_speed::IDC_FORMAT, "Two's Complement"},
-    {"1384H", "$50S4B", "!50FF02567890123456789", rack_speed::IDC_FORMAT, kAsSilence},
-    {"1384H", "$50S4B", "!50FF0", rack_speed::IDC_FORMAT, kAsSilence},
-    {"1384H", "$50S4B", ">FF02", rack_speed::IDC_FORMAT, kAsSilence},
+    {"1384H", "$50S4B", "!50FF02567890123456789", rack_speed::IDC_FORMAT, kAsMisfit},
+    {"1384H", "$50S4B", "!50FF0", rack_speed::IDC_FORMAT, kAsMisfit},
+    {"1384H", "$50S4B", ">FF02", rack_speed::IDC_FORMAT, kAsMisfit},
     // A channel's range code at place 4, asked until it comes.
     {"1384H", "$50S4C0B", "!500A", rack_analog::kChannelIds[0].nSpeedRange, "0~20mA"},
     {"1384H", "$50S4C0B", "!500A0", rack_analog::kChannelIds[0].nSpeedRange, "0~20mA"},
     {"1384H", "$50S4C0B", "!500A567890123456789", rack_analog::kChannelIds[0].nSpeedRange,
-     kAsSilence},
-    {"1384H", "$50S4C0B", "!500", rack_analog::kChannelIds[0].nSpeedRange, kAsSilence},
-    {"1384H", "$50S4C0B", "!510A", rack_analog::kChannelIds[0].nSpeedRange, kAsSilence},
+     kAsMisfit},
+    {"1384H", "$50S4C0B", "!500", rack_analog::kChannelIds[0].nSpeedRange, kAsMisfit},
+    {"1384H", "$50S4C0B", "!510A", rack_analog::kChannelIds[0].nSpeedRange, kAsMisfit},
     // Readings of any width; channel 1 shows seven characters at most.
     {"1384H", "#50S4C0", ">-012.500", kAiValue0, "-012.500"},
     {"1384H", "#50S4C0", ">-0012.500", kAiValue0, "-0012.500"},
     {"1384H", "#50S4C0", ">-12.500", kAiValue0, "-12.500"},
     {"1384H", "#50S4C0", ">FF38", kAiValue0, "FF38"},
-    {"1384H", "#50S4C0", ">-01", kAiValue0, kAsSilence},
+    {"1384H", "#50S4C0", ">-01", kAiValue0, kAsMisfit},
     {"1384H", "#50S4C1", ">+001.500", kAiValue1, "+001.50"},
     {"1384H", "#50S4C1", ">+0001.500", kAiValue1, "+0001.5"},
     {"1384H", "#50S4C1", ">+01.500", kAiValue1, "+01.500"},
-    {"1384H", "#50S4C1", ">+00", kAiValue1, kAsSilence},
+    {"1384H", "#50S4C1", ">+00", kAiValue1, kAsMisfit},
 };
 
 // What a control shows: a list's first column, a list box's choice, a box's mark, a lamp's
@@ -293,7 +302,7 @@ protected:
     }
 };
 
-TEST_P(ReplyForms, AReplyIsReadWhereItHoldsWhatTheReaderReadsElseItIsSilence)
+TEST_P(ReplyForms, AReplyIsReadWhereItHoldsWhatTheReaderReadsElseItIsAMisfit)
 {
     const SForm& form = GetParam();
     SRun own = Run();
@@ -301,6 +310,11 @@ TEST_P(ReplyForms, AReplyIsReadWhereItHoldsWhatTheReaderReadsElseItIsSilence)
     {
         CSpoiltLine line(ESpoil::Silent, form.pszRequest, INT_MAX);
         silent = Run();
+    }
+    SRun misfit;
+    {
+        CSpoiltLine line(ESpoil::Misfit, form.pszRequest, INT_MAX);
+        misfit = Run();
     }
     CScriptedLine line(CScriptedLine::Answering(form.pszRequest, form.pszReply));
     SRun got = Run();
@@ -312,9 +326,9 @@ TEST_P(ReplyForms, AReplyIsReadWhereItHoldsWhatTheReaderReadsElseItIsSilence)
         }
         EXPECT_EQ(got.requests, own.requests) << "a read was asked again, or a step left out";
     } else {
-        EXPECT_EQ(got.strShown, silent.strShown);
-        EXPECT_EQ(got.screen, silent.screen);
-        EXPECT_EQ(got.requests, silent.requests);
+        EXPECT_EQ(got.strShown, misfit.strShown);
+        EXPECT_EQ(got.screen, misfit.screen);
+        EXPECT_EQ(got.requests, misfit.requests);
     }
 }
 

@@ -1,12 +1,15 @@
 // Slot dialogs given replies that stop right after their head ("!AA" alone, ">" alone to a data
 // request): no read finds what it reads in them, so each dialog shows, and asks, exactly what it
-// shows and asks while the unit is silent.
+// shows and asks when every reply is one no reader takes (a read it needs is asked three times at
+// most, then it goes on).
 #include "RackFixture.h"
 #include "ScreenTexts.h"
+#include "SpoiltLine.h"
 #include "rack/RackIds.h"
 
 #include "ModuleDialogs.h"
 
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -56,12 +59,14 @@ std::vector<int> AlarmLamps()
 class ShortReplies : public CRackFixture, public ::testing::WithParamInterface<SSlotDialog> {
 protected:
     ShortReplies() { OpenLine(); }
-    // The screen (texts, lamps) and the requests of a slot dialog in slot 0 over some ticks.
+    // The screen (texts, lamps) and the requests of a slot dialog in slot 0 over some ticks, its
+    // module terse, or answering every request with a misfit.
     std::pair<std::vector<std::string>, std::vector<std::string>> Run(bool terse)
     {
         const SSlotDialog& row = GetParam();
         if (terse) m_pRack->SetSlot(0, std::make_unique<CTerseSlot>());
-        m_pRack->Faults().nSilentAfter = terse ? -1 : 0;
+        std::optional<CSpoiltLine> misfits;
+        if (!terse) misfits.emplace(ESpoil::Misfit, [](const std::string&) { return true; });
         m_frame.*row.pBlock = {"50", row.model, "0", "", "", row.model};
         TakeRequests();
         std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
@@ -79,12 +84,12 @@ protected:
     }
 };
 
-TEST_P(ShortReplies, AReplyOfItsHeadAloneIsSilence)
+TEST_P(ShortReplies, AReplyOfItsHeadAloneIsAMisfit)
 {
-    auto silent = Run(false);
+    auto misfit = Run(false);
     auto terse = Run(true);
-    EXPECT_EQ(terse.first, silent.first);
-    EXPECT_EQ(terse.second, silent.second);
+    EXPECT_EQ(terse.first, misfit.first);
+    EXPECT_EQ(terse.second, misfit.second);
 }
 
 INSTANTIATE_TEST_SUITE_P(

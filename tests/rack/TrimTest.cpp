@@ -6,6 +6,7 @@
 
 #include "SpoiltLine.h"
 #include "UiDriver.h"
+#include "WriteFaults.h"
 
 namespace {
 
@@ -26,7 +27,8 @@ protected:
 
 } // namespace
 
-TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenTheStepRepeatsEveryTick)
+// A step goes out until the module acknowledges it: once on a line that answers.
+TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenEachStepUntilAcknowledged)
 {
     CTrim dlg(kTrim4mA);
     dlg.Create(IDD_RACK_TRIM4);
@@ -34,16 +36,60 @@ TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenTheStepRepeatsEveryTick)
     Tick(dlg, 3);
     EXPECT_TRUE(TakeRequests().empty());
     ui::Click(dlg, rack_trim::IDC_DOWN1);
-    Tick(dlg, 2);
+    Tick(dlg, 3);
     ui::Click(dlg, rack_trim::IDC_UP1);
-    Tick(dlg);
+    Tick(dlg, 2);
     ui::Click(dlg, rack_trim::IDC_DOWN10);
-    Tick(dlg);
+    Tick(dlg, 2);
     ui::Click(dlg, rack_trim::IDC_UP10);
-    Tick(dlg);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1C2301", "$50S1C2301", "$50S1C23FF",
-                                                        "$50S1C230A", "$50S1C23F6"}));
-    EXPECT_EQ(Module().Channel(2).nTrimSteps, 1 + 1 - 1 + 10 - 10);
+    Tick(dlg, 2);
+    EXPECT_EQ(TakeRequests(),
+              (std::vector<std::string>{"$50S1C2301", "$50S1C23FF", "$50S1C230A", "$50S1C23F6"}));
+    EXPECT_EQ(Module().Channel(2).nTrimSteps, 1 - 1 + 10 - 10);
+}
+
+// A step under every fault: while nothing comes back it goes out again on every tick, as the
+// dialog always sent it; a refusal ends it at once, and so does its third reply that does not
+// acknowledge it; a step the module carried out and acknowledged goes out no more.
+TEST_F(Trim, AStepUnderEveryFault)
+{
+    for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
+        if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
+        SCOPED_TRACE(f.pszName);
+        m_pRack->Faults() = {};
+        Module().Channel(2).nTrimSteps = 0;
+        CTrim dlg(kTrim4mA);
+        dlg.Create(IDD_RACK_TRIM4);
+        SWriteRun run = RunWrite(dlg, *m_pRack, m_link, f, "$50S1C2301", ELinkKind::Ascii,
+                                 [&dlg] { ASSERT_TRUE(ui::Click(dlg, rack_trim::IDC_DOWN1)); });
+        switch (f.eKind) {
+        case EWriteFault::SpoiltReply:
+        case EWriteFault::NeverHeard:
+            EXPECT_GE(run.nDuring, kWriteMisses);
+            EXPECT_LE(run.nDuring, kWriteMisses + 1);
+            EXPECT_EQ(run.nAfter, 0);
+            break;
+        case EWriteFault::Refused:
+            EXPECT_EQ(run.nDuring, 1);
+            EXPECT_EQ(run.nAfter, 0);
+            break;
+        case EWriteFault::LineSilent:
+            EXPECT_EQ(run.nDuring, kFaultTicks) << "every tick";
+            EXPECT_EQ(run.nAfter, 1);
+            break;
+        case EWriteFault::LineSlow:
+            EXPECT_GE(run.nDuring, 1);
+            EXPECT_LE(run.nAfter, 1);
+            break;
+        case EWriteFault::Misfit:
+            EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
+            EXPECT_EQ(run.nAfter, 0);
+            break;
+        }
+        EXPECT_EQ(Module().Channel(2).nTrimSteps != 0, WriteCarriedOut(f));
+        EXPECT_TRUE(m_boxes.Texts().empty()) << "a step says nothing";
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(Trim, SaveGoesOutOnceThenReportsAndEndsForEitherVariant)
@@ -153,7 +199,7 @@ TEST_F(TrimFromV1359, DrivingTheChannelOpensTheTrimWhileReadBacksTakeTurnsOnTheL
     EXPECT_EQ(channelEntry, "0");
     EXPECT_EQ(underTrim,
               (std::vector<std::string>{"#00S1C020.000", "$00S1C06", "$00S1C0301", "$00S1C16",
-                                        "$00S1C0301", "$00S1C26", "$00S1C01", "$00S1C36"}));
+                                        "$00S1C26", "$00S1C01", "$00S1C36"}));
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"20mA Calibration Succeeded!"});
     EXPECT_TRUE(dlg.IsRunning());
     EXPECT_TRUE(dlg.IsTimerActive(kPollTimer));

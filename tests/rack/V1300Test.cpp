@@ -2,6 +2,7 @@
 #include "rack/V1300.h"
 #include "AnalogSlotFixture.h"
 
+#include "ScriptedLine.h"
 #include "UiDriver.h"
 
 namespace {
@@ -230,6 +231,24 @@ TEST_F(V1300AtAddress00, ConfigurationWritesRangeIntegrationAndFormat)
     }
     EXPECT_EQ(m_pRack->SlotAs<CSimAnalogInputSlot>(0).strRange, "23");
     EXPECT_EQ(m_pRack->SlotAs<CSimAnalogInputSlot>(0).cFormat, '3');
+}
+
+// A 1384 tells its range code and integration time and nothing after them (it has no data format
+// to tell): the lists and units take them, and Update writes them back without a row picked by
+// hand.
+TEST_F(V1300AtAddress00, A1384sConfigurationWithoutAFormatDigitFillsTheLists)
+{
+    CScriptedLine line(CScriptedLine::Answering("$00S1B", "!00098"));
+    Open("1384", 1);
+    EXPECT_EQ(Row(m_dlg, rack_ai::IDC_VOLTAGE_RANGE), 1);
+    EXPECT_EQ(Row(m_dlg, rack_ai::IDC_INTEGRATION), 1);
+    EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[0].nUnit), "V");
+    EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[7].nUnit), "V");
+    TakeRequests();
+    ui::Click(m_dlg, rack_ai::IDC_UPDATE_SETTING);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$00S1A0980"});
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
 }
 
 TEST_F(V1300AtAddress00, ARefusedConfigurationAsksForInitAndCloses)

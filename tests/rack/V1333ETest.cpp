@@ -167,24 +167,62 @@ TEST_F(V1333E, SlotListShowsEachOccupiedSlotWithItsModelAndDescription)
     EXPECT_EQ(List().GetColumnWidth(2), 350);
 }
 
-TEST_F(V1333E, UnansweredOrGarbledRepliesLeaveTheListEmptyAndDisableTheWatchdog)
+// While the unit is silent the slot table read goes out again and again, and nothing else.
+TEST_F(V1333E, ASilentUnitIsAskedForItsSlotTableAgain)
 {
-    for (bool garbled : {false, true}) {
-        SCOPED_TRACE(garbled);
-        m_pRack->Faults().nGarbage = garbled ? 40 : 0;
-        m_pRack->Faults().nSilentAfter = garbled ? -1 : 0;
-        CV1333E dlg;
-        dlg.Create(IDD_RACK_MAIN);
-        Tick(dlg, 6);
-        EXPECT_EQ(TakeRequests().size(), 5u); // the sequence goes on all the same
-        EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 0);
-        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->GetCurSel(), -1);
-        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel(), -1);
-        EXPECT_FALSE(dlg.GetDlgItem(rack_main::IDC_WDT_TIMEOUT)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(rack_main::IDC_REFRESH)->IsWindowEnabled());
-        EXPECT_FALSE(dlg.GetDlgItem(rack_main::kWdtBoxIds[0])->IsWindowEnabled());
-        dlg.OnCancel();
-    }
+    m_pRack->Faults().nSilentAfter = 0;
+    CV1333E dlg;
+    dlg.Create(IDD_RACK_MAIN);
+    Tick(dlg, 6);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>(7, "$50T"));
+    EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 0);
+    m_pRack->Faults().nSilentAfter = -1;
+    Tick(dlg, 6);
+    EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 7);
+    EXPECT_EQ(dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
+    dlg.OnCancel();
+}
+
+// Noise for every reply: each opening read goes out three times, then the sequence goes on
+// without it, and the dialog goes idle with the list empty and the watchdog controls disabled.
+TEST_F(V1333E, GarbledRepliesAreAskedThriceThenTheSequenceGoesOnWithoutThem)
+{
+    CSpoiltLine line(ESpoil::Garbled, [](const std::string&) { return true; });
+    CV1333E dlg;
+    dlg.Create(IDD_RACK_MAIN);
+    Tick(dlg, 30);
+    std::vector<std::string> expected;
+    for (const char* read : {"$50T", "$502", "$50OU", "$50XR", "$50XER"})
+        expected.insert(expected.end(), 3, read);
+    EXPECT_EQ(TakeRequests(), expected);
+    EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 0);
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->GetCurSel(), -1);
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel(), -1);
+    EXPECT_FALSE(dlg.GetDlgItem(rack_main::IDC_WDT_TIMEOUT)->IsWindowEnabled());
+    EXPECT_FALSE(dlg.GetDlgItem(rack_main::IDC_REFRESH)->IsWindowEnabled());
+    EXPECT_FALSE(dlg.GetDlgItem(rack_main::kWdtBoxIds[0])->IsWindowEnabled());
+    dlg.OnCancel();
+}
+
+// A slot table of fewer codes than eight slots (the documented edge case, and a unit seen on the
+// line): it is read once, and the list shows the slots it has, a slot whose code is cut short as
+// "13" and what is left of it.
+TEST_F(V1333E, AShortSlotTableIsReadOnceAndListed)
+{
+    CScriptedLine line(CScriptedLine::Answering("$50T", "!5080842771"));
+    OpenAndRead();
+    EXPECT_EQ(ListRows(), (std::vector<std::string>{
+                              "1300|0|Vekt-1300 3-channel RTD input module",
+                              "1384|1|Vekt-1384 8-channel analog input module",
+                              "1327|2|Vekt-1327 16-channel digital output module",
+                              "1371|3|Vekt-1371 8-channel relay output module",
+                              "13|4|",
+                              "13|5|",
+                              "13|6|",
+                              "13|7|",
+                          }));
+    Tick(m_dlg, 6);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
 }
 
 // An opening read takes only a reply that answers it: one cut short, of another lead, from another
@@ -198,16 +236,16 @@ TEST_F(V1333E, AnOpeningReadTakesOnlyItsOwnReplyAndIsAskedAgain)
     m_pRack->SetFormat(0x04); // Modbus: the parity list is enabled
     m_pRack->SetWatchdogEnables(0x81);
     auto good = OpeningScreens("", std::nullopt);
-    const std::vector<ESpoil> spoils = {ESpoil::Cut, ESpoil::OtherLead, ESpoil::OtherAddress,
-                                        ESpoil::Bare};
+    const std::vector<ESpoil> spoils = {ESpoil::OtherLead, ESpoil::OtherAddress, ESpoil::Bare};
+    // A slot table cut short is a table of fewer slots: it is read.
     struct Read {
         const char* request;
         std::vector<ESpoil> more;
     } reads[] = {{"$50T", {ESpoil::Padded, ESpoil::Stale}},
-                 {"$502", {}},
-                 {"$50OU", {ESpoil::Stale}},
-                 {"$50XR", {ESpoil::Stale}},
-                 {"$50XER", {ESpoil::Padded, ESpoil::Stale}}};
+                 {"$502", {ESpoil::Cut}},
+                 {"$50OU", {ESpoil::Cut, ESpoil::Stale}},
+                 {"$50XR", {ESpoil::Cut, ESpoil::Stale}},
+                 {"$50XER", {ESpoil::Cut, ESpoil::Padded, ESpoil::Stale}}};
     for (const Read& read : reads) {
         SCOPED_TRACE(read.request);
         auto silent = OpeningScreens(read.request, ESpoil::Silent);
@@ -224,26 +262,28 @@ TEST_F(V1333E, AnOpeningReadTakesOnlyItsOwnReplyAndIsAskedAgain)
     }
 }
 
-// With every reply coming one request late, no opening read believes the reply of the read before:
-// the time-out does not show "!50", no slot is listed, and no watchdog box is ticked.
-TEST_F(V1333E, LateRepliesFillNothing)
+// With every reply coming one request late, each opening read is asked again and then takes its
+// own reply: no read believes the reply of the read before (the configuration's "!5000000" is no
+// time-out "000"), and the dialog ends with the unit's settings.
+TEST_F(V1333E, LateRepliesAreTakenOnlyByTheirOwnRead)
 {
     m_pRack->SetWatchdogEnables(0x01);
     CLateLine line;
     line.SetLate(true);
     Open();
-    Tick(m_dlg, 20);
-    EXPECT_EQ(List().GetItemCount(), 0);
-    EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "");
-    EXPECT_EQ(m_dlg.m_bSlotWdt, (std::array<bool, 8>{}));
-    EXPECT_EQ(Row(rack_main::IDC_PROTOCOL), -1);
-    EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), -1);
-    line.SetLate(false);
-    Tick(m_dlg, 10);
+    for (int tick = 0; tick < 20; ++tick) {
+        Tick(m_dlg);
+        std::string timeout = m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT);
+        EXPECT_TRUE(timeout.empty() || timeout == "010") << timeout;
+        EXPECT_TRUE(List().GetItemCount() == 0 || List().GetItemCount() == 7);
+    }
     EXPECT_EQ(List().GetItemCount(), 7);
     EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
     EXPECT_EQ(m_dlg.m_bSlotWdt,
               (std::array<bool, 8>{true, false, false, false, false, false, false, false}));
+    EXPECT_EQ(Row(rack_main::IDC_PROTOCOL), 0);
+    EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), 0);
+    EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
 }
 
 // A unit that answers in the usual forms: "$AA2" with six characters after the address (the
@@ -375,8 +415,8 @@ TEST_F(V1333EAtAddress0, UpdateWritesParityThenConfigurationAndEnds)
 }
 
 // A unit that never told its protocol leaves that list without a row: the Update names it and
-// nothing of it goes out until a row is chosen; the unit is only asked again for what it never
-// answered.
+// nothing of it goes out until a row is chosen; meanwhile the silent unit is asked for its slot
+// table again.
 TEST_F(V1333EAtAddress0, UpdateWithoutAProtocolRowNamesItAndSendsNothing)
 {
     m_pRack->Faults().nSilentAfter = 0;
@@ -385,7 +425,7 @@ TEST_F(V1333EAtAddress0, UpdateWithoutAProtocolRowNamesItAndSendsNothing)
     ui::Click(m_dlg, rack_main::IDC_UPDATE);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Choose the Protocol!"});
     Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$00T", "$002", "$00OU"}));
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$00T", "$00T", "$00T"}));
     EXPECT_TRUE(m_dlg.IsRunning());
     ui::ChooseRow(m_dlg, rack_main::IDC_PROTOCOL, 0);
     ui::ChooseRow(m_dlg, rack_main::IDC_MODBUS_PARITY, 0);
@@ -410,23 +450,46 @@ TEST_F(V1333EAtAddress0, OnlyTheUnitsOwnAcknowledgementConfirmsTheConfiguration)
     }
 }
 
-// When the parity write before it went unanswered, or noise or another unit's reply came back,
-// the configuration's "!00" may be that write's reply coming late: it confirms nothing.
-TEST_F(V1333EAtAddress0, AConfigurationAfterAnUnansweredParityWriteIsNotConfirmed)
+// The configuration's reply alone decides the outcome: the parity write's reply is not looked
+// at, so a unit in ASCII mode, which refuses the parity read and the parity write, still shows
+// the configuration it took as taken; and so does a parity write answered by noise or another
+// unit.
+TEST_F(V1333EAtAddress0, TheConfigurationsReplyAloneDecidesTheOutcome)
 {
-    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Garbled, ESpoil::OtherAddress}) {
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Garbled, ESpoil::OtherAddress}) {
         SCOPED_TRACE(SpoilName(spoil));
         m_boxes.m_boxes.clear();
+        CSpoiltLine line(spoil, [spoil](const std::string& r) {
+            return r.starts_with("#00OU") || (spoil == ESpoil::Refused && r.starts_with("$00OU"));
+        });
         CV1333E dlg;
         dlg.Create(IDD_RACK_MAIN);
         Tick(dlg, 6);
         TakeRequests();
-        CSpoiltLine line(spoil, "#00OU");
         ui::Click(dlg, rack_main::IDC_UPDATE);
         Tick(dlg, 3);
-        EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000600"}));
-        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
+        std::vector<std::string> wire = TakeRequests();
+        ASSERT_EQ(wire.size(), 2u);
+        EXPECT_TRUE(wire[0].starts_with("#00OU"));
+        EXPECT_EQ(wire[1], "%00000600");
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
+        EXPECT_FALSE(dlg.IsRunning());
     }
+}
+
+// When nothing at all came back to the parity write, the configuration's "!00" may be that
+// write's reply coming late: it confirms nothing.
+TEST_F(V1333EAtAddress0, AConfigurationAfterASilentParityWriteIsNotConfirmed)
+{
+    CV1333E dlg;
+    dlg.Create(IDD_RACK_MAIN);
+    Tick(dlg, 6);
+    TakeRequests();
+    CSpoiltLine line(ESpoil::Silent, "#00OU");
+    ui::Click(dlg, rack_main::IDC_UPDATE);
+    Tick(dlg, 3);
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000600"}));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
 }
 
 TEST_F(V1333EAtAddress0, RefusedConfigurationShowsTheInitTextAndEnds)
@@ -463,9 +526,12 @@ TEST_F(V1333E, RefreshWritesTimeoutThenEnablesAndEnds)
     EXPECT_EQ(m_pRack->WatchdogTimeout(), "025");
 }
 
-TEST_F(V1333E, RefusedTimeoutIsSentAgainEverySecondTickFromTheEditsText)
+// The time-out goes out until the unit acknowledges it, as the unit wants: not heard, it is sent
+// again on every second tick, composed from the edit's text as it is then.
+TEST_F(V1333E, AnUnheardTimeoutIsSentAgainEverySecondTickFromTheEditsText)
 {
     OpenAndRead();
+    CSpoiltLine line(ESpoil::Silent, "$50X", 2);
     ui::Type(m_dlg, rack_main::IDC_WDT_TIMEOUT, "");
     ui::Click(m_dlg, rack_main::IDC_REFRESH);
     Tick(m_dlg, 4);
@@ -474,6 +540,30 @@ TEST_F(V1333E, RefusedTimeoutIsSentAgainEverySecondTickFromTheEditsText)
     Tick(m_dlg, 3);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50X7", "$50XEW00"}));
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting OK!"});
+}
+
+// A refusal ends the time-out's repeat, and replies that came but do not acknowledge it end it at
+// its third send: the watchdog write fails and the dialog ends.
+TEST_F(V1333E, ARefusedOrMisfitTimeoutEndsTheWatchdogWrite)
+{
+    struct Case {
+        ESpoil spoil;
+        size_t sends;
+    } cases[] = {{ESpoil::Refused, 1}, {ESpoil::Misfit, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SpoilName(c.spoil));
+        m_boxes.m_boxes.clear();
+        CV1333E dlg;
+        dlg.Create(IDD_RACK_MAIN);
+        Tick(dlg, 6);
+        TakeRequests();
+        CSpoiltLine line(c.spoil, "$50X010", INT_MAX);
+        ui::Click(dlg, rack_main::IDC_REFRESH);
+        Tick(dlg, 10);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>(c.sends, "$50X010"));
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting Fail!"});
+        EXPECT_FALSE(dlg.IsRunning());
+    }
 }
 
 TEST_F(V1333E, RefusedEnablesShowTheFailureAndEnd)

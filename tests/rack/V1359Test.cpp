@@ -4,7 +4,10 @@
 #include "RackFixture.h"
 #include "rack/RackIds.h"
 
+#include "ScriptedLine.h"
+#include "SpoiltLine.h"
 #include "UiDriver.h"
+#include "WriteFaults.h"
 
 #include <algorithm>
 
@@ -231,10 +234,59 @@ TEST_F(V1359, UpdatesSendRangeAndSlewAndReportTheirOutcome)
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1C34", "$50S1C0B"}));
     EXPECT_EQ(m_boxes.Texts().back(), "Startup Calibration Succeeded!");
 
-    m_pRack->Faults().nGarbage = 4;
+    m_pRack->Faults().bRefuseSettings = true;
     ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
     Tick(m_dlg, 2);
     EXPECT_EQ(m_boxes.Texts().back(), "Update Channel0 Error!");
+}
+
+// A setting the module did not hear waits for a read-back it answers and goes out again; one that
+// came back answered by something else three times is given up with its error text, and the slew
+// list shows the module's slew again.
+TEST_F(V1359, ASettingNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit)
+{
+    OpenAndRead();
+    {
+        CSpoiltLine line(ESpoil::Silent, "$50S1C0A3");
+        ui::ChooseRow(m_dlg, rack_ao::IDC_SLEW, 3);
+        ui::Click(m_dlg, rack_ao::IDC_UPDATE);
+        Tick(m_dlg, 4);
+        EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1C0A310C", "$50S1C06",
+                                                            "$50S1C0A310C", "$50S1C06"}));
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Setting Succeeded!"});
+    }
+    m_boxes.m_boxes.clear();
+    CDeafLine line(*m_pRack, CDeafLine::EReply::Misfit, "$50S1C0A3", INT_MAX);
+    ui::ChooseRow(m_dlg, rack_ao::IDC_SLEW, 5);
+    ui::Click(m_dlg, rack_ao::IDC_UPDATE);
+    Tick(m_dlg, 12);
+    std::vector<std::string> wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count(wire, "$50S1C0A3114"), 3);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Setting Error!"});
+    EXPECT_EQ(Row(rack_ao::IDC_SLEW), 3);
+    EXPECT_EQ(Module().Channel(0).nSlew, 0x0C);
+}
+
+// A configuration read answered by a read-back reply that came late ("!50" and "04.000") is no
+// configuration: its ".0" is no slew code, and a channel Update sends the slew the module told.
+TEST_F(V1359, ALateReadBackIsNoConfiguration)
+{
+    OpenAndRead();
+    {
+        CScriptedLine line(CScriptedLine::Answering("$50S1C0B", "!5004.000"));
+        ui::ChooseRow(m_dlg, rack_ao::IDC_CHANNEL, 0);
+        Tick(m_dlg, 8);
+    }
+    EXPECT_EQ(m_dlg.m_strChSlew[0], "08");
+    EXPECT_EQ(m_dlg.m_strChRange[0], "1");
+    EXPECT_EQ(Row(rack_ao::kChannelIds[0].nRange), 1);
+    TakeRequests();
+    ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
+    Tick(m_dlg, 2);
+    std::vector<std::string> wire = TakeRequests();
+    ASSERT_FALSE(wire.empty());
+    EXPECT_EQ(wire[0], "$50S1C0A3108");
+    EXPECT_EQ(Module().Channel(0).nSlew, 0x08);
 }
 
 TEST_F(V1359, UpdatesWithoutASelectedRowNameTheListAndSendNothing)
@@ -274,6 +326,33 @@ TEST_F(V1359, WithTheChecksumOnRepliesLoseTheirDigits)
     EXPECT_EQ(Text(rack_ao::kChannelIds[3].nReadBack), "12.000");
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), Wire({"$50S1C16"}));
+}
+
+// Driving the chosen channel to 20 mA is a write like any: not heard, it goes out again once a
+// read-back is answered; only the module's ">" opens the trim, and a drive refused, or given up
+// after its third misfit, opens none.
+TEST_F(V1359AtAddress00, TheDriveForATrimUnderEveryFault)
+{
+    for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
+        if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
+        SCOPED_TRACE(f.pszName);
+        m_pRack->Faults() = {};
+        Module().Channel(0).dOutput = 12.0;
+        std::string opened;
+        ui::CModalDriver driver([&opened](CDialog&) { opened = "trim"; });
+        CV1359 dlg;
+        dlg.Create(IDD_RACK_AO);
+        Tick(dlg, 8);
+        TakeRequests();
+        SWriteRun run = RunWrite(
+            dlg, *m_pRack, m_link, f, "#00S1C020.000", ELinkKind::Ascii,
+            [&dlg] { ASSERT_TRUE(ui::Click(dlg, rack_ao::IDC_TRIM20)); }, {},
+            [&opened] { return opened; });
+        ExpectWriteRun(run, f, "", "");
+        ExpectWriteText(run, f, "trim", "");
+        EXPECT_EQ(Module().Channel(0).dOutput == 20.0, WriteCarriedOut(f));
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(V1359AtAddress00, TrimButtonsFollowTheChosenChannelsRange)

@@ -3,7 +3,9 @@
 #include "AnalogSlotFixture.h"
 #include "rack/V1333E.h"
 
+#include "SpoiltLine.h"
 #include "UiDriver.h"
+#include "WriteFaults.h"
 
 namespace {
 
@@ -69,20 +71,31 @@ TEST_F(V1384H, RangesAndUnitsFromTheRangeReads)
     }
 }
 
-TEST_F(V1384H, ARangeThatNeverReadsIsAskedAgainAndChannel1ShowsSevenCharacters)
+// A range read whose replies come but do not fit is asked twice more, then the reads go on; a
+// refused one is the module's answer. Channel 1 shows seven characters of its value.
+TEST_F(V1384H, ARangeThatNeverReadsIsAskedTwiceMoreAndChannel1ShowsSevenCharacters)
 {
-    Module().refused.insert("C2B");
     Module().Channel(1).dValue = 1.2345;
     Module().Channel(0).dValue = -12.5;
-    m_dlg.Create(IDD_RACK_SPEED);
-    TakeRequests();
-    EXPECT_EQ(TickRequests(m_dlg, 6),
-              (std::vector<std::string>{"$50S36", "$50S3C0B", "$50S3C1B", "$50S3C2B", "$50S3C2B",
-                                        "$50S3C2B"}));
-    Module().refused.clear();
-    Tick(m_dlg, 20);
+    {
+        CSpoiltLine line(ESpoil::Misfit, "$50S3C2B", INT_MAX);
+        m_dlg.Create(IDD_RACK_SPEED);
+        TakeRequests();
+        EXPECT_EQ(TickRequests(m_dlg, 7),
+                  (std::vector<std::string>{"$50S36", "$50S3C0B", "$50S3C1B", "$50S3C2B",
+                                            "$50S3C2B", "$50S3C2B", "$50S3C3B"}));
+    }
+    Tick(m_dlg, 40);
     EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[0].nValue), "-012.500");
     EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[1].nValue), "+001.23");
+    m_dlg.OnCancel();
+
+    Module().refused.insert("C2B");
+    CV1384H refused;
+    refused.Create(IDD_RACK_SPEED);
+    TakeRequests();
+    EXPECT_EQ(TickRequests(refused, 5),
+              (std::vector<std::string>{"$50S36", "$50S3C0B", "$50S3C1B", "$50S3C2B", "$50S3C3B"}));
 }
 
 TEST_F(V1384H, ChoosingARangeWritesItAndRereadsFromThatChannel)
@@ -108,6 +121,36 @@ TEST_F(V1384HAtAddress00, FormatWriteReportsAndLeavesTheDialogIdle)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Setting Succeeded!"});
     EXPECT_EQ(Module().cFormat, '2');
     EXPECT_TRUE(m_dlg.IsRunning());
+}
+
+// The data format is a write like any: not heard, the values are read until the module answers
+// one and it goes out again; refused or given up after its third misfit, the list shows the
+// module's format again and the dialog says so; heard, it says so and waits.
+TEST_F(V1384HAtAddress00, TheFormatWriteUnderEveryFault)
+{
+    for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
+        if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
+        SCOPED_TRACE(f.pszName);
+        m_pRack->Faults() = {};
+        Module().cFormat = '0';
+        m_boxes.m_boxes.clear();
+        CV1384H dlg;
+        dlg.Create(IDD_RACK_SPEED);
+        Tick(dlg, 14);
+        TakeRequests();
+        SWriteRun run = RunWrite(
+            dlg, *m_pRack, m_link, f, "$00S3AFF02", ELinkKind::Ascii,
+            [&dlg] {
+                ASSERT_TRUE(ui::ChooseRow(dlg, rack_speed::IDC_FORMAT, 1));
+                ASSERT_TRUE(ui::Click(dlg, rack_speed::IDC_UPDATE_SETTING));
+            },
+            [&dlg] { return std::to_string(Row(dlg, rack_speed::IDC_FORMAT)); },
+            [this] { return m_boxes.Texts().empty() ? std::string() : m_boxes.Texts().back(); });
+        ExpectWriteRun(run, f, "1", "0");
+        ExpectWriteText(run, f, "Update Setting Succeeded!", "Update Setting Error!");
+        EXPECT_EQ(Module().cFormat == '2', WriteCarriedOut(f));
+        dlg.OnCancel();
+    }
 }
 
 // A format the list has no row for: the Update names the list and writes nothing.

@@ -111,6 +111,44 @@ TEST(RackTables, OnlyAReplyOfTheRequestsFunctionSizeAndCrcAnswersIt)
             << "reply of " << row.reply.size() << " bytes";
 }
 
+// A unit that keeps fewer registers than the table read asks for answers it in part: whole
+// registers, at least one, no more than asked, with a CRC that fits.
+TEST(RackTables, AReplyOfFewerRegistersAnswersAReadInPart)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    auto withCrc = [](Bytes frame) {
+        RtuCrc crc = CalcRtuCrc(frame.data(), frame.size());
+        frame.push_back(crc.m_nLow);
+        frame.push_back(crc.m_nHigh);
+        return frame;
+    };
+    auto reply = [&](std::uint8_t function, size_t bytes) {
+        Bytes frame = {0x01, function, static_cast<std::uint8_t>(bytes)};
+        frame.resize(3 + bytes, 0x12);
+        return withCrc(frame);
+    };
+    const Bytes readTable = {0x01, 0x03, 0x27, 0x10, 0x00, 0x26};
+    const Bytes readCoils = {0x01, 0x01, 0x00, 0x20, 0x00, 0x10};
+    Bytes spoilt = reply(0x03, 32);
+    spoilt.back() ^= 0xFF;
+    struct Row {
+        const Bytes& request;
+        Bytes reply;
+        bool answers;
+    } rows[] = {
+        {readTable, reply(0x03, 76), true},  {readTable, reply(0x03, 32), true},
+        {readTable, reply(0x03, 2), true},   {readTable, reply(0x03, 0), false}, // no register
+        {readTable, reply(0x03, 31), false},                                     // half a register
+        {readTable, reply(0x03, 78), false},                                     // more than asked
+        {readTable, reply(0x04, 32), false},                                     // another function
+        {readTable, spoilt, false},          {readTable, withCrc({0x01, 0x83, 0x02}), false},
+        {readCoils, reply(0x01, 2), false}, // bits are no registers
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RtuReplyAnswersInPart(row.request, row.reply), row.answers)
+            << "reply of " << row.reply.size() << " bytes";
+}
+
 TEST(RackTables, CoilNibblesAndModelRules)
 {
     // Data bytes 0x05 and 0x80: channels 0, 2 and 15.

@@ -1,6 +1,7 @@
 // The Modbus rack window against a simulated rack: the table read (asked until answered), its parse
 // into names, firmware and addresses, the tabs and their pages, closing, and replies that answer
 // nothing.
+#include "QuotedLine.h"
 #include "RackFixture.h"
 #include "SpoiltLine.h"
 
@@ -223,12 +224,52 @@ TEST_F(V1333M, ATableReadWithoutAnAnswerIsAskedAgainUntilTheTableShows)
     }
 }
 
+// A unit that keeps a table of sixteen registers answers the read with them: the window lists
+// what the reply has (a missing code reads "NONE", a missing address 00000), shows its firmware,
+// makes the pages its slots need, and reads the table once, with no "Initialize Error!".
+TEST_F(V1333M, AShorterTableIsListedAsFarAsItGoes)
+{
+    const std::string table16 = "01 03 20 00 00 00 00 01 05 00 00 0C 71 FF FF FF FF 05 FF"
+                                " 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
+    CQuotedLine line("01 03 27 10", table16, 1000);
+    m_dlg.Create(IDD_V1333M);
+    Tick(m_dlg, 4);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010327100026")});
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_RACK_FIRMWARE), "01.05");
+    const CRackState& rack = RackState();
+    EXPECT_EQ(rack.strSlotModule, (SlotTexts{"Vekt-1384H", "Vekt-1371", "NONE", "NONE", "NONE",
+                                             "NONE", "Vekt-1386", "NONE"}));
+    SlotTexts missing;
+    missing.fill("00000");
+    EXPECT_EQ(rack.strSlotStart, missing);
+    EXPECT_EQ(rack.strSlotEnd, missing);
+    EXPECT_NE(Analog(), nullptr);
+    EXPECT_NE(Digital(), nullptr);
+}
+
+// A reply that comes but answers nothing (a read reply carrying no register) goes out three times
+// in all; the window then goes on without a table.
+TEST_F(V1333M, ATableReadAnsweredByMisfitsIsAskedThreeTimesInAll)
+{
+    CSpoiltLine line(ESpoil::Misfit, "01 03 27 10", INT_MAX);
+    m_dlg.Create(IDD_V1333M);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kInitializeError});
+    Tick(m_dlg, 8);
+    const std::string read = RtuFrame("010327100026");
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{read, read, read}));
+    EXPECT_EQ(RackState().strSlotModule, SlotTexts{});
+    EXPECT_EQ(Analog(), nullptr);
+    EXPECT_EQ(Digital(), nullptr);
+}
+
 // The unit's refusal of the table read is its answer: the read is not asked again.
+// A refused table read is the unit's answer: no "Initialize Error!", and it is not asked again.
 TEST_F(V1333M, ARefusedTableReadIsNotAskedAgain)
 {
     CSpoiltLine line(ESpoil::Refused, "01 03 27 10", 1);
     m_dlg.Create(IDD_V1333M);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kInitializeError});
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{});
     TakeRequests();
     Tick(m_dlg, 4);
     EXPECT_TRUE(TakeRequests().empty());
@@ -237,14 +278,15 @@ TEST_F(V1333M, ARefusedTableReadIsNotAskedAgain)
 }
 
 // An exception reply or a reply of the wrong size is no table: its CRC digits would otherwise
-// become slot codes.
+// become slot codes. Only the exception is the unit's answer, which shows no "Initialize Error!".
 class V1333MNoTable : public CRackFixture {
 protected:
-    void ExpectNoTable()
+    void ExpectNoTable(bool answered = false)
     {
         m_dlg.Create(IDD_V1333M);
         Tick(m_dlg);
-        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Initialize Error!"});
+        EXPECT_EQ(m_boxes.Texts(), answered ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"Initialize Error!"});
         EXPECT_EQ(m_dlg.m_strData, "ERROR");
         EXPECT_EQ(m_dlg.GetDlgItemText(IDC_RACK_FIRMWARE), "");
         EXPECT_EQ(RackState().strSlotModule, SlotTexts{});
@@ -271,7 +313,7 @@ TEST_F(V1333MNoTable, AnExceptionReply)
 {
     m_rack.SetAddress(7);
     m_bus.Add("6384", 1, 9600, ESimProtocol::Rtu); // a module without the rack's registers
-    ExpectNoTable();
+    ExpectNoTable(true);
 }
 
 TEST_F(V1333M, ClosingStopsTheTimerClosesTheLineAndClearsTheSlotTable)

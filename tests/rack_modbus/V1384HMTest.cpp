@@ -3,6 +3,7 @@
 // replies that answer nothing.
 #include "RackFixture.h"
 #include "Resource.h"
+#include "SpoiltLine.h"
 
 namespace {
 
@@ -231,6 +232,23 @@ TEST_F(V1384HM, AnUnansweredRequestGoesOutAgainAndChangesNothing)
                                         RtuFrame("010300080008")}));
     EXPECT_EQ(Value(page, 0), "5.000");
     EXPECT_EQ(Range(page, 0), "0~10V");
+}
+
+// A reply that comes but does not answer the read (a read reply carrying no register) is asked
+// again twice more; the cycle then goes on without it, showing nothing of it.
+TEST_F(V1384HM, AReadAnsweredByMisfitsGoesOutThreeTimesThenTheCycleGoesOn)
+{
+    CV1384HM& page = OpenSlot1(kSimSlot1384H);
+    m_rack.Slot(1).nTypes.fill(0x01);
+    m_rack.Slot(1).nRaw.fill(2048);
+    Cycle(page);
+    ASSERT_EQ(Value(page, 0), "5.000");
+    m_rack.Slot(1).nRaw.fill(0);
+    CSpoiltLine line(ESpoil::Misfit, "01 03 00 08", INT_MAX);
+    EXPECT_EQ(TickPage(&page, 4),
+              (std::vector<std::string>{RtuFrame("010300080008"), RtuFrame("010300080008"),
+                                        RtuFrame("010300080008"), RtuFrame("010327760002")}));
+    EXPECT_EQ(Value(page, 0), "5.000");
 }
 
 // An exception reply is no reply to read: nothing is shown from it, and the cycle goes on.

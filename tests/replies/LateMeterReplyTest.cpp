@@ -59,9 +59,9 @@ TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
     ui::Click(*dlg, IDC_PM_READ_PT);
     ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_PM_OUTPUT0));
     TakeRequests();
-    // A reply out of step restarts the cycle; then "$013", then "@01O1", which gets its reply.
+    // "$013" goes out, then "@01O1", which gets the read's late reply; the read goes out again.
     Tick(*dlg, 3);
-    ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"#01A", "$013", "@01O1"}));
+    ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"$013", "@01O1", "$013"}));
     Tick(*dlg);
     EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "DIO Error!");
     dlg->OnCancel();

@@ -7,6 +7,8 @@
 #include "rtd/RtdIds.h"
 
 #include "SimRtd.h"
+#include "SpoiltLine.h"
+#include "UiDriver.h"
 
 namespace {
 
@@ -82,18 +84,40 @@ TEST_F(M6307pModbus, ShortRepliesAndSilenceKeepWhatIsShown)
     EXPECT_EQ(Rows(), shown);
 }
 
-TEST_F(M6307pModbus, WithoutARangeTheReadingsShowNoValue)
+// The range read goes unanswered: it is asked again between the polls until the module answers it,
+// and the readings take the range from then on. Refused, it is not asked again, and the readings
+// show no value, their raw values in the list.
+TEST_F(M6307pModbus, ALostRangeIsAskedAgainAndWithoutOneTheReadingsShowNoValue)
 {
     CSimModule& module = AddModule("6307", 12, 0x21);
-    module.Faults().nSilentAfter = 0; // the range read goes unanswered
+    module.SetInput(0, InputOfRaw(32768, 0, 100));
+    module.Faults().nSilentAfter = 0;
     Open();
     Tick(m_dlg);
     module.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 2);
+    TakeRequests();
+    Tick(m_dlg);
     EXPECT_EQ(RangeRow(), -1);
     EXPECT_EQ(Value(0), "");
-    ASSERT_EQ(Rows().size(), 6u);
-    EXPECT_GT(Rows()[0].size(), 30u);
+    EXPECT_EQ(TakeRequests(), RtuFrames({"0C0300C80001"}));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(RangeRow(), 1);
+    EXPECT_EQ(Value(0), "50.000763");
+
+    m_bus = CSimBus{};
+    CSimModule& refusing = AddModule("6307", 12, 0x21);
+    refusing.SetInput(0, InputOfRaw(32768, 0, 100));
+    CSpoiltLine line(ESpoil::Refused, "0C 03 00 C8", INT_MAX);
+    CM6307pModbus dlg;
+    dlg.Create(IDD_M6307P_MODBUS);
+    Tick(dlg, 6);
+    EXPECT_EQ(line.Spoilt(), 1) << "a refused range read was asked again";
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_RTDM_RANGE)->GetCurSel(), -1);
+    EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[0]), "");
+    std::vector<std::string> rows = ui::Rows(dlg, IDC_PC_LIST);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], "40001         CH0             32768");
+    dlg.OnCancel();
 }
 
 // The tick after the write shows the box and sends nothing; the ticks behind the box poll the new

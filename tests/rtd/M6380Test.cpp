@@ -5,6 +5,7 @@
 
 #include "AsciiCommand.h"
 #include "ModuleDialogs.h"
+#include "QuotedLine.h"
 #include "SimRtd.h"
 #include "SpoiltLine.h"
 #include "Strings.h"
@@ -75,19 +76,61 @@ TEST_F(M6380, ShowsTheSettingsAndReadsTheChannelsInTurn)
     EXPECT_TRUE(Enabled(IDC_RTD_CALIBRATION));
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
 
-    // Each channel's fields show its own value: input values cut at their signs, resistances at
-    // equal widths; an unanswered poll shows "ERROR!!" in every channel.
+    // Each reply is channel 1's value after the ">": its input value, then its resistance; an
+    // unanswered poll shows "ERROR!!" there. Channels 2 and 3 never change.
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), (Requests{"#17", "$17A", "#17", "$17A", "#17"}));
-    const Texts inputs = {"+0025.00", "+0050.00", "+0075.00"};
-    const Texts ohms = {"0055.35", "0060.70", "0066.05"};
-    for (int ch = 0; ch < 3; ++ch) {
-        EXPECT_EQ(Text(kRtdInputIds[ch]), inputs[static_cast<size_t>(ch)]) << ch;
-        EXPECT_EQ(Text(kRtdOhmIds[ch]), ohms[static_cast<size_t>(ch)]) << ch;
-    }
+    EXPECT_EQ(Text(kRtdInputIds[0]), "+025.00");
+    EXPECT_EQ(Text(kRtdOhmIds[0]), "0055.35");
     module.Faults().nSilentAfter = 0;
     Tick(m_dlg, 2); // the inputs already asked for, then the resistances unanswered
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Text(kRtdOhmIds[ch]), "ERROR!!") << ch;
+    EXPECT_EQ(Text(kRtdOhmIds[0]), "ERROR!!");
+    for (int ch = 1; ch < 3; ++ch) {
+        EXPECT_EQ(Text(kRtdInputIds[ch]), "") << ch;
+        EXPECT_EQ(Text(kRtdOhmIds[ch]), "") << ch;
+    }
+}
+
+// The replies as the module gives them, one value each: the input value and the resistance show
+// whole in channel 1's fields, in every data format; a reply cut into several values is no reply
+// of this module.
+TEST_F(M6380, EachReplyIsChannelOnesOneValue)
+{
+    struct Case {
+        const char* format;
+        const char* input;
+        const char* ohms;
+        const char* shownInput;
+    } cases[] = {
+        {"0", ">+025.00", ">0109.73", "+025.00"},
+        {"1", ">+037.50", ">0109.73", "+037.50"},
+        {"2", ">4000", ">0109.73", "4000"},
+        {"0", ">+025.00+050.00+075.00", ">0109.730109.73", "ERROR!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " " + c.ohms);
+        m_bus = CSimBus{};
+        AddModule();
+        CM6380 dlg;
+        m_frame.m_strThreeChannelRtdParams = {"17", "06", "0", "2C", c.format, "6380"};
+        {
+            CQuotedLine inputs("#17", c.input, 1000);
+            dlg.Create(IDD_M6380); // asks for the input value
+            Tick(dlg);
+        }
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[0]), c.shownInput);
+        {
+            CQuotedLine ohms("$17A", c.ohms, 1000);
+            Tick(dlg, 3); // the resistance asked for, the input value, the resistance again
+        }
+        bool oneValue = std::string(c.shownInput) != "ERROR!!";
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[0]), oneValue ? "0109.73" : "ERROR!!");
+        for (int ch = 1; ch < 3; ++ch) {
+            EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[ch]), "");
+            EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[ch]), "");
+        }
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(M6380, WithTheChecksumEveryRequestCarriesItsDigitsAndRepliesLoseTheirs)
@@ -98,8 +141,8 @@ TEST_F(M6380, WithTheChecksumEveryRequestCarriesItsDigitsAndRepliesLoseTheirs)
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(),
               (Requests{WithChecksum("#17"), WithChecksum("$17A"), WithChecksum("#17")}));
-    EXPECT_EQ(Text(kRtdInputIds[2]), "+0075.00");
-    EXPECT_EQ(Text(kRtdOhmIds[2]), "0066.05");
+    EXPECT_EQ(Text(kRtdInputIds[0]), "+025.00");
+    EXPECT_EQ(Text(kRtdOhmIds[0]), "0055.35");
 }
 
 // Enable, then zero and span: each step's status, and the pauses before polling resumes.
@@ -137,7 +180,7 @@ TEST_F(M6380, TheThreeCalibrationStepsWithTheirStatusesAndPauses)
         EXPECT_EQ(Text(IDC_RTD_STATUS), c.status);
         EXPECT_EQ(Text(kRtdInputIds[0]), "");
         Tick(m_dlg);
-        EXPECT_EQ(Text(kRtdInputIds[0]), "+0025.00") << "the resumed poll";
+        EXPECT_EQ(Text(kRtdInputIds[0]), "+025.00") << "the resumed poll";
     }
     EXPECT_EQ(module.ZeroCalibrations(), 1);
     EXPECT_EQ(module.SpanCalibrations(), 1);

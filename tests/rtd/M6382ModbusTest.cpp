@@ -7,6 +7,8 @@
 #include "rtd/RtdIds.h"
 
 #include "SimSixChannelTemp.h"
+#include "SpoiltLine.h"
+#include "UiDriver.h"
 
 namespace {
 
@@ -143,17 +145,35 @@ TEST_F(M6382pModbus, SilenceAndExceptionsWhilePolling)
     EXPECT_EQ(Rows()[2], "40003         CH2             ");
 }
 
-TEST_F(M6382pModbus, AFailedBurnOutReadMarksNothing)
+// A refused burn-out read marks nothing and is not asked again; a lost one is asked again between
+// the polls, and its channels show "Burn-Out" once it is answered.
+TEST_F(M6382pModbus, AFailedBurnOutReadMarksNothingUntilItIsAnswered)
 {
+    {
+        CSimRtd6BurnOut& module = AddRtd();
+        module.SetBurnOut(0, true);
+        CSpoiltLine line(ESpoil::Refused, "01 01 00 C8", INT_MAX);
+        Open(IDD_M6382P_MODBUS);
+        Tick(m_dlg, 8);
+        EXPECT_EQ(line.Spoilt(), 1) << "a refused read was asked again";
+        EXPECT_EQ(m_dlg.m_byBurnOutMask, 0);
+        EXPECT_NE(Values()[0], "Burn-Out");
+        m_dlg.OnCancel();
+    }
+    m_bus = CSimBus{};
     CSimRtd6BurnOut& module = AddRtd();
     module.SetBurnOut(0, true);
     module.Faults().nSilentAfter = 2; // mask and types answered
-    Open(IDD_M6382P_MODBUS);
-    Tick(m_dlg, 3);
+    CM6382pModbus dlg;
+    dlg.Create(IDD_M6382P_MODBUS);
+    Tick(dlg, 3);
     module.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 2);
-    EXPECT_EQ(m_dlg.m_byBurnOutMask, 0);
-    EXPECT_NE(Values()[0], "Burn-Out");
+    Tick(dlg);
+    EXPECT_EQ(dlg.m_byBurnOutMask, 0);
+    Tick(dlg, 3);
+    EXPECT_EQ(dlg.m_byBurnOutMask, 1);
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_PC_VALUE0), "Burn-Out");
+    dlg.OnCancel();
 }
 
 TEST_F(M6382pModbus, AtAddressZeroBaudAndChecksumAreOpen)

@@ -1,6 +1,7 @@
 // The reader of a channel's type or range reply, which the search and the module dialogs share:
 // which replies to "$AA8Cn" give a code, and which code.
 #include "AsciiReply.h"
+#include "ReadingFields.h"
 
 #include <gtest/gtest.h>
 
@@ -48,4 +49,31 @@ TEST(ChannelCodeReply, TheLeadAndAddressAreReadBeforeTheData)
     EXPECT_EQ(AsciiReplyData("!02C3R0F", '!', "01"), std::nullopt);
     EXPECT_EQ(AsciiReplyData("?01", '!', "01"), std::nullopt);
     EXPECT_EQ(AsciiReplyData("!0", '!', "01"), std::nullopt);
+}
+
+// The reader of fixed places (a two-channel output's range and slew rows after "!AA"): the places
+// whatever follows them, as long as each holds a hex digit.
+TEST(ReplyPlaces, TheFirstPlacesWhateverFollows)
+{
+    struct Case {
+        const char* what;
+        const char* data;
+        size_t count;
+        std::optional<std::string> places;
+    } cases[] = {
+        {"exactly the places", "21", 2, "21"},
+        {"a hex digit in the second place", "0F", 2, "0F"},
+        {"a character more", "012", 2, "01"},
+        {"padded", "01*#0123456789", 2, "01"},
+        {"one place short", "0", 2, std::nullopt},
+        {"nothing", "", 2, std::nullopt},
+        {"a character that is no digit", "*#", 2, std::nullopt},
+        {"a lower-case letter", "0f", 2, std::nullopt},
+        {"a sign in the first place", "+05.000", 2, std::nullopt},
+        {"no place asked", "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(HoldsAtPlaces(c.data, std::string(c.count, 'H')), c.places.has_value());
+    }
 }

@@ -133,6 +133,22 @@ TEST(Startup, MenuCommandsAndHelp)
     EXPECT_TRUE(f.frame->IsCommandHandled(ID_FILE_PRINT));
 }
 
+// The run script names the program folder relative to where it runs: the desktop still gets the
+// help file's whole path, which its opener can resolve.
+TEST(Startup, HelpGoesToTheDesktopByItsWholePath)
+{
+    Frame f(1024, 768);
+    CScopedHome home;
+    fs::path cwd = fs::current_path();
+    fs::current_path(home.Path(""));
+    setenv("OSTRA_HOME", "relative-home", 1);
+    ui::CShellOpenRecorder shell;
+    f.frame->RouteCommand(ID_ABOUT_HELP);
+    fs::current_path(cwd);
+    ASSERT_EQ(shell.m_paths.size(), 1u);
+    EXPECT_EQ(shell.m_paths[0], (home.Path("relative-home") / "help.chm").string());
+}
+
 TEST(Startup, TheViewPaintsThePictureAndSurvivesABadOne)
 {
     CScopedHome home;

@@ -69,17 +69,25 @@ TEST_F(SimPowerMeterTest, AsciiGroupsAndRegistersCarryTheSameRawValues)
     EXPECT_EQ(WithoutCrc(*AskRtu(bus, "400300000003")), "40 83 02");
 }
 
-TEST_F(SimPowerMeterTest, ChecksumFramesTheGroupsAndTheRatioRequestsGoUnanswered)
+// The ratio requests go without the checksum; a meter whose checksum is on takes them so (or with
+// the digits) and ends its replies in its digits ("!0100644C", "!0182").
+TEST_F(SimPowerMeterTest, ChecksumFramesTheGroupsAndTheRatioRequestsGoWithoutIt)
 {
     Meter(0).SetChecksum(true);
     std::string request = "#40A" + SimAsciiChecksum("#40A");
     std::string reply = ">59DE0000FFFF01F4FFFF03E800C8";
     EXPECT_EQ(AskAscii(bus, request), reply + SimAsciiChecksum(reply) + "\r");
     EXPECT_EQ(AskAscii(bus, "#40A"), std::nullopt);
-    // The ratio requests go out without a checksum, which a meter with its checksum on ignores.
-    EXPECT_EQ(AskAscii(bus, "$403"), std::nullopt);
-    EXPECT_EQ(AskAscii(bus, "$4050064"), std::nullopt);
-    EXPECT_EQ(Meter(0).PtRatio(), 1);
+    EXPECT_EQ(AskAscii(bus, "$403"), "!400001" + SimAsciiChecksum("!400001") + "\r");
+    EXPECT_EQ(AskAscii(bus, "$4050064"), "!40" + SimAsciiChecksum("!40") + "\r");
+    EXPECT_EQ(Meter(0).PtRatio(), 100);
+    EXPECT_EQ(AskAscii(bus, "$404" + SimAsciiChecksum("$404")),
+              "!400001" + SimAsciiChecksum("!400001") + "\r");
+    EXPECT_EQ(AskAscii(bus, "$40500C8" + SimAsciiChecksum("$40500C8")),
+              "!40" + SimAsciiChecksum("!40") + "\r");
+    EXPECT_EQ(Meter(0).PtRatio(), 200);
+    // A plain request of another shape is no ratio request: it needs its digits.
+    EXPECT_EQ(AskAscii(bus, "$4050"), std::nullopt);
 }
 
 TEST_F(SimPowerMeterTest, PtAndCtRatiosAreReadAndSetInFourHexDigitsOfEitherCase)

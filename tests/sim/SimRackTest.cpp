@@ -182,7 +182,7 @@ TEST_F(SimRackAnalog, InputSlotsConfigureByModel)
         {"$50S0A0800", "?50"}, // a 1384 range on the 1300
         {"$50S1A0803", "?50"}, // only the 1300 has the Ohms format
         {"$50S1A0D80", "!50"},
-        {"$50S1B", "!500D80"},
+        {"$50S1B", "!500D8"}, // the 1384 tells no data format
         {"$50S2B", "!500F00"},
         {"$50S2A1400", "!50"},
         {"$50S2A1500", "?50"},

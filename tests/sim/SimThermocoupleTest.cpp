@@ -259,9 +259,9 @@ TEST(SimRtdCalibration, TheThreeChannelModelsTakeZeroAndSpanOnlyOnceEnabled)
         const char* request;
         const char* reply;
     } cases[] = {
-        {"$171", "?17\r"},  {"$170", "?17\r"}, {"~17E1", "!17\r"},
-        {"$171", "!17\r"},  {"$170", "!17\r"}, {"#17", ">+0025.00+0050.00+0075.00\r"},
-        {"~14E1", "?14\r"}, {"$141", "?14\r"},
+        {"$171", "?17\r"},      {"$170", "?17\r"},  {"~17E1", "!17\r"},
+        {"$171", "!17\r"},      {"$170", "!17\r"},  {"#17", ">+025.00\r"},
+        {"$17A", ">0109.62\r"}, {"~14E1", "?14\r"}, {"$141", "?14\r"},
     };
     for (const Case& c : cases) EXPECT_EQ(AskAscii(bus, c.request), c.reply) << c.request;
     EXPECT_TRUE(rtd.CalibrationEnabled());

@@ -9,6 +9,7 @@
 #include "AsciiCommand.h"
 #include "HexText.h"
 #include "LinkTable.h"
+#include "Misfit.h"
 #include "RtuFrame.h"
 #include "SimLink.h"
 #include "SimModule.h"
@@ -22,7 +23,8 @@
 
 class CDeafLine {
 public:
-    enum class EReply { Silent, Noise, Refused };
+    // Misfit: of the right lead and address, but no reader takes it (Misfit.h).
+    enum class EReply { Silent, Noise, Refused, Misfit };
 
     CDeafLine(CSimModule& module, EReply reply, std::string requestStart, int count = 1)
         : m_table(CSimLink::Table()), m_pPrevious(&Link()), m_module(module), m_eReply(reply),
@@ -75,7 +77,9 @@ private:
             CSimLink::Table().Send_Receive_Ascii(port, command, reply, timeoutMs, checksum, length);
         });
         if (line.m_eReply == EReply::Silent) return 1;
-        std::string text = "?" + std::string(command).substr(1, 2);
+        std::string text = (line.m_eReply == EReply::Misfit ? "!" : "?") +
+                           std::string(command).substr(1, 2) +
+                           (line.m_eReply == EReply::Misfit ? "*#" : "");
         if (line.m_module.Checksum()) text += AppendChecksum(text);
         if (line.m_eReply == EReply::Noise) text = "\x7F_q";
         std::memcpy(reply, text.c_str(), text.size() + 1);
@@ -96,6 +100,8 @@ private:
         });
         std::vector<BYTE> bytes;
         if (line.m_eReply == EReply::Noise) bytes = {0x5A, 0xA5, 0x00, 0xFF, 0x13, 0x37, 0x42};
+        if (line.m_eReply == EReply::Misfit)
+            bytes = MisfitRtu(std::vector<BYTE>(request, request + requestLength));
         if (line.m_eReply == EReply::Refused && requestLength >= 2)
             bytes = RtuFramed({request[0], static_cast<BYTE>(request[1] | 0x80), 0x02});
         std::copy(bytes.begin(), bytes.end(), reply);

@@ -13,6 +13,7 @@
 #include "LinkTable.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -433,4 +434,19 @@ void CEveryDialogFixture::CloseLine()
 {
     if (m_link.IsRtuOpen()) Link().Close_ComRtu(1);
     if (m_link.IsAsciiOpen()) Link().Close_ComAscii(1);
+}
+
+// A row with the module's checksum on, and the block (or the rack's block) saying so.
+SDialogRow WithChecksum(SDialogRow row)
+{
+    std::istringstream lines(row.bus);
+    std::string bus;
+    for (std::string line; std::getline(lines, line);) bus += line + " checksum=on\n";
+    row.bus = bus;
+    if (!row.rack[0].empty()) {
+        row.rack[kCheck] = "4";
+    } else {
+        row.block[kCheck] = "4";
+    }
+    return row;
 }

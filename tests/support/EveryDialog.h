@@ -68,6 +68,9 @@ std::vector<SDialogRow> RackDialogRows();
 // configuration lists are enabled; the blocks name that address.
 SDialogRow AtAddress00(SDialogRow row);
 
+// The row with the module's checksum on, and the block (or the rack's block) saying so.
+SDialogRow WithChecksum(SDialogRow row);
+
 // A row's name as a test name.
 std::string DialogRowName(const ::testing::TestParamInfo<SDialogRow>& info);
 

@@ -6,6 +6,7 @@
 
 #include "HexText.h"
 #include "LinkTable.h"
+#include "Misfit.h"
 #include "RtuFrame.h"
 #include "SimLink.h"
 #include "Strings.h"
@@ -36,6 +37,7 @@ enum class ESpoil {
     NoDigits,     // ASCII: its last two characters (the checksum digits) cut off
     WrongDigits,  // ASCII: its last checksum digit changed
     BadCrc,       // RTU: the last byte of its CRC changed; ASCII: as WrongDigits
+    Misfit,       // of the right lead and address, but no reader takes it (Misfit.h)
     // The request never reaches the modules (so it changes nothing there; see HideFrom), and:
     Unheard,  // line noise comes back
     Declined, // a refusal comes back: "?AA" (no checksum digits), or a Modbus exception
@@ -43,10 +45,10 @@ enum class ESpoil {
 
 inline const char* SpoilName(ESpoil spoil)
 {
-    static const char* const names[] = {"silent",       "blank",         "cut",     "padded",
-                                        "other lead",   "other address", "late",    "stale",
-                                        "garbled",      "refused",       "bare",    "no digits",
-                                        "wrong digits", "bad CRC",       "unheard", "declined"};
+    static const char* const names[] = {
+        "silent",       "blank",   "cut",     "padded",  "other lead", "other address",
+        "late",         "stale",   "garbled", "refused", "bare",       "no digits",
+        "wrong digits", "bad CRC", "misfit",  "unheard", "declined"};
     return names[static_cast<int>(spoil)];
 }
 
@@ -231,6 +233,8 @@ private:
             return "?" + address;
         case ESpoil::Bare:
             return std::string("!");
+        case ESpoil::Misfit:
+            return MisfitAscii(request, text);
         case ESpoil::NoDigits:
             return text.substr(0, text.size() - std::min<size_t>(2, text.size()));
         case ESpoil::WrongDigits:
@@ -282,6 +286,8 @@ private:
             if (frame.size() < 2) return frame;
             return RtuFramed({frame[0], static_cast<BYTE>(frame[1] | 0x80), 0x02});
         }
+        case ESpoil::Misfit:
+            return MisfitRtu(frame);
         default:
             return frame;
         }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ enum class EWriteFault {
     Refused,     // the module refuses the write and does not carry it out
     LineSilent,  // the module answers nothing at all for a while
     LineSlow,    // every reply of the module comes after the time-out for a while
+    Misfit,      // the module never hears the write and answers each send with a reply of the right
+                 // lead and address that no reader takes: the write is given up after its last try
 };
 
 struct SWriteFault {
@@ -39,6 +42,8 @@ struct SWriteFault {
 
 // The first kWriteMisses writes of a spoilt or unheard kind fail; each later one is heard.
 inline constexpr int kWriteMisses = 2;
+// Against a module that answers, a request goes out this many times in a row at most.
+inline constexpr int kMostSends = 3;
 // Ticks the fault lasts (a spoilt or unheard write's misses are used up well within them), and
 // ticks after it.
 inline constexpr int kFaultTicks = 16;
@@ -60,6 +65,7 @@ inline std::vector<SWriteFault> WriteFaults(ELinkKind link)
         {"refused", K::Refused, ESpoil::Silent, R::Refused},
         {"line silent", K::LineSilent},
         {"module slower than the time-out", K::LineSlow},
+        {"misfit every time", K::Misfit, ESpoil::Silent, R::Misfit},
     };
     if (link == ELinkKind::Ascii) {
         faults.push_back({"stale", K::SpoiltReply, ESpoil::Stale});
@@ -143,6 +149,9 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
         case EWriteFault::Refused:
             deaf.emplace(module, fault.eReply, start, 1);
             break;
+        case EWriteFault::Misfit:
+            deaf.emplace(module, fault.eReply, start, INT_MAX);
+            break;
         case EWriteFault::LineSilent:
             module.Faults().nSilentAfter = 0;
             break;
@@ -158,6 +167,12 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
     tick(kTicksAfter);
     run.nAfter = writes();
     return run;
+}
+
+// The module carries the write out under the fault: all but a refusal and a write never heard.
+inline bool WriteCarriedOut(const SWriteFault& fault)
+{
+    return fault.eKind != EWriteFault::Refused && fault.eKind != EWriteFault::Misfit;
 }
 
 // The write went out as the rule says, and its control (when it has one) showed the operator's
@@ -181,11 +196,15 @@ inline void ExpectWriteRun(const SWriteRun& run, const SWriteFault& fault, const
         EXPECT_EQ(run.nDuring, 1) << "no poll answered: no more";
         EXPECT_EQ(run.nAfter, 1) << "once the module answers, once more";
         break;
+    case EWriteFault::Misfit:
+        EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
+        EXPECT_EQ(run.nAfter, 0);
+        break;
     }
     EXPECT_FALSE(run.bBackToBack) << "a poll the module answered stands between two writes";
     if (run.controls.empty()) return;
-    if (fault.eKind == EWriteFault::Refused) {
-        EXPECT_EQ(run.controls.back(), reported) << "refused: the module's value again";
+    if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) {
+        EXPECT_EQ(run.controls.back(), reported) << "refused or given up: the module's value";
         return;
     }
     EXPECT_EQ(run.controls.back(), heard.empty() ? asked : heard);
@@ -194,12 +213,14 @@ inline void ExpectWriteRun(const SWriteRun& run, const SWriteFault& fault, const
         << "a reply undid the operator's value while the write was pending";
 }
 
-// A write its dialog itself sends again on every second tick until the module acknowledges it
-// (the rack slot's switch): under spoilt replies it ends once heard, refused it goes out once, a
-// silent line has it sent again and again (back to back too, no poll standing between), and its
-// control keeps the operator's value, or shows the module's again after a refusal.
+// A write its dialog itself sends again until the module acknowledges it, on every second tick
+// (the rack slot's switch) or every ticksPerSend-th: under spoilt replies it ends once heard,
+// refused it goes out once, answered by misfits it is given up after its last try, a silent line
+// has it sent again and again (back to back too, no poll standing between), and its control keeps
+// the operator's value, or shows the module's again after a refusal or once given up.
 inline void ExpectRepeatedWriteRun(const SWriteRun& run, const SWriteFault& fault,
-                                   const std::string& asked, const std::string& reported)
+                                   const std::string& asked, const std::string& reported,
+                                   int ticksPerSend = 2)
 {
     switch (fault.eKind) {
     case EWriteFault::SpoiltReply:
@@ -214,17 +235,21 @@ inline void ExpectRepeatedWriteRun(const SWriteRun& run, const SWriteFault& faul
         EXPECT_EQ(run.nAfter, 0);
         break;
     case EWriteFault::LineSilent:
-        EXPECT_EQ(run.nDuring, kFaultTicks / 2) << "every second tick";
+        EXPECT_EQ(run.nDuring, kFaultTicks / ticksPerSend) << "every tick of its rhythm";
         EXPECT_EQ(run.nAfter, 1);
         break;
     case EWriteFault::LineSlow:
         EXPECT_GE(run.nDuring, 1);
-        EXPECT_LE(run.nDuring, kFaultTicks / 2);
+        EXPECT_LE(run.nDuring, kFaultTicks / ticksPerSend);
         EXPECT_LE(run.nAfter, 1);
+        break;
+    case EWriteFault::Misfit:
+        EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
+        EXPECT_EQ(run.nAfter, 0);
         break;
     }
     if (run.controls.empty()) return;
-    if (fault.eKind == EWriteFault::Refused) {
+    if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) {
         EXPECT_EQ(run.controls.back(), reported) << "refused: the module's value again";
         return;
     }
@@ -234,16 +259,23 @@ inline void ExpectRepeatedWriteRun(const SWriteRun& run, const SWriteFault& faul
 
 // What the dialog said of the write: never its heard text before the send that is heard went out
 // (the first once the fault is over, for a line that answers nothing), and at the end its heard
-// text, or its refusal text after a refusal.
+// text, or its refusal text after a refusal, or its error text once given up (the refusal text
+// unless the write has another).
 inline void ExpectWriteText(const SWriteRun& run, const SWriteFault& fault,
-                            const std::string& heard, const std::string& refused)
+                            const std::string& heard, const std::string& refused,
+                            const std::string& givenUp = {})
 {
     if (run.texts.empty()) return;
     bool spoilt = fault.eKind == EWriteFault::SpoiltReply || fault.eKind == EWriteFault::NeverHeard;
-    int heardSend = fault.eKind == EWriteFault::Refused ? 1 : spoilt ? kWriteMisses + 1 : 2;
+    bool failed = fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit;
+    int heardSend = failed ? INT_MAX : spoilt ? kWriteMisses + 1 : 2;
     for (size_t i = 0; !heard.empty() && i < run.texts.size() && run.sent[i] < heardSend; ++i)
         EXPECT_NE(run.texts[i], heard) << "tick " << i << ": success claimed before it was heard";
-    EXPECT_EQ(run.texts.back(), fault.eKind == EWriteFault::Refused ? refused : heard);
+    std::string last = fault.eKind == EWriteFault::Refused                     ? refused
+                       : fault.eKind == EWriteFault::Misfit && givenUp.empty() ? refused
+                       : fault.eKind == EWriteFault::Misfit                    ? givenUp
+                                                                               : heard;
+    EXPECT_EQ(run.texts.back(), last);
 }
 
 // One write an operator asks of a dialog, as a row of a family's table.
@@ -274,5 +306,5 @@ void ExpectWriteCase(CDialog& dlg, Module& module, CScopedSimLink& link, const S
         dlg, module, link, fault, write.pszWrite, kind, [&] { write.ask(dlg); },
         write.shown ? write.shown(dlg) : nullptr);
     ExpectWriteRun(run, fault, write.strAsked, write.strRefused);
-    EXPECT_EQ(write.done(module), fault.eKind != EWriteFault::Refused);
+    EXPECT_EQ(write.done(module), WriteCarriedOut(fault));
 }

@@ -211,15 +211,22 @@ TEST_F(M6386Functions, ColdJunctionWritesLeaveATypedAddressAlone)
     EXPECT_EQ(Value(0), "+0100.0");
 }
 
-TEST_F(M6386Functions, CalibrateRepeatsUntilAcknowledgedThenZeroAndSpanAreUsable)
+// "Calibrate" goes out again at every tick while nothing answers; a refusal ends it with "Error!"
+// (asked again, it would be refused again, and the readings would wait for good).
+TEST_F(M6386Functions, CalibrateRepeatsWhileUnansweredEndsOnARefusalThenZeroAndSpanAreUsable)
 {
-    CSimRefusingTc& module = OpenPerChannel(2);
+    CSimRefusingTc& module = OpenPerChannel(1);
     EXPECT_EQ(TakeRequests(), (Requests{"$116", "$118C0", "#11", "$113"}));
     ui::Type(m_dlg, IDC_TC_CJC_OFFSET, "+01.00");
-    EXPECT_EQ(Press(IDC_TC_CALIBRATE), (Requests{"$119+006f", "$119+006f"}));
+    EXPECT_EQ(Press(IDC_TC_CALIBRATE, 3), (Requests{"$119+006f", "#11", "$113"}));
     EXPECT_EQ(Text(IDC_TC_STATUS), "Error!");
     EXPECT_FALSE(Enabled(IDC_TC_ZERO));
     EXPECT_FALSE(Enabled(IDC_TC_SPAN));
+
+    module.Faults().nSilentAfter = 0;
+    EXPECT_EQ(Press(IDC_TC_CALIBRATE, 3), (Requests{"$119+006f", "$119+006f", "$119+006f"}));
+    EXPECT_EQ(module.Calibration().CjcOffset(), 0);
+    module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(), (Requests{"$119+006f", "#11"}));
     EXPECT_EQ(Text(IDC_TC_STATUS), "Ready.");

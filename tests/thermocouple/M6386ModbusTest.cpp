@@ -93,7 +93,9 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Error!");
 }
 
-TEST_F(M6386Modbus, SilenceAndAnExceptionKeepTheFields)
+// Silence keeps the fields; the module's exception to the register read gives no value, and every
+// field is emptied.
+TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
 {
     CSimModule& module = AddModule();
     Open();
@@ -115,8 +117,7 @@ TEST_F(M6386Modbus, SilenceAndAnExceptionKeepTheFields)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Ready!");
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0xFE);
 
-    // A module with three registers answers the read of eight with an exception: the read
-    // brought nothing, as under silence.
+    // A module with three registers answers the read of eight with an exception.
     CSimModule& small = m_bus.Add("6300", 0x0B, 9600, ESimProtocol::Rtu);
     small.SetType(0x20);
     m_frame.m_strThermocoupleInputParams = {"0B", "06", "0", "0F", "0", "6386"};
@@ -124,7 +125,7 @@ TEST_F(M6386Modbus, SilenceAndAnExceptionKeepTheFields)
     dlg.Create(IDD_M6386_MODBUS);
     for (int id : kTcValueIds) dlg.SetDlgItemText(id, "old");
     Tick(dlg, 2);
-    for (int id : kTcValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), "old");
+    for (int id : kTcValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), "");
 }
 
 TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)

@@ -1,6 +1,11 @@
 // The thermocouple dialog over ASCII against simulated thermocouple modules.
 #include "M6386Fixture.h"
 
+#include "SpoiltLine.h"
+
+#include <algorithm>
+#include <climits>
+
 TEST_F(M6386, EightChannelModelReadsTheMaskThenPolls)
 {
     AddEightChannels(0x81);
@@ -71,6 +76,39 @@ TEST_F(M6386, PerChannelModelReadsItsChannelTypeOnceThenTheColdJunction)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TC_CH_TYPE), "4-20mA");
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TC_CJC_TEMP), "+025.00");
     EXPECT_EQ(Value(0), "+12.000");
+}
+
+// The opening read of the channel type met by a reply that is not its own (a late poll reply, a
+// misfit) or by silence is asked again between the polls until the type shows; misfits end it at
+// the third try, and the cold-junction reads go on.
+TEST_F(M6386, PerChannelModelAsksItsLostChannelTypeAgain)
+{
+    for (ESpoil spoil : {ESpoil::Late, ESpoil::Misfit, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        CSimModule& module = bus.Add("4386A", 0x11, 9600);
+        module.SetChannelType(0, 0x07);
+        m_link.Attach(1, bus);
+        CSpoiltLine line(spoil, "$118C0", 2);
+        auto& dlg = OpenAnother({"11", "06", "0", "FF", "5", "4386A"});
+        Tick(dlg, 10);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TC_CH_TYPE), "4-20mA");
+        dlg.OnCancel();
+    }
+    CSimBus bus;
+    bus.Add("4386A", 0x11, 9600).SetChannelType(0, 0x07);
+    m_link.Attach(1, bus);
+    CSpoiltLine line(ESpoil::Misfit, "$118C0", INT_MAX);
+    auto& dlg = OpenAnother({"11", "06", "0", "FF", "5", "4386A"});
+    TakeRequests();
+    Tick(dlg, 12);
+    Requests wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count(wire, "$118C0"), 3);
+    ASSERT_GE(wire.size(), 4u);
+    Requests last(wire.end() - 4, wire.end());
+    EXPECT_EQ(std::ranges::count(last, "$113"), 2) << "the cold-junction reads go on";
+    EXPECT_EQ(std::ranges::count(last, "#11"), 2);
+    dlg.OnCancel();
 }
 
 TEST_F(M6386, PerChannelModelCodesSelectTheirOwnRows)

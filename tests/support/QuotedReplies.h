@@ -1,0 +1,85 @@
+// The replies the modules' documentation quotes, each as a row tried through its dialog on the
+// simulated line: the request it answers, the reply as quoted, and what the dialog shows of it. An
+// ASCII row runs twice, the second time from a module whose checksum is on, with the reply's
+// digits after it. And the reads a dialog needs before it goes on (opening reads, reads a cycle
+// waits for), each answered by a reply that no reader takes: asked three times at most, then the
+// dialog goes on. Each family lists its own rows; one table over them all runs them.
+#pragma once
+
+#include "Dialog.h"
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct SQuotedReply {
+    std::string dialog; // the registered class: its row of the every-dialog table
+    std::string name;   // unique within the dialog's rows, for the test's name
+    // Another module on the row's bus (bus-file text) and the model name the block lists for it;
+    // empty: the row's.
+    std::string bus;
+    std::string model;
+    // What the operator does once the dialog has run its opening ticks (none: nothing).
+    std::function<void(CDialog&)> press = {};
+    // The start of the requests the reply answers: ASCII as sent without checksum digits, RTU as
+    // hex bytes ("01 03 00 C8").
+    std::string request;
+    // The reply as quoted: ASCII without checksum digits, RTU as hex bytes without the CRC.
+    std::string reply;
+    // What the dialog shows of it, once it has run ticks after the press, and what that must be.
+    std::function<std::string(CDialog&)> shown;
+    std::string expected;
+    int ticks = 12;
+    // How many of those requests get the quoted reply; the later ones get the module's own.
+    int times = 1000;
+    // The reply carries a checksum form of its own: the row does not run with the checksum on.
+    bool bNoChecksumForm = false;
+    // The data format the block lists for the module (its Format digit); empty: the row's.
+    std::string format = {};
+};
+
+inline void PrintTo(const SQuotedReply& row, std::ostream* os)
+{
+    *os << row.dialog << " " << row.name;
+}
+
+// A read a dialog needs before it goes on, answered by misfits: how it then goes on.
+struct SNeededRead {
+    std::string dialog;
+    std::string name;
+    std::string bus;
+    std::string model;
+    // What the operator does to start it (none: the dialog makes it as it opens).
+    std::function<void(CDialog&)> press = {};
+    // The start of the read (as SQuotedReply::request).
+    std::string request;
+    // A read the dialog makes once (at most three sends in all), or one of its cycle (at most
+    // three with no request of the next step between them).
+    bool bOnce = true;
+    // The start of a request that shows the dialog went on: the next step of its cycle.
+    std::string next;
+    // An operator's write asked while the read is answered by misfits, and the start of its
+    // request (none: the dialog has none): it goes out.
+    std::function<void(CDialog&)> write = {};
+    std::string writeRequest;
+};
+
+inline void PrintTo(const SNeededRead& row, std::ostream* os)
+{
+    *os << row.dialog << " " << row.name;
+}
+
+// Each family's rows.
+std::vector<SQuotedReply> AnalogInputQuotedReplies();
+std::vector<SQuotedReply> PerChannelAndRtdQuotedReplies();
+std::vector<SQuotedReply> AnalogOutputQuotedReplies();
+std::vector<SQuotedReply> DioCounterPowerQuotedReplies();
+std::vector<SQuotedReply> RackQuotedReplies();
+
+std::vector<SNeededRead> AnalogInputNeededReads();
+std::vector<SNeededRead> PerChannelAndRtdNeededReads();
+std::vector<SNeededRead> AnalogOutputNeededReads();
+std::vector<SNeededRead> DioCounterPowerNeededReads();
+std::vector<SNeededRead> RackNeededReads();
