@@ -56,6 +56,15 @@ QStringList ListRows(const QListWidget* list)
     return rows;
 }
 
+// A view lays its rows out on a zero-time timer of its own and paints none until then. A window
+// timer whose tick outlasts its period is due again by then and runs in the same pass, after that
+// layout and before any paint: a list it refills on every tick would never be seen. The rows are
+// laid out as they change.
+void LayOutRows(QListWidget* list)
+{
+    list->doItemsLayout();
+}
+
 } // namespace
 
 // ---- CEdit
@@ -268,6 +277,7 @@ int CListBox::InsertString(int nIndex, const std::string& text)
     int at = nIndex < 0 || nIndex > l->count() ? l->count() : nIndex;
     QSignalBlocker quiet(l);
     l->insertItem(at, Q(text));
+    LayOutRows(l);
     return at;
 }
 
@@ -277,6 +287,7 @@ int CListBox::DeleteString(int nIndex)
     if (!l || nIndex < 0 || nIndex >= l->count()) return LB_ERR;
     QSignalBlocker quiet(l);
     delete l->takeItem(nIndex);
+    LayOutRows(l);
     return l->count();
 }
 
@@ -286,6 +297,7 @@ void CListBox::ResetContent()
     if (!l) return;
     QSignalBlocker quiet(l);
     l->clear();
+    LayOutRows(l);
 }
 
 std::string CListBox::GetText(int nIndex) const

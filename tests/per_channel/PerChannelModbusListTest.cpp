@@ -1,12 +1,17 @@
 // The reference list of the per-channel Modbus dialogs while the module answers: eight (six) rows
 // with their raw values from the first value read on, whether or not a pause follows each answered
-// exchange; under silence the rows stay, without values, and the pause goes.
+// exchange; under silence the rows stay, without values, and the pause goes. On the screen too, in
+// real time, when each tick outlasts the poll timer's period.
 #include "ModuleDialogs.h"
 #include "ModuleFixture.h"
 #include "PerChannelIds.h"
+#include "RealTime.h"
 #include "UiDriver.h"
 #include "rtd/RtdIds.h"
 #include "thermocouple/ThermocoupleIds.h"
+
+#include <QAbstractScrollArea>
+#include <QImage>
 
 #include <memory>
 
@@ -60,4 +65,30 @@ TEST_F(PerChannelModbusList, ShowsItsRowsWhileTheModuleAnswers)
         EXPECT_EQ(rows.back().back(), ' ') << "no value under silence";
         dlg->OnCancel();
     }
+}
+
+// The 4386A's exchange at 9600 baud and its pause after the answer take longer than the 200 ms
+// between ticks: the list, refilled on every tick, is still painted with its rows.
+TEST(PerChannelModbusListOnScreen, PaintsItsRowsWhileEachTickOutlastsThePeriod)
+{
+    CSimBus bus;
+    CScopedSimLink link(bus);
+    CMainFrame frame;
+    AfxSetMainWnd(&frame);
+    CSimModule& module = bus.Add("4386A", 1, 9600, ESimProtocol::Rtu);
+    for (int k = 0; k < 8; ++k) module.SetInput(k, 50.0);
+    module.Faults().dwDelayMs = 60; // the frames on the line and the module's turnaround
+    frame.m_strThermocoupleInputParams = {"01", "06", "0", "FF", "0", "4386A"};
+    CRealTimers timers;
+    std::unique_ptr<CDialog> dlg = CreateModuleDialog("CM6386PModbus");
+    dlg->Create(IDD_M6386P_MODBUS);
+    // Painting an item view does not lay it out: rows not laid out yet are not drawn.
+    QWidget* view =
+        qobject_cast<QAbstractScrollArea*>(dlg->GetDlgItem(IDC_PC_LIST)->GetWidget())->viewport();
+    const QImage empty = view->grab().toImage();
+    EXPECT_TRUE(RunUntil([&] { return ui::Rows(*dlg, IDC_PC_LIST).size() == 8; }, 5000));
+    // Over the next four or five ticks the rows are painted.
+    EXPECT_TRUE(RunUntil([&] { return view->grab().toImage() != empty; }, 1000));
+    dlg->OnCancel();
+    AfxSetMainWnd(nullptr);
 }
