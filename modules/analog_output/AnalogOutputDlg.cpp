@@ -60,6 +60,13 @@ void CAnalogOutputDlg::ShowModuleValue(int channel, const std::string& text, int
     Slider(channel)->SetPos(position);
 }
 
+bool CAnalogOutputDlg::QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const
+{
+    if (answer == EReadAnswer::AskAgain) return false;
+    bool lastMisfit = answer == EReadAnswer::GoOn && !Refused();
+    return !(lastMisfit && readsInTurn && m_nReadChannel == 0);
+}
+
 void CAnalogOutputDlg::SettleOutputWrite(int nCommand, EWriteAnswer answer)
 {
     if (WriteFailed(SettleWrite(nCommand, answer)))

@@ -53,6 +53,12 @@ protected:
     {
         return m_bModuleValueDue[static_cast<size_t>(channel)];
     }
+    // Whether what the operator asked for may go out after the answer to the read of
+    // m_nReadChannel: once the module has answered it (a value, a refusal, or the last reply that
+    // fits nothing). A write starts the reading at channel 0 again, so on a model that reads its
+    // channels in turn channel 0's last misfit lets the reading go on to the next channel first:
+    // channel 0 is not asked three times more at once.
+    bool QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const;
     // The answer to the write of an output (its command) settles it.
     void SettleOutputWrite(int nCommand, EWriteAnswer answer);
     // The configuration outcome from a tick, then the dialog closes.

@@ -297,12 +297,14 @@ void CM6359::EndConfiguration()
 }
 
 // The output after "!AA", with its sign or without it, on every kind: the module writes it either
-// way.
+// way. The one-channel kind without the checksum shows the reply's last six characters: no sign.
 std::optional<std::string> CM6359::ReadBackValue() const
 {
     std::optional<std::string> value =
         ReadingOfReply('!', kSignedValueLength, EReadingSign::Signed);
-    return value ? value : ReadingOfReply('!', kValueLength, EReadingSign::Unsigned);
+    if (!value) return ReadingOfReply('!', kValueLength, EReadingSign::Unsigned);
+    if (m_eKind == EAoKind::One && !m_bChecksum) return value->substr(1);
+    return value;
 }
 
 // Shows the value the last read brought, where it brought one, and returns the read of the next
@@ -355,16 +357,15 @@ void CM6359::PollStep()
 // A read-back whose reply brought no value of its shape starts the reading again at channel 0,
 // and what the operator asked for meanwhile (a write the module did not hear too) waits for an
 // answered read. After silence that goes on for as long as it lasts; a channel whose read is
-// answered by a reply of another shape is asked three times at most, then the reading goes on with
-// the next channel, whose answer lets what waits go out (a write would start the reading at
-// channel 0 again). The one-channel models have no other read: what waits goes out at once.
+// answered by a reply of another shape is asked three times at most. Once the module has answered,
+// what waits goes out, and the reading goes on.
 std::string CM6359::AfterReadBack()
 {
     std::optional<std::string> value = ReadBackValue();
     EReadAnswer answer = ReadAnswer(kReadBackCh0 + m_nReadChannel, value.has_value());
     m_nCommand = kCmdReadBack;
     if (answer == EReadAnswer::AskAgain) return FirstReadRequest();
-    if (answer == EReadAnswer::Fits || m_eKind == EAoKind::One) ApplyQueuedCommand();
+    if (QueueMayGoOut(answer, m_nChannelCount > 1)) ApplyQueuedCommand();
     return m_nCommand == kCmdReadBack ? ReadBack(value) : NextRequest();
 }
 

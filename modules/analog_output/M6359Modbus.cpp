@@ -276,10 +276,9 @@ std::string CM6359Modbus::AfterCh1RangeRead()
 
 // A value read whose reply brought no value starts the reading again at channel 0, and what the
 // operator asked for meanwhile waits for an answered read. After silence that goes on for as long
-// as it lasts; a read answered by a reply of another shape is asked three times at most, then the
-// reading goes on with the next channel, whose answer lets what waits go out. A refusal is the
-// module's answer: the reading goes on. The four- and one-channel models have no other read:
-// what waits goes out at once.
+// as it lasts; a read answered by a reply of another shape is asked three times at most. Once the
+// module has answered, what waits goes out, and the reading goes on. The four-channel models read
+// all channels at once.
 std::string CM6359Modbus::AfterValueRead()
 {
     bool four = m_eKind == EAoKind::Four;
@@ -293,8 +292,7 @@ std::string CM6359Modbus::AfterValueRead()
     }
     if (fits && four) ShowFourValues();
     if (fits && !four) ShowValue(m_nReadChannel, text);
-    if ((answer == EReadAnswer::Fits || m_nChannelCount != 2) && ApplyQueuedCommand())
-        return QueuedRequest();
+    if (QueueMayGoOut(answer, m_nChannelCount == 2) && ApplyQueuedCommand()) return QueuedRequest();
     m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
     return ValueRead();
 }

@@ -384,14 +384,14 @@ void CM6359p::TakeRangeReading(const std::optional<std::string>& reading)
     ++m_nStep;
 }
 
-// Each field of the value cycle follows its own reply. A reply after one that fitted no step may
-// be the late reply of the request before it (the values all have one shape): the cycle's later
-// steps show nothing.
+// Each field of the value cycle follows its own reply: a refusal leaves its own field empty. A
+// reply after silence or one that fitted no step may be the late reply of the request before it
+// (the values all have one shape): the cycle's later steps show nothing.
 void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
 {
     bool inStep = reading && !m_bSequenceMissed;
     m_strReadBack[static_cast<size_t>(m_nStep)] = inStep ? *reading : "";
-    if (!reading) m_bSequenceMissed = true;
+    if (!reading && !Refused()) m_bSequenceMissed = true;
     ++m_nStep;
 }
 

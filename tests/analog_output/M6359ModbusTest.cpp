@@ -184,6 +184,32 @@ TEST_F(M6359Modbus, AWriteAskedForWhileReadsFailGoesOutOnceOneIsAnswered)
     }
 }
 
+// A module that answers every value read of a two-channel module with its exception, or with a
+// reply no reader takes, has answered all the same: a slider let go of goes out once.
+TEST_F(M6359Modbus, AWriteGoesOutThoughEveryValueReadIsRefusedOrMisfits)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Misfit}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6355", 1, 9600, ESimProtocol::Rtu));
+        ao.SetChannelType(0, 0x32);
+        ao.SetChannelType(1, 0x32);
+        m_link.Attach(1, bus);
+        CSpoiltLine line(spoil, "01 03 00 0", INT_MAX);
+        CM6359Modbus dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+        dlg.Create(IDD_M6359_MODBUS);
+        Tick(dlg, 5);
+        Drag(dlg, 1, 5000);
+        TakeRequests();
+        Tick(dlg, 14);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), RtuFrame("010600011388")), 1);
+        EXPECT_EQ(ao.Output(1), 5.0);
+        EXPECT_GT(line.Spoilt(), 3);
+        dlg.OnCancel();
+    }
+}
+
 // A write that went out as the module fell silent goes out again once it answers.
 TEST_F(M6359Modbus, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
 {

@@ -816,25 +816,34 @@ TEST_F(M6359, AnOutputWriteIsHeardByEitherAcknowledgement)
     }
 }
 
-// The read-back is read the same way on every kind, its value with a sign or without: it shows,
-// and the reading goes on, so that what the operator asks for goes out.
-TEST_F(M6359, AReadBackWithOrWithoutItsSignShowsOnEveryKind)
+// The read-back is read on every kind with its sign or without; the one-channel kind without the
+// checksum shows the reply's last six characters. A value shows, a refusal or a reply of another
+// shape shows none, and the reading goes on, so that what the operator asks for goes out.
+TEST_F(M6359, EveryReadBackReplyShowsAsItsKindReadsItAndLetsWritesOut)
 {
     struct Case {
         const char* model;
-        const char* read;
+        const char* read; // the requests that get the reply
         const char* reply;
         bool checksum;
+        const char* shown;
         const char* write;
     } cases[] = {
-        {"6359", "$0160", "!0105.000", false, "#010+07.000"},
-        {"6359", "$0160", "!0105.000", true, "#010+07.000"},
-        {"6355", "$0160", "!01+05.000", false, "#01007.000"},
-        {"6358", "$016", "!01+05.000", false, "#0107.000"},
-        {"6358", "$016", "!01+05.000", true, "#0107.000"},
+        {"6359", "$0160", "!0105.000", false, "05.000", "#010+07.000"},
+        {"6359", "$0160", "!0105.000", true, "05.000", "#010+07.000"},
+        {"6355", "$0160", "!01+05.000", false, "+05.000", "#01007.000"},
+        {"6358", "$016", "!01+05.000", false, "05.000", "#0107.000"},
+        {"6358", "$016", "!0105.000", false, "05.000", "#0107.000"},
+        {"6358", "$016", "!01+05.000", true, "+05.000", "#0107.000"},
+        {"6358", "$016", "!0105.000", true, "05.000", "#0107.000"},
+        {"6359", "$016", "?01", false, "", "#010+07.000"},
+        {"6359", "$016", "!01*#", false, "", "#010+07.000"},
+        {"6355", "$016", "?01", false, "", "#01007.000"},
+        {"6355", "$016", "!01*#", false, "", "#01007.000"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.model) + " " + c.reply + (c.checksum ? " checksum" : ""));
+        SCOPED_TRACE(std::string(c.model) + " " + c.read + " " + c.reply +
+                     (c.checksum ? " checksum" : ""));
         CSimBus bus;
         bus.Add(c.model, 1, 9600).SetChecksum(c.checksum);
         m_link.Attach(1, bus);
@@ -846,13 +855,14 @@ TEST_F(M6359, AReadBackWithOrWithoutItsSignShowsOnEveryKind)
             "01", "06", c.checksum ? "4" : "0", c.model[3] == '5' ? "3F" : "30", "0", c.model};
         dlg.Create(IDD_M6359);
         Tick(dlg, 5);
-        std::string value = std::string(c.reply).substr(3);
-        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nReadBack), value);
-        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nOutput), value);
-        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(kAoChannels[0].nSlider)->GetPos(), 5000);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nReadBack), c.shown);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nOutput), c.shown);
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(kAoChannels[0].nSlider)->GetPos(),
+                  *c.shown ? 5000 : 0);
         ASSERT_TRUE(ui::DragSlider(dlg, kAoChannels[0].nSlider, 7000));
         TakeRequests();
-        Tick(dlg, 4);
+        // Replies that fit nothing hold the write for a few rounds of channel 0's three tries.
+        Tick(dlg, 14);
         Requests sent = TakeRequests();
         for (std::string& r : sent) {
             if (c.checksum) r.resize(r.size() - 2);

@@ -150,21 +150,23 @@ TEST_F(M6359p, RepliesOneRequestLateShowNoValueInAnotherChannelsField)
     EXPECT_EQ(Text(kOdiCurrentIds[1]), "");
 }
 
-// Each field of the value cycle follows its own reply: a value reply that fits no value leaves its
-// channel without one (and the inputs after it unread), and a reply to "$AAI" that is refused or
-// not one hex digit leaves the lamps as they are, while the channels show the values their own
-// replies brought.
+// Each field of the value cycle follows its own reply: a refused value read leaves its own channel
+// empty, a value reply that fits no value leaves its channel without one (and the inputs after it
+// unread), and a reply to "$AAI" that is refused or not one hex digit leaves the lamps as they
+// are, while the channels show the values their own replies brought.
 TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
 {
     struct Case {
         const char* request;
         ESpoil spoil;
         std::array<const char*, 4> shown;
+        bool lampLit; // the inputs were read in the spoilt cycle
     } cases[] = {
-        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}},
-        {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}},
-        {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}},
-        {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}},
+        {"$076C1", ESpoil::Refused, {"+01.000", "", "+03.000", "+04.000"}, true},
+        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}, false},
+        {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
+        {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
+        {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
@@ -184,7 +186,8 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         for (int ch = 0; ch < 4; ++ch)
             EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[ch]), c.shown[static_cast<size_t>(ch)])
                 << ch;
-        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_OFF);
+        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(),
+                  c.lampLit ? IDI_LAMP_ON : IDI_LAMP_OFF);
         Tick(dlg, 6); // the next cycle, answered
         EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[3]), "+04.000");
         EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_ON);
