@@ -198,19 +198,15 @@ bool CV1333E::ReadReply(int step)
         return false;
     }
     case kWriteParity:
-        // Its reply is not what decides: the configuration's alone does. But after silence the
-        // configuration's "!AA" may be this write's reply coming late.
+        // Its reply is not what decides: the configuration's alone does.
         SettleStep(step, WriteAcknowledged());
-        m_bParitySilent = NothingCame();
         QueueWrite(kWriteConfiguration);
         return true;
-    case kWriteConfiguration: {
+    case kWriteConfiguration:
         m_nCommand = kNone;
-        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
-        ShowConfigurationResult(heard && !m_bParitySilent);
+        ShowConfigurationResult(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
         OnCancel();
         return false;
-    }
     case kWriteWdtTimeout:
         return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:

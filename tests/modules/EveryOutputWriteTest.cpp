@@ -1222,8 +1222,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "W"}}},
         // The watchdog time-out goes out until the unit acknowledges it (the unit's own
         // repeat); its acknowledgement sends the slot enables, whose reply ends the dialog. The
-        // enables and the configuration report and close after one send: their family tests try
-        // them.
+        // enables, the parity write and the configuration after it report and close after one
+        // send: the rack's one-shot table tries them.
         {"CV1333E",
          {{.pszHow = "WdtTimeout",
            .ask = TypeAndClick(rack_main::IDC_WDT_TIMEOUT, "25", rack_main::IDC_REFRESH),
