@@ -3,6 +3,7 @@
 #include "AnalogSlotFixture.h"
 #include "rack/V1333E.h"
 
+#include "DeafLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 #include "WriteFaults.h"
@@ -108,6 +109,26 @@ TEST_F(V1384H, ChoosingARangeWritesItAndRereadsFromThatChannel)
                                   "$50S3C0AH", "$50S3C0RHU", "$50S3C0AL", "$50S3C0RLU"}));
     EXPECT_EQ(Module().Channel(5).cRange, 'A');
     EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[5].nUnit), "mV");
+}
+
+// The alarm channel chosen while a range write awaits its answer: the answer is still read, so a
+// range the module did not hear goes out again once it answers a poll, and the alarm read follows.
+TEST_F(V1384H, ARangeWriteInFlightWhenTheAlarmChannelIsChosenStillGetsItsAnswer)
+{
+    Open();
+    const std::string write = "$50S3C5A0AFF";
+    std::vector<std::string> wire;
+    {
+        CDeafLine deaf(*m_pRack, CDeafLine::EReply::Silent, write, 1);
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_analog::kChannelIds[5].nSpeedRange, 10));
+        EXPECT_EQ(TickRequests(m_dlg, 1), std::vector<std::string>{write});
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_alarm::IDC_CHANNEL, 1));
+        wire = TickRequests(m_dlg, 8);
+    }
+    EXPECT_EQ(wire, (std::vector<std::string>{"$50S3C1AH", write, "$50S3C5B", "$50S3C6B",
+                                              "$50S3C7B", "$50S36", "$50S3C1AH", "$50S3C1RHU"}));
+    EXPECT_EQ(Module().Channel(5).cRange, 'A');
+    EXPECT_EQ(RangeRow(5), 10);
 }
 
 TEST_F(V1384HAtAddress00, FormatWriteReportsAndLeavesTheDialogIdle)
