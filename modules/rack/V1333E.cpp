@@ -198,15 +198,19 @@ bool CV1333E::ReadReply(int step)
         return false;
     }
     case kWriteParity:
-        // Its reply is not what decides: the configuration's alone does.
+        // Its reply is not what decides: the configuration's alone does. But after silence the
+        // configuration's "!AA" may be this write's reply coming late.
         SettleStep(step, WriteAcknowledged());
+        m_bParitySilent = NothingCame();
         QueueWrite(kWriteConfiguration);
         return true;
-    case kWriteConfiguration:
+    case kWriteConfiguration: {
         m_nCommand = kNone;
-        ShowConfigurationResult(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
+        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        ShowConfigurationResult(heard && !m_bParitySilent);
         OnCancel();
         return false;
+    }
     case kWriteWdtTimeout:
         return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:

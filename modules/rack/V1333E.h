@@ -69,4 +69,6 @@ private:
 
     // The opening reads (bit = position in the sequence) the sequence went on without.
     unsigned m_nFailedReads = 0;
+    // Nothing at all came back to the parity write before the configuration.
+    bool m_bParitySilent = false;
 };

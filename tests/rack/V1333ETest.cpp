@@ -477,9 +477,9 @@ TEST_F(V1333EAtAddress0, TheConfigurationsReplyAloneDecidesTheOutcome)
     }
 }
 
-// The parity write's reply is not looked at: after silence to it, the configuration's own
-// acknowledgement decides.
-TEST_F(V1333EAtAddress0, TheConfigurationsAcknowledgementDecidesAfterASilentParityWrite)
+// When nothing at all came back to the parity write, the configuration's "!00" may be that
+// write's reply coming late: it confirms nothing.
+TEST_F(V1333EAtAddress0, AConfigurationAfterASilentParityWriteIsNotConfirmed)
 {
     CV1333E dlg;
     dlg.Create(IDD_RACK_MAIN);
@@ -489,8 +489,7 @@ TEST_F(V1333EAtAddress0, TheConfigurationsAcknowledgementDecidesAfterASilentPari
     ui::Click(dlg, rack_main::IDC_UPDATE);
     Tick(dlg, 3);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000600"}));
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
-    EXPECT_FALSE(dlg.IsRunning());
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
 }
 
 TEST_F(V1333EAtAddress0, RefusedConfigurationShowsTheInitTextAndEnds)
