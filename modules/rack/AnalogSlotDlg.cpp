@@ -91,8 +91,17 @@ bool CAnalogSlotDlg::ChannelOn(int channel) const
 
 void CAnalogSlotDlg::Command(int step)
 {
+    // The alarm group's writes were asked for the channel and types the operator now changes: none
+    // goes on, and the answer of one in flight is not read.
+    for (const SChainLink& link : kChain) DropWrite(m_steps.*link.pStep);
+    DropWrite(m_steps.nClearHigh);
+    DropWrite(m_steps.nClearLow);
     m_nCommand = step;
-    m_nLastCommand = kNone;
+    // Another write's answer is read, as it settles that write; the step follows it.
+    if (WritePending(m_nLastCommand))
+        QueueCommand(step);
+    else
+        m_nLastCommand = kNone;
 }
 
 void CAnalogSlotDlg::ToggleChannel(int channel)

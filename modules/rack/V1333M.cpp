@@ -21,6 +21,7 @@ constexpr DWORD kDefaultBaud = 9600; // for a baud code the table lacks
 constexpr int kTypeDigits = 32;      // registers 10000-10007
 constexpr int kAddressDigits = 64;   // registers 10020-10035
 constexpr int kAddressAt = 80;
+constexpr size_t kLeastTableDigits = 10; // a shorter reply carries no table to read
 const char* const kTabs[] = {"Main",  "Slot0", "Slot1", "Slot2", "slot3",
                              "Slot4", "Slot5", "Slot6", "Slot7"};
 constexpr int kSlotViewIds[] = {IDC_RACK_START,     IDC_RACK_END,  IDC_RACK_START_LABEL,
@@ -128,6 +129,7 @@ void CV1333M::RefreshSlotInfo()
     if (m_bTableAsked) TableAnswered();
     if (m_bTablePending) {
         m_bTablePending = false;
+        if (m_strData.size() < kLeastTableDigits) return;
         ParseSlotTypes(Left(m_strData, kTypeDigits));
         ParseSlotAddresses(Mid(m_strData, kAddressAt, kAddressDigits));
     }

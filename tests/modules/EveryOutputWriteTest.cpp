@@ -92,6 +92,13 @@ struct SWriteCase {
     bool bRepeated = false;
     int nRepeatTicks = 2;
     Prepare prepare = {};
+    // The ASCII rack's main unit at this address in place of the row's: some writes go out only
+    // at 00.
+    const char* pszRackAddress = nullptr;
+    // It goes out once the write before it is heard, whose acknowledgement has the shape of its
+    // own: a stale reply (that acknowledgement) is no fault it can tell, and a line silent or slow
+    // as a whole holds the write before it (whose own row tries it there).
+    bool bAfterAnotherWrite = false;
 };
 
 // ---- what the operator does
@@ -383,8 +390,7 @@ Says RackAlarmSays(const char* failure)
 // The writes of the alarm group of channel 0, shared by both analog slot dialogs: the slot they
 // reach and the request's head ("$50S<slot>C0"). Its module's alarms are "M" at +80 and -20; the
 // Update chain sends every type and limit, and enables an alarm first where the module reported
-// it disabled. Its first link is here; the links after it go out only once the one before is
-// heard, whose acknowledgement has their reply's shape: the alarm group's own test tries them.
+// it disabled. A link after the first goes out once the one before it is heard.
 std::vector<SWriteCase> RackAlarmWrites(int slot)
 {
     using Ch = CSimAnalogSlotBase::SChannel;
@@ -418,6 +424,52 @@ std::vector<SWriteCase> RackAlarmWrites(int slot)
          .says = RackAlarmSays("Setting High AlarmType Fail!"),
          .strSaysHeard = kOk,
          .strSaysRefused = "Setting High AlarmType Fail!"},
+        {.pszHow = "EnableLow",
+         .ask = update(rack_alarm::IDC_LOW_TYPE, 0),
+         .strWrite = head + "ALEE",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.low.cType == 'M'; }),
+         .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.low.cType = 'D'; }),
+         .control = RowOf(rack_alarm::IDC_LOW_TYPE),
+         .strAsked = "0",
+         .strRefused = "2",
+         .says = RackAlarmSays("Setting Low AlarmType Fail!"),
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting Low AlarmType Fail!",
+         .bAfterAnotherWrite = true},
+        {.pszHow = "SetLowType",
+         .ask = update(rack_alarm::IDC_LOW_TYPE, 1),
+         .strWrite = head + "ALL",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.low.cType == 'L'; }),
+         .control = RowOf(rack_alarm::IDC_LOW_TYPE),
+         .strAsked = "1",
+         .strRefused = "0",
+         .says = RackAlarmSays("Setting AlarmLType Fail!"),
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting AlarmLType Fail!",
+         .bAfterAnotherWrite = true},
+        {.pszHow = "SetHighLimit",
+         .ask = TypeAndClick(rack_alarm::IDC_HIGH_LIMIT, "90", rack_alarm::IDC_UPDATE),
+         .strWrite = head + "AHU90",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.high.dLimit == 90.0; }),
+         .control = TextOf(rack_alarm::IDC_HIGH_LIMIT),
+         .strAsked = "90",
+         .strRefused = "+080.00",
+         // A refused high limit is reported with the module's own text, which names the low one.
+         .says = RackAlarmSays("Setting AlarmLValue Fail!"),
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting AlarmLValue Fail!",
+         .bAfterAnotherWrite = true},
+        {.pszHow = "SetLowLimit",
+         .ask = TypeAndClick(rack_alarm::IDC_LOW_LIMIT, "-10.5", rack_alarm::IDC_UPDATE),
+         .strWrite = head + "ALU-10.5",
+         .done = RackSlotChannel0Holds(slot, [](Ch& ch) { return ch.low.dLimit == -10.5; }),
+         .control = TextOf(rack_alarm::IDC_LOW_LIMIT),
+         .strAsked = "-10.5",
+         .strRefused = "-020.00",
+         .says = LastBox,
+         .strSaysHeard = kOk,
+         .strSaysRefused = "Setting Alarm Fail!",
+         .bAfterAnotherWrite = true},
         {.pszHow = "ClearHighLatch",
          .ask = Clicks(rack_alarm::IDC_CLEAR_HIGH),
          .strWrite = head + "CH",
@@ -449,7 +501,40 @@ std::vector<SWriteCase> RackSpeedInputWrites()
                       .control = RowOf(rack_analog::kChannelIds[0].nSpeedRange),
                       .strAsked = "5",
                       .strRefused = "0"});
+    auto format = [](CSimRack& m) -> char& { return m.SlotAs<CSimSpeedInputSlot>(3).cFormat; };
+    writes.push_back(
+        {.pszHow = "DataFormat",
+         .ask = ChooseAndClick(rack_speed::IDC_FORMAT, 1, rack_speed::IDC_UPDATE_SETTING),
+         .strWrite = "$00S3AFF02",
+         .done = Holds<CSimRack>([format](CSimRack& m) { return format(m) == '2'; }),
+         .prepareModule = Before<CSimRack>([format](CSimRack& m) { format(m) = '0'; }),
+         .control = RowOf(rack_speed::IDC_FORMAT),
+         .strAsked = "1",
+         .strRefused = "0",
+         .says = LastBox,
+         .strSaysHeard = "Update Setting Succeeded!",
+         .strSaysRefused = "Update Setting Error!",
+         .pszRackAddress = "00"});
     return writes;
+}
+
+// A drive of the analog output slot's channel 0 for a trim (only at 00): heard, the trim dialog
+// opens on the channel, which the slot block's entry 5 takes.
+SWriteCase RackTrimDrive(const char* how, int button, const char* level, double mA)
+{
+    return {
+        .pszHow = how,
+        .ask = Clicks(button),
+        .strWrite = std::string("#00S1C0") + level,
+        .done = Holds<CSimRack>([mA](CSimRack& m) {
+            return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput == mA;
+        }),
+        .prepareModule = Before<CSimRack>(
+            [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
+        .says = [](CDialog&, const Texts&) { return GetMainFrame()->m_strSlotAoParams[kModule]; },
+        .strSaysHeard = "0",
+        .strSaysRefused = "1359",
+        .pszRackAddress = "00"};
 }
 
 // A counter operation: the control that shows what it writes (none: nothing does), and the
@@ -1222,8 +1307,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "W"}}},
         // The watchdog time-out goes out until the unit acknowledges it (the unit's own
         // repeat); its acknowledgement sends the slot enables, whose reply ends the dialog. The
-        // enables and the configuration report and close after one send: their family tests try
-        // them.
+        // enables, the parity write and the configuration after it report and close after one
+        // send: the rack's one-shot table tries them.
         {"CV1333E",
          {{.pszHow = "WdtTimeout",
            .ask = TypeAndClick(rack_main::IDC_WDT_TIMEOUT, "25", rack_main::IDC_REFRESH),
@@ -1313,14 +1398,15 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dStartup = 0.0; }),
            .says = LastBox,
            .strSaysHeard = "Startup Calibration Succeeded!",
-           .strSaysRefused = "Startup Calibration Error!"}}},
-        // The alarm group's writes (the Update chain's first link, the latch clears); the
-        // chain's later links, the configuration and the enable mask (which report and close
-        // after one send) are tried by the family's tests.
+           .strSaysRefused = "Startup Calibration Error!"},
+          RackTrimDrive("Trim4mA", rack_ao::IDC_TRIM4, "04.000", 4.0),
+          RackTrimDrive("Trim20mA", rack_ao::IDC_TRIM20, "20.000", 20.0)}},
+        // The alarm group's writes (each link of the Update chain, the latch clears); the
+        // configuration and the enable mask (which report and close after one send) are tried by
+        // the rack's one-shot table.
         {"CV1300", RackAlarmWrites(1)},
-        // A channel's range and the alarm group's writes; the chain's later links, the enable
-        // mask (which reports and closes after one send) and the data format (written only at
-        // address 00) are tried by the family's tests.
+        // A channel's range, the data format and the alarm group's writes; the enable mask
+        // (which reports and closes after one send) is tried by the rack's one-shot table.
         {"CV1384H", RackSpeedInputWrites()},
     };
     return cases;
@@ -1359,6 +1445,14 @@ TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)
         for (const SWriteCase& write : writes)
             EXPECT_TRUE(names.insert(dialog + "_" + write.pszHow).second) << write.pszHow;
     }
+}
+
+// The row's ASCII rack main unit at another address: on the bus and in the rack's block.
+void AtRackAddress(SDialogRow& row, const char* address)
+{
+    std::string from = "0x" + row.rack[kAddress];
+    row.bus.replace(row.bus.find(from), from.size(), std::string("0x") + address);
+    row.rack[kAddress] = address;
 }
 
 // One write of one dialog.
@@ -1412,6 +1506,10 @@ std::vector<SFaultRow> FaultRows()
             // carries one.
             bool rack = write.row.eLine == ELineOwnership::Borrowed || !write.row.pBlock;
             if (fault.bChecksum && (write.write.bPlain || rack)) continue;
+            bool lineWide =
+                fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
+            bool stale = fault.eKind == EWriteFault::SpoiltReply && fault.eSpoil == ESpoil::Stale;
+            if (write.write.bAfterAnotherWrite && (lineWide || stale)) continue;
             std::string name = write.strName + "_" + fault.pszName;
             std::ranges::replace_if(
                 name, [](char c) { return !std::isalnum(c); }, '_');
@@ -1434,6 +1532,7 @@ protected:
         const SWriteCase& first = *writes.front();
         if (first.pszBus) row.bus = first.pszBus;
         if (first.pszModule) row.block[kModule] = first.pszModule;
+        if (first.pszRackAddress) AtRackAddress(row, first.pszRackAddress);
         if (checksum) {
             row.bus += " checksum=on";
             row.block[kCheck] = "4";

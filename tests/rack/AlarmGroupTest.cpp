@@ -283,6 +283,46 @@ TEST_P(AlarmGroup, ALaterLinkNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit
     }
 }
 
+// Another alarm channel chosen while a link of the Update chain awaits its answer: the chain, made
+// for the channel left, ends there, and no write of it stays pending to hold the group's controls
+// from what the module reports; they show the chosen channel's alarms as the module holds them.
+TEST_P(AlarmGroup, ChoosingAnotherChannelWhileALinkAwaitsItsAnswerEndsTheChain)
+{
+    struct Case {
+        const char* name;
+        int linksOut; // links of the chain on the wire before the channel is chosen
+    } cases[] = {{"the first link", 1}, {"a later link", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenAfresh('M', 'M', {});
+        Module().Channel(1).high = {'M', 33.0, false};
+        Module().Channel(1).low = {'L', -7.0, false};
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_HIGH_TYPE, 1));
+        SetLimits("90", "-10.5");
+        ASSERT_TRUE(ui::Click(Dlg(), rack_alarm::IDC_UPDATE));
+        std::vector<std::string> chain = {Req("C0AHL"), Req("C0ALM"), Req("C0AHU90"),
+                                          Req("C0ALU-10.5")};
+        EXPECT_EQ(TickRequests(Dlg(), c.linksOut),
+                  std::vector<std::string>(chain.begin(), chain.begin() + c.linksOut));
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 1));
+        std::vector<std::string> after = TickRequests(Dlg(), 12);
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4), Reads(1));
+        for (const std::string& link : chain) {
+            EXPECT_EQ(std::ranges::count(after, link), 0) << link;
+            std::string other = link;
+            other.replace(other.find("C0"), 2, "C1");
+            EXPECT_EQ(std::ranges::count(after, other), 0) << other;
+        }
+        EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_HIGH_TYPE), 0);
+        EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 1);
+        EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+033.00");
+        EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_LOW_LIMIT), "-007.00");
+        EXPECT_TRUE(m_boxes.Texts().empty());
+        EXPECT_TRUE(Dlg().IsRunning());
+        Dlg().OnCancel();
+    }
+}
+
 TEST_P(AlarmGroup, ALimitTheModuleCannotTakeIsRefusedBeforeAnythingIsSent)
 {
     Open();

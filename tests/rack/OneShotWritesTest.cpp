@@ -1,9 +1,10 @@
 // The rack's writes that report their outcome and close the dialog after one send: the main unit's
-// configuration and slot enables, the digital slot's watchdog pattern, the analog input slot's
-// configuration and enable mask, the speed input slot's enable mask and a trim's save. Each is
-// judged by the core's rule: only the unit's acknowledgement is success. Under every fault of the
-// line or the module it goes out once and no more, and the dialog tells its failure and closes;
-// on a line that answers it tells its success and the module holds the value.
+// parity write and the configuration after it, its slot enables, the digital slot's watchdog
+// pattern, the analog input slot's configuration and enable mask, the speed input slot's enable
+// mask and a trim's save. Each is judged by the core's rule: only the unit's acknowledgement is
+// success. Under every fault of the line or the module it goes out once and no more, and the
+// dialog tells its failure (for the parity, the configuration's outcome where a reply came to it)
+// and closes; on a line that answers it tells its success and the module holds the value.
 #include "RackFixture.h"
 #include "SimRackAnalog.h"
 #include "WriteFaults.h"
@@ -41,7 +42,21 @@ struct SOneShot {
     // The write before it is the unit's own repeat, which a line silent or slow as a whole holds
     // (its own test tries it there).
     bool bAfterARepeat = false;
+    // Its reply is not looked at: the write after it decides what the dialog says, so a fault of
+    // its own exchange alone leaves that write's success; but after silence to it, that write's
+    // acknowledgement may be its own reply coming late, which confirms nothing.
+    bool bDecidedByTheNext = false;
 };
+
+// Nothing at all comes back to the write under the fault (a stale reply too, as this line has
+// carried no other reply yet).
+bool NothingComesBack(const SWriteFault& fault)
+{
+    if (fault.eKind == EWriteFault::NeverHeard) return fault.eReply == CDeafLine::EReply::Silent;
+    if (fault.eKind != EWriteFault::SpoiltReply) return false;
+    return fault.eSpoil == ESpoil::Silent || fault.eSpoil == ESpoil::Late ||
+           fault.eSpoil == ESpoil::Stale;
+}
 
 void PrintTo(const SOneShot& shot, std::ostream* os)
 {
@@ -74,6 +89,18 @@ const SOneShot kOneShots[] = {
      .pszFailed = kConfigurationError,
      .done = [](CSimRack& m) { return m.Baud() == 19200; },
      .bAfterAnotherWrite = true},
+    {.pszName = "MainParity",
+     .pszAddress = "00",
+     .pszClass = "CV1333E",
+     .nTemplate = IDD_RACK_MAIN,
+     .nOpenTicks = 6,
+     // A unit in ASCII mode: the parity goes out as it was read, the configuration after it.
+     .ask = ChooseAndClick(rack_main::IDC_BAUD, 4, rack_main::IDC_UPDATE),
+     .pszWrite = "#00OU",
+     .pszHeard = kConfigurationOk,
+     .pszFailed = kConfigurationError,
+     .done = [](CSimRack& m) { return m.Baud() == 19200; },
+     .bDecidedByTheNext = true},
     {.pszName = "MainSlotEnables",
      .pszAddress = "50",
      .pszClass = "CV1333E",
@@ -212,7 +239,9 @@ TEST_P(OneShotWrites, GoOutOnceAndOnlyTheUnitsAcknowledgementIsSuccess)
         SWriteRun run = RunWrite(*dlg, *m_pRack, m_link, fault, shot.pszWrite, ELinkKind::Ascii,
                                  [&] { shot.ask(*dlg); });
         EXPECT_EQ(run.nDuring + run.nAfter, 1) << "one send, never again";
-        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{shot.pszFailed});
+        bool failed = lineWide || !shot.bDecidedByTheNext || NothingComesBack(fault);
+        EXPECT_EQ(m_boxes.Texts(),
+                  std::vector<std::string>{failed ? shot.pszFailed : shot.pszHeard});
         EXPECT_FALSE(dlg->IsRunning());
     }
 }

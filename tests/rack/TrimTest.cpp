@@ -8,6 +8,8 @@
 #include "UiDriver.h"
 #include "WriteFaults.h"
 
+#include <ostream>
+
 namespace {
 
 class CTrim4mAForTest : public CTrim {
@@ -48,11 +50,34 @@ TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenEachStepUntilAcknowledged)
     EXPECT_EQ(Module().Channel(2).nTrimSteps, 1 - 1 + 10 - 10);
 }
 
-// A step under every fault: while nothing comes back it goes out again on every tick, as the
+// The four step buttons and what each sends after the channel.
+struct STrimStep {
+    const char* pszName;
+    int nButton;
+    const char* pszBody;
+};
+
+const STrimStep kTrimSteps[] = {
+    {"Down10", rack_trim::IDC_DOWN10, "30A"},
+    {"Down1", rack_trim::IDC_DOWN1, "301"},
+    {"Up1", rack_trim::IDC_UP1, "3FF"},
+    {"Up10", rack_trim::IDC_UP10, "3F6"},
+};
+
+void PrintTo(const STrimStep& step, std::ostream* os)
+{
+    *os << step.pszName;
+}
+
+class TrimStep : public Trim, public ::testing::WithParamInterface<STrimStep> {};
+
+// Each step under every fault (the trim is no registered dialog, so the every-write table does not
+// reach it: this is its table): while nothing comes back it goes out again on every tick, as the
 // dialog always sent it; a refusal ends it at once, and so does its third reply that does not
 // acknowledge it; a step the module carried out and acknowledged goes out no more.
-TEST_F(Trim, AStepUnderEveryFault)
+TEST_P(TrimStep, GoesOutUntilAcknowledgedUnderEveryFault)
 {
+    const STrimStep& step = GetParam();
     for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
         if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
         SCOPED_TRACE(f.pszName);
@@ -60,37 +85,20 @@ TEST_F(Trim, AStepUnderEveryFault)
         Module().Channel(2).nTrimSteps = 0;
         CTrim dlg(kTrim4mA);
         dlg.Create(IDD_RACK_TRIM4);
-        SWriteRun run = RunWrite(dlg, *m_pRack, m_link, f, "$50S1C2301", ELinkKind::Ascii,
-                                 [&dlg] { ASSERT_TRUE(ui::Click(dlg, rack_trim::IDC_DOWN1)); });
-        switch (f.eKind) {
-        case EWriteFault::SpoiltReply:
-        case EWriteFault::NeverHeard:
-            EXPECT_GE(run.nDuring, kWriteMisses);
-            EXPECT_LE(run.nDuring, kWriteMisses + 1);
-            EXPECT_EQ(run.nAfter, 0);
-            break;
-        case EWriteFault::Refused:
-            EXPECT_EQ(run.nDuring, 1);
-            EXPECT_EQ(run.nAfter, 0);
-            break;
-        case EWriteFault::LineSilent:
-            EXPECT_EQ(run.nDuring, kFaultTicks) << "every tick";
-            EXPECT_EQ(run.nAfter, 1);
-            break;
-        case EWriteFault::LineSlow:
-            EXPECT_GE(run.nDuring, 1);
-            EXPECT_LE(run.nAfter, 1);
-            break;
-        case EWriteFault::Misfit:
-            EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
-            EXPECT_EQ(run.nAfter, 0);
-            break;
-        }
+        SWriteRun run = RunWrite(dlg, *m_pRack, m_link, f, std::string("$50S1C2") + step.pszBody,
+                                 ELinkKind::Ascii,
+                                 [&dlg, &step] { ASSERT_TRUE(ui::Click(dlg, step.nButton)); });
+        ExpectRepeatedWriteRun(run, f, "", "", 1);
         EXPECT_EQ(Module().Channel(2).nTrimSteps != 0, WriteCarriedOut(f));
         EXPECT_TRUE(m_boxes.Texts().empty()) << "a step says nothing";
         dlg.OnCancel();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, TrimStep, ::testing::ValuesIn(kTrimSteps),
+                         [](const ::testing::TestParamInfo<STrimStep>& info) {
+                             return std::string(info.param.pszName);
+                         });
 
 TEST_F(Trim, SaveGoesOutOnceThenReportsAndEndsForEitherVariant)
 {

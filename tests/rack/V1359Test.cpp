@@ -7,7 +7,6 @@
 #include "ScriptedLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
-#include "WriteFaults.h"
 
 #include <algorithm>
 
@@ -326,33 +325,6 @@ TEST_F(V1359, WithTheChecksumOnRepliesLoseTheirDigits)
     EXPECT_EQ(Text(rack_ao::kChannelIds[3].nReadBack), "12.000");
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), Wire({"$50S1C16"}));
-}
-
-// Driving the chosen channel to 20 mA is a write like any: not heard, it goes out again once a
-// read-back is answered; only the module's ">" opens the trim, and a drive refused, or given up
-// after its third misfit, opens none.
-TEST_F(V1359AtAddress00, TheDriveForATrimUnderEveryFault)
-{
-    for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
-        if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
-        SCOPED_TRACE(f.pszName);
-        m_pRack->Faults() = {};
-        Module().Channel(0).dOutput = 12.0;
-        std::string opened;
-        ui::CModalDriver driver([&opened](CDialog&) { opened = "trim"; });
-        CV1359 dlg;
-        dlg.Create(IDD_RACK_AO);
-        Tick(dlg, 8);
-        TakeRequests();
-        SWriteRun run = RunWrite(
-            dlg, *m_pRack, m_link, f, "#00S1C020.000", ELinkKind::Ascii,
-            [&dlg] { ASSERT_TRUE(ui::Click(dlg, rack_ao::IDC_TRIM20)); }, {},
-            [&opened] { return opened; });
-        ExpectWriteRun(run, f, "", "");
-        ExpectWriteText(run, f, "trim", "");
-        EXPECT_EQ(Module().Channel(0).dOutput == 20.0, WriteCarriedOut(f));
-        dlg.OnCancel();
-    }
 }
 
 TEST_F(V1359AtAddress00, TrimButtonsFollowTheChosenChannelsRange)

@@ -3,9 +3,9 @@
 #include "AnalogSlotFixture.h"
 #include "rack/V1333E.h"
 
+#include "DeafLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
-#include "WriteFaults.h"
 
 namespace {
 
@@ -110,6 +110,26 @@ TEST_F(V1384H, ChoosingARangeWritesItAndRereadsFromThatChannel)
     EXPECT_EQ(Text(m_dlg, rack_analog::kChannelIds[5].nUnit), "mV");
 }
 
+// The alarm channel chosen while a range write awaits its answer: the answer is still read, so a
+// range the module did not hear goes out again once it answers a poll, and the alarm read follows.
+TEST_F(V1384H, ARangeWriteInFlightWhenTheAlarmChannelIsChosenStillGetsItsAnswer)
+{
+    Open();
+    const std::string write = "$50S3C5A0AFF";
+    std::vector<std::string> wire;
+    {
+        CDeafLine deaf(*m_pRack, CDeafLine::EReply::Silent, write, 1);
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_analog::kChannelIds[5].nSpeedRange, 10));
+        EXPECT_EQ(TickRequests(m_dlg, 1), std::vector<std::string>{write});
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_alarm::IDC_CHANNEL, 1));
+        wire = TickRequests(m_dlg, 8);
+    }
+    EXPECT_EQ(wire, (std::vector<std::string>{"$50S3C1AH", write, "$50S3C5B", "$50S3C6B",
+                                              "$50S3C7B", "$50S36", "$50S3C1AH", "$50S3C1RHU"}));
+    EXPECT_EQ(Module().Channel(5).cRange, 'A');
+    EXPECT_EQ(RangeRow(5), 10);
+}
+
 TEST_F(V1384HAtAddress00, FormatWriteReportsAndLeavesTheDialogIdle)
 {
     Open();
@@ -121,36 +141,6 @@ TEST_F(V1384HAtAddress00, FormatWriteReportsAndLeavesTheDialogIdle)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Setting Succeeded!"});
     EXPECT_EQ(Module().cFormat, '2');
     EXPECT_TRUE(m_dlg.IsRunning());
-}
-
-// The data format is a write like any: not heard, the values are read until the module answers
-// one and it goes out again; refused or given up after its third misfit, the list shows the
-// module's format again and the dialog says so; heard, it says so and waits.
-TEST_F(V1384HAtAddress00, TheFormatWriteUnderEveryFault)
-{
-    for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
-        if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
-        SCOPED_TRACE(f.pszName);
-        m_pRack->Faults() = {};
-        Module().cFormat = '0';
-        m_boxes.m_boxes.clear();
-        CV1384H dlg;
-        dlg.Create(IDD_RACK_SPEED);
-        Tick(dlg, 14);
-        TakeRequests();
-        SWriteRun run = RunWrite(
-            dlg, *m_pRack, m_link, f, "$00S3AFF02", ELinkKind::Ascii,
-            [&dlg] {
-                ASSERT_TRUE(ui::ChooseRow(dlg, rack_speed::IDC_FORMAT, 1));
-                ASSERT_TRUE(ui::Click(dlg, rack_speed::IDC_UPDATE_SETTING));
-            },
-            [&dlg] { return std::to_string(Row(dlg, rack_speed::IDC_FORMAT)); },
-            [this] { return m_boxes.Texts().empty() ? std::string() : m_boxes.Texts().back(); });
-        ExpectWriteRun(run, f, "1", "0");
-        ExpectWriteText(run, f, "Update Setting Succeeded!", "Update Setting Error!");
-        EXPECT_EQ(Module().cFormat == '2', WriteCarriedOut(f));
-        dlg.OnCancel();
-    }
 }
 
 // A format the list has no row for: the Update names the list and writes nothing.
