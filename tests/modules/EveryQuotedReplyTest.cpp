@@ -97,7 +97,7 @@ TEST_P(EveryQuotedReply, ShowsAsTheDocumentationShowsIt)
     }
     Prepare(row);
     // In place from the start: an opening read's reply is quoted too.
-    CQuotedLine line(quoted.request, reply, quoted.times);
+    CQuotedLine line(quoted.request, reply, quoted.times, quoted.after);
     std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
     ASSERT_NE(dlg, nullptr);
     dlg->Create(row.nTemplate);

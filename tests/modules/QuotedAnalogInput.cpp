@@ -637,13 +637,14 @@ std::vector<SQuotedReply> TcModbusReplies()
          .reply = "0A 03 10 00 01 00 02 00 03 00 04 00 05 00 06 7F FF FF FF",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[6], kTcValueIds[7]}),
          .expected = "0001|7FFF|FFFF"},
-        // An exception (five bytes) empties every enabled channel's field.
+        // An exception (five bytes) after answered polls empties every enabled channel's field.
         {.dialog = "CM6386Modbus",
          .name = "Exception",
          .request = "0A 03 00 00",
          .reply = "0A 83 02",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
-         .expected = "|"},
+         .expected = "|",
+         .after = 2},
         // The mask write's echo.
         {.dialog = "CM6386Modbus",
          .name = "MaskWrite",

@@ -34,6 +34,9 @@ struct SQuotedReply {
     int ticks = 12;
     // How many of those requests get the quoted reply; the later ones get the module's own.
     int times = 1000;
+    // How many of those requests get the module's own reply before the first quoted one: a reply
+    // that follows answered ones.
+    int after = 0;
     // The reply carries a checksum form of its own: the row does not run with the checksum on.
     bool bNoChecksumForm = false;
     // The data format the block lists for the module (its Format digit); empty: the row's.
