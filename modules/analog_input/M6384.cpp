@@ -59,6 +59,7 @@ const SAlarmInputSetup kAlarmSetup = {
     .eModeRead = EModeRead::OnceWithOutputs,
     .eClearReply = EClearReply::RereadsLowLimitOnRefusal,
     .bOtherOutputsDarkenLamps = true,
+    .eMaskDigits = EMaskDigits::HexOnly,
 };
 
 inline constexpr WORD kPollTimeout = 300;

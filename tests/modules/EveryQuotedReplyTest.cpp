@@ -145,7 +145,7 @@ TEST_P(EveryNeededRead, IsAskedThreeTimesAtMostAndTheDialogGoesOn)
     Prepare(row);
     std::vector<std::string> wire;
     {
-        CSpoiltLine line(ESpoil::Misfit, read.request, INT_MAX);
+        CMisfitLine line(read.request, read.misfit);
         std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
         ASSERT_NE(dlg, nullptr);
         dlg->Create(row.nTemplate);

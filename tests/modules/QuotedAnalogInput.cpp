@@ -385,6 +385,13 @@ std::vector<SQuotedReply> Tc8Replies()
          .reply = "!10F0",
          .shown = BoxesOf(kTcCheckIds),
          .expected = "00001111"},
+        // A digit that is not an upper-case hex digit marks none of its channels.
+        {.dialog = "CM6386",
+         .name = "EnableMaskLowerCase",
+         .request = "$106",
+         .reply = "!10a5",
+         .shown = BoxesOf(kTcCheckIds),
+         .expected = "10100000"},
         // Three fields from a signed reply; the channels it carries none for show nothing.
         {.dialog = "CM6386",
          .name = "ThreeReadings",
@@ -710,9 +717,11 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .model = "4385",
          .request = "@01RL",
          .next = "#01"},
+        // Any two characters are a mask: a reply of another length is none.
         {.dialog = "CM6386",
          .name = "EnableMask",
          .request = "$106",
+         .misfit = "!10*#*",
          .next = "#10",
          .write = Clicks(kTcCheckIds[0]),
          .writeRequest = "$105"},
