@@ -297,6 +297,22 @@ std::vector<SQuotedReply> AiModbusReplies()
          .reply = "01 03 10 00 05 7F FF 00 00 00 00 00 00 00 00 00 00 00 00",
          .shown = TextsOf({kAiValueIds[0], kAiValueIds[1], kAiValueIds[2]}),
          .expected = "05|7fff|00"},
+        // After answered polls: an exception leaves no channel a value, and a reply of four
+        // registers gives CH0 to CH3 theirs and CH4 to CH7 none.
+        {.dialog = "CM6384Modbus",
+         .name = "Exception",
+         .request = "01 03 00 00",
+         .reply = "01 83 02",
+         .shown = TextsOf({kAiValueIds[0], kAiValueIds[7]}),
+         .expected = "|",
+         .after = 2},
+        {.dialog = "CM6384Modbus",
+         .name = "FourRegisters",
+         .request = "01 03 00 00",
+         .reply = "01 03 08 00 05 7F FF 00 00 00 01",
+         .shown = TextsOf({kAiValueIds[0], kAiValueIds[3], kAiValueIds[4], kAiValueIds[7]}),
+         .expected = "05|01||",
+         .after = 2},
     };
 }
 
