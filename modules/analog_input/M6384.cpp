@@ -223,8 +223,11 @@ void CM6384::ChooseAfterPoll()
         ChooseAlarmRead();
         return;
     }
-    if (!m_bTypeRead) {
-        // One type read after the first readings, for the channel the CH Number box shows.
+    // One type read after the first readings, for the channel the CH Number box shows. The
+    // 4384A's, lost, is asked again after the next ones, within the bound; the others' names no
+    // channel (the box has no row), so nothing is missed without it.
+    bool askAgain = ModelHas(m_strModuleName, "4384A") && ChannelTypeMissing();
+    if (!m_bTypeRead || askAgain) {
         m_bTypeRead = true;
         ReadSelectedChannel();
     }
