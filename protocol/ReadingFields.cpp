@@ -195,6 +195,16 @@ std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data,
     return ReadingsOfShape(data, carried, EReadingForm::Decimal);
 }
 
+std::optional<std::vector<std::string>> ReadingsRunOn(const std::string& data, int count,
+                                                      EReadingForm form)
+{
+    if (count <= 0 || FormOfData(data, form) != EReadingForm::Decimal) return std::nullopt;
+    auto carried = static_cast<int>(std::count_if(data.begin(), data.end(), IsSign));
+    if (carried <= count || !ReadingsOfShape(data, carried, EReadingForm::Decimal))
+        return std::nullopt;
+    return SplitAtSigns(data, count);
+}
+
 bool IsDioState(const std::string& data, size_t length)
 {
     constexpr size_t kDioStateLength = 5;

@@ -56,6 +56,12 @@ std::optional<std::vector<std::string>> ReadingsOfShape(const std::string& data,
 std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data, int count,
                                                         EReadingForm form);
 
+// Decimal readings, more than count of them, as count fields: each from its sign to the next, the
+// last from its sign to the end of the data (the later readings inside it). Nothing for data of any
+// other shape or form, or with count readings or fewer.
+std::optional<std::vector<std::string>> ReadingsRunOn(const std::string& data, int count,
+                                                      EReadingForm form);
+
 // The digital state of an "@AADI" reply after "!AA": the status digit, the outputs' two digits and
 // the inputs' two, hex digits all, at least length of them (as far as a reader reads).
 bool IsDioState(const std::string& data, size_t length);

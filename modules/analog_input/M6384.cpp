@@ -59,6 +59,7 @@ const SAlarmInputSetup kAlarmSetup = {
     .eModeRead = EModeRead::OnceWithOutputs,
     .eClearReply = EClearReply::RereadsLowLimitOnRefusal,
     .bOtherOutputsDarkenLamps = true,
+    .eMaskDigits = EMaskDigits::HexOnly,
 };
 
 inline constexpr WORD kPollTimeout = 300;
@@ -222,8 +223,11 @@ void CM6384::ChooseAfterPoll()
         ChooseAlarmRead();
         return;
     }
-    if (!m_bTypeRead) {
-        // One type read after the first readings, for the channel the CH Number box shows.
+    // One type read after the first readings, for the channel the CH Number box shows. The
+    // 4384A's, lost, is asked again after the next ones, within the bound; the others' names no
+    // channel (the box has no row), so nothing is missed without it.
+    bool askAgain = ModelHas(m_strModuleName, "4384A") && ChannelTypeMissing();
+    if (!m_bTypeRead || askAgain) {
         m_bTypeRead = true;
         ReadSelectedChannel();
     }

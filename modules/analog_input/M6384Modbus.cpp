@@ -101,14 +101,18 @@ void CM6384Modbus::ShowChannelValue(int channel, int, const std::string& text)
     SetDlgItemText(kAiValueIds[channel], text);
 }
 
+// An exception carries no register and a short reply fewer than eight: a channel whose register
+// did not come shows no value rather than a value the module never gave.
 void CM6384Modbus::ShowReadings()
 {
-    std::string data = ModbusDataText();
+    std::string data = RtuDataCame() ? ModbusDataText() : std::string();
     // The single-channel models show their one register in CH0.
     int channels = IsEightChannelAi(m_strModuleName) ? 8 : 1;
     for (int k = 0; k < channels; ++k) {
-        std::string text =
-            Format("%02x", static_cast<unsigned>(StrToLong(Mid(data, 4 * k, 4), 16)));
+        std::string digits = Mid(data, 4 * k, 4);
+        std::string text = digits.size() == 4
+                               ? Format("%02x", static_cast<unsigned>(StrToLong(digits, 16)))
+                               : std::string();
         ShowChannelValue(k, 0, ChannelEnabled(k) ? text : "");
     }
 }
@@ -147,8 +151,7 @@ void CM6384Modbus::PollStep()
         ApplyQueuedCommand();
         switch (m_nCommand) {
         case kCmdPoll:
-            // An exception carries no value: the fields keep theirs, as under silence.
-            if (RtuDataCame()) ShowReadings();
+            ShowReadings();
             break;
         case kCmdWriteMask:
             m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
@@ -171,5 +174,6 @@ void CM6384Modbus::PollStep()
         request = ConfigurationGoesOut();
         m_nLastCommand = kLastConfigure;
     }
-    SendRtu(request, kTimeout);
+    // A poll's reply with fewer registers than asked is the module's answer all the same.
+    SendRtu(request, kTimeout, true);
 }

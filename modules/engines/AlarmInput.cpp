@@ -1,6 +1,7 @@
 #include "AlarmInput.h"
 
 #include "AlarmLimit.h"
+#include "ModuleCodes.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -47,9 +48,17 @@ void CAlarmInputDlg::AttachLamps()
 
 // ---- the enable mask
 
+std::optional<std::array<bool, 8>> CAlarmInputDlg::MaskOfDigits() const
+{
+    if (m_setup.eMaskDigits == EMaskDigits::HexOnly) return MaskOfReply();
+    std::optional<std::string> digits = FittingData('!', 2);
+    if (!digits) return std::nullopt;
+    return ChannelMaskBits((*digits)[1], (*digits)[0]);
+}
+
 void CAlarmInputDlg::ReadMaskReply()
 {
-    std::optional<std::array<bool, 8>> bits = MaskOfReply();
+    std::optional<std::array<bool, 8>> bits = MaskOfDigits();
     switch (ReadAnswer(kCmdReadMask, bits.has_value())) {
     case EReadAnswer::Fits:
         ReadMaskAnswer(bits, false);

@@ -51,6 +51,14 @@ enum class EClearReply {
     ShowsOutcome,
 };
 
+// How the enable-mask reply's two digits ("!AAVV") are read.
+enum class EMaskDigits {
+    // Upper-case hex digits; a reply with a character of another kind there is of another shape.
+    HexOnly,
+    // Any two characters; one that is not an upper-case hex digit marks none of its channels.
+    OtherMarksNone,
+};
+
 // The controls of a dialog's template and the rules it keeps.
 struct SAlarmInputSetup {
     std::span<const int, 8> checkIds; // the channel enable boxes, CH0 first
@@ -71,6 +79,7 @@ struct SAlarmInputSetup {
     EClearReply eClearReply;
     bool bOtherOutputsDarkenLamps; // an output pair that is none of "00" to "03": both lamps off,
                                    // or the lamps as they are
+    EMaskDigits eMaskDigits;
 };
 
 class CAlarmInputDlg : public CEnableMaskDlg {
@@ -151,6 +160,9 @@ protected:
     bool ReadMissed() const { return m_bReadMissed; }
 
 private:
+    // The channels of a mask reply, its digits read as the dialog's EMaskDigits says; nothing for
+    // a reply of another shape.
+    std::optional<std::array<bool, 8>> MaskOfDigits() const;
     int SelectedChannel() const;
     std::string ChannelTypeWrite(int channel, int typeRow) const;
     // The "@AADI" reply after "!AA", read at its places: the status (the alarm mode), the outputs'

@@ -121,10 +121,12 @@ void CM6309x::ShowChannelValue(int channel, int kind, const std::string& text)
     SetDlgItemText(RtdReadingId(channel, kind), text);
 }
 
+// Input values beyond the model's channels run on in the last channel's field: a reading is not
+// dropped from sight, and the channels before it keep theirs.
 void CM6309x::ShowReadings()
 {
-    std::vector<std::string> fields =
-        RtdReadingFields(ReplyData('>'), m_nChannels, m_nPollPhase, Entry(kFormat));
+    std::vector<std::string> fields = RtdReadingFields(
+        ReplyData('>'), m_nChannels, m_nPollPhase, Entry(kFormat), EExtraReadings::InLastChannel);
     for (int ch = 0; ch < m_nChannels; ++ch)
         ShowChannelValue(ch, m_nPollPhase, fields[static_cast<size_t>(ch)]);
 }

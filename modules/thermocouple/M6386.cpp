@@ -124,6 +124,7 @@ const SAlarmInputSetup kAlarmSetup = {
     .eModeRead = EModeRead::UntilAcknowledged,
     .eClearReply = EClearReply::ShowsOutcome,
     .bOtherOutputsDarkenLamps = false,
+    .eMaskDigits = EMaskDigits::OtherMarksNone,
 };
 
 } // namespace

@@ -46,15 +46,28 @@ TEST_F(M6384Modbus, ShowsTheDecimalAddressAndPollsEightRegisters)
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("120300000008")});
 }
 
-// An exception carries no value: the fields keep their texts, as under silence.
-TEST_F(M6384Modbus, AnExceptionReplyLeavesTheFieldsAsSilenceDoes)
+// An exception carries no value: no field goes on showing one. Silence keeps the fields.
+TEST_F(M6384Modbus, AnExceptionReplyEmptiesTheFieldsSilenceKeepsThem)
 {
-    // A module with one register answers the read of eight with an exception.
-    m_bus.Add("6385", 1, 9600, ESimProtocol::Rtu);
-    Open({"01", "06", "0", "08", "0", "4384"});
-    for (int id : kAiValueIds) m_dlg.SetDlgItemText(id, "old");
-    Tick(m_dlg, 3);
-    for (int id : kAiValueIds) EXPECT_EQ(m_dlg.GetDlgItemText(id), "old");
+    struct Case {
+        const char* model; // on the bus at address 01, or none
+        const char* shown;
+    } cases[] = {{"6385", ""}, {nullptr, "old"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CSimBus bus;
+        // A module with one register answers the read of eight with an exception.
+        if (c.model) bus.Add(c.model, 1, 9600, ESimProtocol::Rtu);
+        m_link.Attach(1, bus);
+        CM6384Modbus dlg;
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "08", "0", "4384"};
+        dlg.Create(IDD_M6384_MODBUS);
+        for (int id : kAiValueIds) dlg.SetDlgItemText(id, "old");
+        Tick(dlg, 3);
+        for (int id : kAiValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), c.shown);
+        dlg.OnCancel();
+        m_link.Attach(1, m_bus);
+    }
 }
 
 TEST_F(M6384Modbus, UntickingAChannelWritesTheMaskAndHidesItsValue)

@@ -42,6 +42,8 @@ struct SMaskDialog {
     // the start of its request.
     std::function<void(CDialog&)> otherWrite = {};
     const char* pszOtherWrite = nullptr;
+    // The misfit to the mask read where its reader takes the one of Misfit.h (CMisfitLine).
+    const char* pszMisfit = "";
 };
 
 // CH0's type list moved on by one row: its type write.
@@ -80,7 +82,13 @@ const std::map<std::string, std::optional<SMaskDialog>>& MaskDialogs()
 {
     static const std::map<std::string, std::optional<SMaskDialog>> dialogs = {
         {"CM6384", kAi},
-        {"CM6386", SMaskDialog{"$106", std::to_array(kTcCheckIds), 8, IDC_TC_CJC_STATUS, "$105"}},
+        // Any two characters are a mask: a reply of another length is none.
+        {"CM6386", SMaskDialog{.pszMaskRead = "$106",
+                               .checkIds = std::to_array(kTcCheckIds),
+                               .nChannels = 8,
+                               .nStatusField = IDC_TC_CJC_STATUS,
+                               .pszMaskWrite = "$105",
+                               .pszMisfit = "!10*#*"}},
         {"CM6384P", kPcAscii},
         {"CM6386P", kPcAscii},
         {"CM6381p", kPcAscii},
@@ -242,13 +250,13 @@ TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask
 // again, and the boxes are the operator's: a click writes the mask, once.
 TEST_P(EveryMaskRead, AReadAnsweredByMisfitsEndsAtItsLastTryAndTheBoxesAreTheOperators)
 {
-    CSpoiltLine line(ESpoil::Misfit, Mask().pszMaskRead, INT_MAX);
+    CMisfitLine line(Mask().pszMaskRead, Mask().pszMisfit);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Spoilt(), kMostSends) << "the read, and again up to its last try";
+    EXPECT_EQ(line.Given(), kMostSends) << "the read, and again up to its last try";
     EXPECT_EQ(Boxes(*dlg), NoBoxes());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Spoilt(), kMostSends) << "asked again after its last try";
+    EXPECT_EQ(line.Given(), kMostSends) << "asked again after its last try";
 
     TakeRequests();
     ui::Click(*dlg, Mask().checkIds[0]);

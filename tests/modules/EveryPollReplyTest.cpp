@@ -178,10 +178,10 @@ TEST_P(EveryModbusException, AnExceptionToEveryReadShowsAsSilence)
 }
 
 // The dialogs whose exception the modules' documentation tells apart from silence, each shown by
-// its own test: a refused register read empties the 4386's fields, where silence keeps them (the
-// module said it has no value to give); the rack window's refused slot table read is the unit's
-// answer, and no "Initialize Error!" follows it.
-const std::set<std::string> kExceptionIsAnAnswer = {"CM6386Modbus", "CV1333M"};
+// its own test: a refused register read empties the 4386's and the 4384's fields, where silence
+// keeps them (the module said it has no value to give); the rack window's refused slot table read
+// is the unit's answer, and no "Initialize Error!" follows it.
+const std::set<std::string> kExceptionIsAnAnswer = {"CM6384Modbus", "CM6386Modbus", "CV1333M"};
 
 std::vector<SDialogRow> ExceptionRows()
 {

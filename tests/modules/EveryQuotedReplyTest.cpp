@@ -97,7 +97,7 @@ TEST_P(EveryQuotedReply, ShowsAsTheDocumentationShowsIt)
     }
     Prepare(row);
     // In place from the start: an opening read's reply is quoted too.
-    CQuotedLine line(quoted.request, reply, quoted.times);
+    CQuotedLine line(quoted.request, reply, quoted.times, quoted.after);
     std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
     ASSERT_NE(dlg, nullptr);
     dlg->Create(row.nTemplate);
@@ -145,7 +145,7 @@ TEST_P(EveryNeededRead, IsAskedThreeTimesAtMostAndTheDialogGoesOn)
     Prepare(row);
     std::vector<std::string> wire;
     {
-        CSpoiltLine line(ESpoil::Misfit, read.request, INT_MAX);
+        CMisfitLine line(read.request, read.misfit);
         std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
         ASSERT_NE(dlg, nullptr);
         dlg->Create(row.nTemplate);
@@ -169,7 +169,12 @@ TEST_P(EveryNeededRead, IsAskedThreeTimesAtMostAndTheDialogGoesOn)
         if (isNext(r)) inRow = 0;
         if (isRead(r)) most = std::max(most, ++inRow);
     }
-    EXPECT_LE(read.bOnce ? static_cast<int>(sends) : most, kMostSends) << "asked again and again";
+    // Each misfit is met by asking again, up to the bound; a read of the cycle may also wait.
+    if (read.bOnce) {
+        EXPECT_EQ(sends, kMostSends) << "asked again after each misfit, and no more";
+    } else {
+        EXPECT_LE(most, kMostSends) << "asked again and again";
+    }
     auto lastRead = std::ranges::find_if(wire.rbegin(), wire.rend(), isRead).base();
     EXPECT_TRUE(std::any_of(lastRead, wire.end(), isNext) || !read.bOnce)
         << "the dialog went on after the read";

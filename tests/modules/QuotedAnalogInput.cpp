@@ -297,6 +297,22 @@ std::vector<SQuotedReply> AiModbusReplies()
          .reply = "01 03 10 00 05 7F FF 00 00 00 00 00 00 00 00 00 00 00 00",
          .shown = TextsOf({kAiValueIds[0], kAiValueIds[1], kAiValueIds[2]}),
          .expected = "05|7fff|00"},
+        // After answered polls: an exception leaves no channel a value, and a reply of four
+        // registers gives CH0 to CH3 theirs and CH4 to CH7 none.
+        {.dialog = "CM6384Modbus",
+         .name = "Exception",
+         .request = "01 03 00 00",
+         .reply = "01 83 02",
+         .shown = TextsOf({kAiValueIds[0], kAiValueIds[7]}),
+         .expected = "|",
+         .after = 2},
+        {.dialog = "CM6384Modbus",
+         .name = "FourRegisters",
+         .request = "01 03 00 00",
+         .reply = "01 03 08 00 05 7F FF 00 00 00 01",
+         .shown = TextsOf({kAiValueIds[0], kAiValueIds[3], kAiValueIds[4], kAiValueIds[7]}),
+         .expected = "05|01||",
+         .after = 2},
     };
 }
 
@@ -385,6 +401,13 @@ std::vector<SQuotedReply> Tc8Replies()
          .reply = "!10F0",
          .shown = BoxesOf(kTcCheckIds),
          .expected = "00001111"},
+        // A digit that is not an upper-case hex digit marks none of its channels.
+        {.dialog = "CM6386",
+         .name = "EnableMaskLowerCase",
+         .request = "$106",
+         .reply = "!10a5",
+         .shown = BoxesOf(kTcCheckIds),
+         .expected = "10100000"},
         // Three fields from a signed reply; the channels it carries none for show nothing.
         {.dialog = "CM6386",
          .name = "ThreeReadings",
@@ -637,13 +660,14 @@ std::vector<SQuotedReply> TcModbusReplies()
          .reply = "0A 03 10 00 01 00 02 00 03 00 04 00 05 00 06 7F FF FF FF",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[6], kTcValueIds[7]}),
          .expected = "0001|7FFF|FFFF"},
-        // An exception (five bytes) empties every enabled channel's field.
+        // An exception (five bytes) after answered polls empties every enabled channel's field.
         {.dialog = "CM6386Modbus",
          .name = "Exception",
          .request = "0A 03 00 00",
          .reply = "0A 83 02",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
-         .expected = "|"},
+         .expected = "|",
+         .after = 2},
         // The mask write's echo.
         {.dialog = "CM6386Modbus",
          .name = "MaskWrite",
@@ -709,9 +733,11 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .model = "4385",
          .request = "@01RL",
          .next = "#01"},
+        // Any two characters are a mask: a reply of another length is none.
         {.dialog = "CM6386",
          .name = "EnableMask",
          .request = "$106",
+         .misfit = "!10*#*",
          .next = "#10",
          .write = Clicks(kTcCheckIds[0]),
          .writeRequest = "$105"},

@@ -176,22 +176,32 @@ TEST_F(M6309x, ReadingsInEachFormShortRepliesAndSilence)
 }
 
 // A reply takes as many readings as the row's model has channels, each of its form: one from a
-// module with fewer or more channels answers no request of the dialog, and shows as silence.
-TEST_F(M6309x, AReplyWithMoreOrFewerReadingsThanChannelsIsAMissedExchange)
+// module with fewer channels answers no request of the dialog, and shows as silence. Input values
+// beyond the channels run on in the last channel's field; resistances of another count are none.
+TEST_F(M6309x, AReplyWithMoreOrFewerReadingsThanChannels)
 {
     struct Case {
         const char* row;    // the model the row names
         const char* module; // the module on the line
-    } cases[] = {{"6300", "6308"}, {"6300", "6309"}, {"6309", "6307"}};
+        const char* input;  // CH0's input value
+        int last;           // the row's last channel
+        int runOn;          // the readings in its field
+    } cases[] = {{"6300", "6308", "ERROR!!", 2, 0},
+                 {"6300", "6309", "+0050.00", 2, 2},
+                 {"6309", "6307", "+0050.00", 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
         CSimBus bus;
-        bus.Add(c.module, 0x14, 9600);
+        bus.Add(c.module, 0x14, 9600).SetInput(0, 50.0);
         m_link.Attach(1, bus);
         CM6309x& dlg = OpenAnother({"14", "06", "0", "20", "0", c.row});
         Tick(dlg, 2);
-        EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[0]), "ERROR!!");
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[0]), c.input);
         EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[0]), "ERROR!!");
+        if (c.runOn == 0) continue;
+        std::string lastField = dlg.GetDlgItemText(kRtdInputIds[c.last]);
+        EXPECT_EQ(std::ranges::count(lastField, '+') + std::ranges::count(lastField, '-'), c.runOn)
+            << lastField;
     }
 }
 
@@ -298,7 +308,10 @@ TEST_F(M6309x, FourReadingsAreTakenByTheirForm)
         {"2", ">0A1B0C2D0E3F0F40", {"0A1B", "0C2D", "0E3F", "0F40"}},
         {"0", ">+0100.00+0200.00-0010.50", {"ERROR!!", "ERROR!!", "ERROR!!", "ERROR!!"}},
         {"0",
-         ">+0100.00+0200.00-0010.50+0000.00+0000.00",
+         ">+0100.00+0200.00-0010.50+0000.00-0005.00",
+         {"+0100.00", "+0200.00", "-0010.50", "+0000.00-0005.00"}},
+        {"0",
+         ">+0100.00+0200.00-0010.50+0000.00-0005.",
          {"ERROR!!", "ERROR!!", "ERROR!!", "ERROR!!"}},
         {"2", ">0A1B0C2D0E3F", {"ERROR!!", "ERROR!!", "ERROR!!", "ERROR!!"}},
         {"2", ">A1BC2DE3FF40", {"ERROR!!", "ERROR!!", "ERROR!!", "ERROR!!"}},

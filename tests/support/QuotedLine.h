@@ -1,8 +1,9 @@
 // A line on which chosen requests get a reply the test gives: the first few requests that begin
-// with a given text (ASCII as sent, RTU as hex bytes "01 03 00 C8") reach their module, which
-// carries them out, but the reply that comes back is the given one (ASCII text as it is, RTU hex
-// bytes with their CRC added). Every other request gets its module's own reply. It sits between
-// the program and the simulated link, so the link still records every request on the wire.
+// with a given text (ASCII as sent, RTU as hex bytes "01 03 00 C8"), after the first skipped ones
+// of them, reach their module, which carries them out, but the reply that comes back is the given
+// one (ASCII text as it is, RTU hex bytes with their CRC added). Every other request gets its
+// module's own reply. It sits between the program and the simulated link, so the link still
+// records every request on the wire.
 #pragma once
 
 #include "HexText.h"
@@ -19,9 +20,9 @@
 
 class CQuotedLine {
 public:
-    CQuotedLine(std::string requestStart, std::string reply, int count)
+    CQuotedLine(std::string requestStart, std::string reply, int count, int skipped = 0)
         : m_table(CSimLink::Table()), m_pPrevious(&Link()), m_strStart(std::move(requestStart)),
-          m_strReply(std::move(reply)), m_nLeft(count)
+          m_strReply(std::move(reply)), m_nSkipped(skipped), m_nLeft(count)
     {
         m_table.Send_Receive_Ascii = &SendReceiveAscii;
         m_table.Send_Receive_Rtu = &SendReceiveRtu;
@@ -43,6 +44,10 @@ private:
     bool Takes(const std::string& request)
     {
         if (m_nLeft == 0 || !request.starts_with(m_strStart)) return false;
+        if (m_nSkipped > 0) {
+            --m_nSkipped;
+            return false;
+        }
         --m_nLeft;
         ++m_nGiven;
         return true;
@@ -77,6 +82,7 @@ private:
     const LinkTable* m_pPrevious;
     std::string m_strStart;
     std::string m_strReply;
+    int m_nSkipped;
     int m_nLeft;
     int m_nGiven = 0;
 };

@@ -34,6 +34,9 @@ struct SQuotedReply {
     int ticks = 12;
     // How many of those requests get the quoted reply; the later ones get the module's own.
     int times = 1000;
+    // How many of those requests get the module's own reply before the first quoted one: a reply
+    // that follows answered ones.
+    int after = 0;
     // The reply carries a checksum form of its own: the row does not run with the checksum on.
     bool bNoChecksumForm = false;
     // The data format the block lists for the module (its Format digit); empty: the row's.
@@ -55,8 +58,11 @@ struct SNeededRead {
     std::function<void(CDialog&)> press = {};
     // The start of the read (as SQuotedReply::request).
     std::string request;
-    // A read the dialog makes once (at most three sends in all), or one of its cycle (at most
-    // three with no request of the next step between them).
+    // The misfit, ASCII without checksum digits, where the reader takes the one of Misfit.h (it
+    // reads any character at its places); empty: that one.
+    std::string misfit = {};
+    // A read the dialog makes once (three sends in all: the misfits are asked again, to the
+    // bound), or one of its cycle (at most three with no request of the next step between them).
     bool bOnce = true;
     // The start of a request that shows the dialog went on: the next step of its cycle.
     std::string next;

@@ -7,6 +7,7 @@
 #include "HexText.h"
 #include "LinkTable.h"
 #include "Misfit.h"
+#include "QuotedLine.h"
 #include "RtuFrame.h"
 #include "SimLink.h"
 #include "Strings.h"
@@ -325,4 +326,25 @@ private:
     std::optional<std::vector<BYTE>> m_lateRtu;
     CStaleReplies<std::string> m_ascii;
     CStaleReplies<std::vector<BYTE>> m_rtu;
+};
+
+// Misfits to the requests that begin with requestStart: those of Misfit.h or, where a reader takes
+// those (it reads any character at its places), the reply misfit given (ASCII as it comes back).
+class CMisfitLine {
+public:
+    CMisfitLine(const std::string& requestStart, const std::string& misfit)
+    {
+        if (misfit.empty()) {
+            m_spoilt.emplace(ESpoil::Misfit, requestStart, INT_MAX);
+        } else {
+            m_given.emplace(requestStart, misfit, INT_MAX);
+        }
+    }
+
+    // How many requests got a misfit so far.
+    int Given() const { return m_spoilt ? m_spoilt->Spoilt() : m_given->Given(); }
+
+private:
+    std::optional<CSpoiltLine> m_spoilt;
+    std::optional<CQuotedLine> m_given;
 };
