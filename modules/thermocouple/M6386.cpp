@@ -265,8 +265,11 @@ void CM6386::ShowReadings()
         return;
     }
     std::optional<std::string> data = ReplyData('>');
+    EReadingForm form = FormOfFormat(Entry(kFormat));
     std::optional<std::vector<std::string>> fields =
-        data ? ReadingsCarried(*data, kChannels, FormOfFormat(Entry(kFormat))) : std::nullopt;
+        data ? ReadingsCarried(*data, kChannels, form) : std::nullopt;
+    // Signs past the eighth stay inside the eighth field.
+    if (data && !fields) fields = ReadingsRunOn(*data, kChannels, form);
     if (fields && fields->size() < kFewestReadings) fields.reset();
     for (int k = 0; k < kChannels; ++k) {
         auto i = static_cast<size_t>(k);

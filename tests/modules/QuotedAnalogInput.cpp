@@ -421,6 +421,13 @@ std::vector<SQuotedReply> Tc8Replies()
          .reply = ">+0100.0+0200.0+0300.0+0400.0+0500.0+0600.0+0700.0-0080.0",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
          .expected = "+0100.0|-0080.0"},
+        // Signs past the eighth stay inside the eighth field.
+        {.dialog = "CM6386",
+         .name = "NineReadings",
+         .request = "#10",
+         .reply = ">+0100.0+0200.0+0300.0+0400.0+0500.0+0600.0+0700.0-0080.0+0090.0",
+         .shown = TextsOf({kTcValueIds[0], kTcValueIds[6], kTcValueIds[7]}),
+         .expected = "+0100.0|+0700.0|-0080.0+0090.0"},
         {.dialog = "CM6386",
          .name = "MaskWrite",
          .press = Clicks(kTcCheckIds[1]),
