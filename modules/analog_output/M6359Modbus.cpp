@@ -32,16 +32,20 @@ inline constexpr int kCrcRow = 2;
 inline constexpr int kModbusRow = 1;
 inline constexpr int kRawMax = 65535;
 // Writing 0 to the protocol register is what this dialog sends for ASCII. A write that moves the
-// module (a new address, the switch) is taken by its echo, or by silence from where it was.
+// module (a new address, the switch) is taken by its echo, or by silence from where it was. Only
+// the address write has a text for a write not taken.
 constexpr SRtuSettingForm kSetting = {
     .nAsciiValue = 0,
     .pszSwitchOk = "Setting ASSIC OK!",
+    .pszSwitchRefused = nullptr,
 };
-// The four-channel models say the same for both.
+// The four-channel models say the same for both, and nothing of a write not taken.
 constexpr SRtuSettingForm kFourChannelSetting = {
     .nAsciiValue = 0,
     .pszAddressOk = "Setting is OK!",
     .pszSwitchOk = "Setting is OK!",
+    .pszAddressRefused = nullptr,
+    .pszSwitchRefused = nullptr,
 };
 
 } // namespace
@@ -219,10 +223,14 @@ void CM6359Modbus::PollStep()
 {
     bool wrote = SettleLastWrite();
     if (!wrote) TakeReply();
-    // The configuration's answer, whatever came: not heard, it is reported, not sent again.
+    // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
+    // four-channel models judged it as it went out (Send).
     if (!wrote && m_nLastCommand == kLastConfigure) {
-        m_nLastCommand = kLastNone;
-        EndRtuSetting(kSetting, m_strConfigRequest);
+        m_nLastCommand = m_eKind == EAoKind::Four ? kLastNone : kLastCycle;
+        if (m_eKind != EAoKind::Four && EndRtuSetting(kSetting, m_strConfigRequest)) return;
+        // Not taken, and no word for it: the reply holds no value, and the reading starts again.
+        m_nReadChannel = 0;
+        Send(ValueRead());
         return;
     }
     Send(wrote ? AfterWrite() : AfterRead());
@@ -340,6 +348,7 @@ void CM6359Modbus::Send(const std::string& request)
         // it is reported, not sent again.
         m_nCommand = kCmdRead;
         TakeReply();
-        EndRtuSetting(kFourChannelSetting, m_strConfigRequest);
+        if (!EndRtuSetting(kFourChannelSetting, m_strConfigRequest))
+            m_nLastCommand = kLastConfigure; // its reply holds no values
     }
 }

@@ -303,22 +303,28 @@ bool CModuleDlg::RtuSettingAccepted(const SRtuSettingForm& form, const std::stri
 const char* CModuleDlg::RtuSettingText(const SRtuSettingForm& form, const std::string& request,
                                        bool bAccepted)
 {
-    if (!bAccepted) return kConfigurationError;
-    return IsRtuAsciiSwitch(request) ? form.pszSwitchOk : form.pszAddressOk;
+    if (IsRtuAsciiSwitch(request)) return bAccepted ? form.pszSwitchOk : form.pszSwitchRefused;
+    return bAccepted ? form.pszAddressOk : form.pszAddressRefused;
 }
 
-void CModuleDlg::EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
+bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
                                bool bLaterPollAnswered)
 {
     bool accepted = bLaterPollAnswered || RtuSettingAccepted(form, request);
     ConfigurationAnswered(accepted);
     const char* text = RtuSettingText(form, request, accepted);
+    if (!text) {
+        // Not taken: the module answers where the write went.
+        m_strAddress = m_strOldAddress = Left(request, 2);
+        return false;
+    }
     if (form.bBoxBehindPolling) {
         BoxBehindPolling(text, form.pszCaption, form.nBoxType, [this] { OnCancel(); });
-        return;
+        return true;
     }
     TickMessageBox(text, form.pszCaption, form.nBoxType);
     OnCancel();
+    return true;
 }
 
 bool CModuleDlg::OpenAsciiLine(DWORD baud)

@@ -122,6 +122,10 @@ struct SRtuSettingForm {
     ERtuVerdict eSwitchVerdict = ERtuVerdict::EchoOrSilentMove;
     const char* pszAddressOk = kConfigurationOk;
     const char* pszSwitchOk = kConfigurationOk;
+    // What a write not taken (refused, met by noise or a spoilt echo) shows; null where the dialog
+    // has no word for it: it then stays open and polls on where the module answered.
+    const char* pszAddressRefused = kConfigurationError;
+    const char* pszSwitchRefused = kConfigurationError;
     // The verdict's box: its caption (null: the application title) and type, and whether polling
     // runs on behind it.
     const char* pszCaption = "Setting";
@@ -207,14 +211,16 @@ protected:
                                 bool bToAscii, const std::string& newAddress, Texts rowTexts,
                                 Texts params) const;
     // The verdict on the answer to a Modbus setting write (its request text), by the form's rule
-    // for that write, and what the verdict shows: the form's text for it or kConfigurationError.
+    // for that write, and what the verdict shows: the form's text for it (null: nothing).
     bool RtuSettingAccepted(const SRtuSettingForm& form, const std::string& request) const;
     static const char* RtuSettingText(const SRtuSettingForm& form, const std::string& request,
                                       bool bAccepted);
     // The end of a Modbus setting, from the tick that has the answer to its write (request text):
     // the verdict, the write-back that follows it, the form's box, and the dialog closes. An
-    // answered poll that followed the write (bLaterPollAnswered) takes it too.
-    void EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
+    // answered poll that followed the write (bLaterPollAnswered) takes it too. A write not taken
+    // whose form has no text for it shows nothing, and the polls go back to the address the write
+    // went to: false, the dialog goes on.
+    bool EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
                        bool bLaterPollAnswered = false);
     // For a dialog whose range list depends on the model: the box and codes that
     // FillSettingsBoxes and ReadSettings use from now on.

@@ -295,6 +295,11 @@ std::optional<std::array<bool, 8>> CPollingDlg::MaskOfReply() const
     return ChannelMaskBits(m_szReply[4], m_szReply[3]);
 }
 
+bool CPollingDlg::RtuReplyAnswersRead(const std::string& requestText) const
+{
+    return RtuReplyAnswers(HexTextToBytes(requestText), HexTextToBytes(m_strRtuReply));
+}
+
 std::optional<std::vector<BYTE>> CPollingDlg::RtuReadReply() const
 {
     if (!RtuDataCame()) return std::nullopt;

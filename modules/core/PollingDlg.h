@@ -171,6 +171,9 @@ protected:
     bool RtuDataCame() const { return ModuleAnswered(ReplyCame() && !m_bRtuException); }
     // The last Modbus exchange brought the module's exception reply: its refusal.
     bool RtuRefused() const { return ReplyCame() && m_bRtuException; }
+    // Whether the last Modbus reply, whole and with a CRC that fits, answers this read (a request
+    // text): a late reply of a read sent before may. It counts as no poll answered.
+    bool RtuReplyAnswersRead(const std::string& requestText) const;
     // The last Modbus reply, whole, when it brought the data its read asked for.
     std::optional<std::vector<BYTE>> RtuReadReply() const;
     // The last ASCII reply itself (lead, address and data, without checksum digits) when it has

@@ -64,6 +64,7 @@ private:
     // are shown.
     bool CycleReplyFits() const override;
     void ShowCycleReply() override;
+    bool ReplyAnswersGroup(int group) const override;
     bool ReadLastReply() override;
     std::string RunOtherCommand() override;
     std::string NextCycleRequest() override;

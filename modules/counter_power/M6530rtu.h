@@ -28,5 +28,6 @@ private:
     // A group's read: its data came, no exception. The reads after group 5 show nothing.
     bool CycleReplyFits() const override;
     void ShowCycleReply() override;
+    bool ReplyAnswersGroup(int group) const override;
     std::string NextCycleRequest() override;
 };

@@ -60,14 +60,17 @@ void CPowerMeterDlg::ReadCycleReply()
 {
     // A reply that does not fit its step (a refusal, an exception, one cut short or of another
     // request) shows nothing: the boxes keep what they show, as after silence, and the cycle goes
-    // on to its next step all the same. After a reply that came and was not taken, the next one
-    // may be the late reply of the request before it: where both steps read as many registers it
-    // cannot be told from its own, and is not taken either. The meter's refusal is its own reply.
+    // on to its next step all the same. A reply not taken that is whole and fits the group before
+    // says the meter may answer one request late: then the next reply may be the late one of this
+    // step, and where both steps read as many registers it cannot be told from its own, so it is
+    // not taken either. Any other misfit (a refusal, a reply cut short, noise) says nothing of it.
     int step = m_nPollStep;
     bool late = m_nUntakenStep && GroupRegisters(*m_nUntakenStep) == GroupRegisters(step);
     bool taken = CycleReplyFits() && !late;
     if (taken) ShowCycleReply();
-    m_nUntakenStep = taken || Refused() ? std::nullopt : std::optional<int>(step);
+    int before = step - 1;
+    bool mayBeLate = !taken && GroupRegisters(before) > 0 && ReplyAnswersGroup(before);
+    m_nUntakenStep = mayBeLate ? std::optional<int>(step) : std::nullopt;
 }
 
 std::string CPowerMeterDlg::RestartCycle()

@@ -71,6 +71,9 @@ protected:
     virtual bool CycleReplyFits() const = 0;
     // Shows the reply in hand, which fits the cycle's step.
     virtual void ShowCycleReply() = 0;
+    // Whether the reply in hand, whole, answers the request of that reading group (the late reply
+    // of an earlier request may). It counts as no poll answered.
+    virtual bool ReplyAnswersGroup(int group) const = 0;
     // The answer to a read outside the cycle that went out last settles it, whether a reply came
     // or not; false when the last request was no such read. By default there are none.
     virtual bool ReadLastReply() { return false; }
@@ -94,7 +97,8 @@ private:
     const SPmSettingCommand* SettingCommandOf(int nCommand) const;
     bool AwaitsSettingReply() const;
 
-    // The cycle's step whose reply came and was not taken (none after a reply taken or refused).
+    // The cycle's step whose reply came, was not taken, and fits the group before it: the reply
+    // after it may be its late one.
     std::optional<int> m_nUntakenStep;
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;

@@ -32,9 +32,12 @@ const SModuleDescriptor kDescriptor = {
 };
 
 // A module that takes its new address answers there, so silence takes the address write too; the
-// switch leaves the row as it is.
-constexpr SRtuSettingForm kSetting = {
-    .bSwitchWritesBack = false, .pszAddressOk = "Setting  OK!", .pszSwitchOk = "Setting ASCII OK!"};
+// switch leaves the row as it is. Neither has a text for a write not taken.
+constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
+                                      .pszAddressOk = "Setting  OK!",
+                                      .pszSwitchOk = "Setting ASCII OK!",
+                                      .pszAddressRefused = nullptr,
+                                      .pszSwitchRefused = nullptr};
 
 } // namespace
 
@@ -85,8 +88,8 @@ void CM6373Modbus::PollStep()
         break;
     case kCmdToAscii:
     case kCmdChangeAddress:
-        EndRtuSetting(kSetting, m_strConfigRequest);
-        return;
+        if (EndRtuSetting(kSetting, m_strConfigRequest)) return;
+        break; // not taken, and no word for it: the poll goes on
     default:
         // A coil write is heard by its echo; refused or given up, its lamp shows the module's
         // state again.

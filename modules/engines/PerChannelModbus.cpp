@@ -137,7 +137,10 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
         break;
     case kConfigured:
         // The module may also answer only the polls that follow the write, at its new address.
-        EndRtuSetting(m_setup.setting, m_strConfigRequest, m_strLastRequest != m_strConfigRequest);
+        // A write not taken that the dialog has no word for: the polls go on at once.
+        if (!EndRtuSetting(m_setup.setting, m_strConfigRequest,
+                           m_strLastRequest != m_strConfigRequest))
+            break;
         // The tick that judges the write sends nothing; behind the box the next ticks poll.
         if (m_setup.setting.bBoxBehindPolling) m_nCommand = kCmdPoll;
         return true;

@@ -17,9 +17,12 @@ const SModuleDescriptor kDescriptor = {
     .pFormatCodes = &FormatDigitTable,
 };
 
-// The new address only; its outcome in a plain box under the application title.
-constexpr SRtuSettingForm kSetting = {
-    .pszAddressOk = "Setting OK!", .pszCaption = nullptr, .nBoxType = MB_OK};
+// The new address only; taken, its outcome in a plain box under the application title. A write not
+// taken has no text.
+constexpr SRtuSettingForm kSetting = {.pszAddressOk = "Setting OK!",
+                                      .pszAddressRefused = nullptr,
+                                      .pszCaption = nullptr,
+                                      .nBoxType = MB_OK};
 
 } // namespace
 

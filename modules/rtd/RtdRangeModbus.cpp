@@ -45,8 +45,11 @@ SPerChannelModbusSetup SetupOf(const SRtdRangeModbusModel& model)
         .nBlanksAfterChannel = 13,
         .nRangeBox = IDC_RTDM_RANGE,
         .bKeepOnShortData = true,
-        // The switch to ASCII writes nothing back.
-        .setting = {.bSwitchWritesBack = false, .bBoxBehindPolling = true},
+        // The switch to ASCII writes nothing back. Neither write has a text for one not taken.
+        .setting = {.bSwitchWritesBack = false,
+                    .pszAddressRefused = nullptr,
+                    .pszSwitchRefused = nullptr,
+                    .bBoxBehindPolling = true},
     };
 }
 

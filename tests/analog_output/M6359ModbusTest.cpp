@@ -345,12 +345,16 @@ TEST_F(M6359Modbus, TheSwitchToAsciiGoesToTheModulesOwnAddress)
     EXPECT_EQ(m_frame.m_strNewParams[0], "01");
 }
 
+// The four-channel models have no text for a write not taken: they show none and poll on; the
+// others show the Init* text and close.
 TEST_F(M6359Modbus, AnExceptionReplyIsNoSuccess)
 {
     struct Case {
         const char* model;
         int ticks;
-    } cases[] = {{"6359", 1}, {"6355", 2}};
+        Requests texts;
+    } cases[] = {{"6359", 1, {}},
+                 {"6355", 2, {"Setting Configuration Error! \r\n Please Connect Init* to GND!"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         CSimBus bus;
@@ -364,16 +368,17 @@ TEST_F(M6359Modbus, AnExceptionReplyIsNoSuccess)
         ui::Type(dlg, IDC_AO_ADDRESS, "0"); // the broadcast address: the module refuses it
         ui::Click(dlg, IDC_AO_SETTING);
         Tick(dlg, c.ticks);
-        EXPECT_EQ(m_boxes.Texts(),
-                  Requests{"Setting Configuration Error! \r\n Please Connect Init* to GND!"});
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_EQ(m_boxes.Texts(), c.texts);
+        EXPECT_EQ(dlg.IsRunning(), c.texts.empty());
         EXPECT_FALSE(m_frame.m_bAnalogOutputChanged) << "the refusal takes the write-back back";
+        if (dlg.IsRunning()) dlg.OnCancel();
     }
 }
 
 // A setting write met by noise was not heard: the tick that reads its answer reports it and the
-// dialog closes; the write is not sent again, and the module keeps its address. Silence after a new
-// address is what a module that moved there at once gives: it counts as taken.
+// dialog closes (a four-channel model has no text for it: it polls on at the module's address);
+// the write is not sent again, and the module keeps its address. Silence after a new address is
+// what a module that moved there at once gives: it counts as taken.
 TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
 {
     using R = CDeafLine::EReply;
@@ -398,14 +403,19 @@ TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
             EXPECT_EQ(std::ranges::count_if(
                           sent, [&](const std::string& r) { return r.starts_with(write); }),
                       1);
-            std::string taken =
-                std::string(model) == "6359" ? "Setting is OK!" : "Setting Configuration OK!";
-            EXPECT_EQ(
-                m_boxes.Texts(),
-                Requests{reply == R::Silent
-                             ? taken
-                             : "Setting Configuration Error! \r\n Please Connect Init* to GND!"});
-            EXPECT_FALSE(dlg.IsRunning());
+            bool four = std::string(model) == "6359";
+            Requests texts = {four ? "Setting is OK!" : "Setting Configuration OK!"};
+            if (reply == R::Noise) {
+                texts = four ? Requests{}
+                             : Requests{"Setting Configuration Error! \r\n Please Connect Init* "
+                                        "to GND!"};
+            }
+            EXPECT_EQ(m_boxes.Texts(), texts);
+            EXPECT_EQ(dlg.IsRunning(), texts.empty());
+            if (dlg.IsRunning()) {
+                EXPECT_EQ(sent.back(), RtuFrame("010300000004")) << "polled where it answers";
+                dlg.OnCancel();
+            }
             EXPECT_EQ(module.Address(), 1);
         }
     }

@@ -292,24 +292,24 @@ TEST_F(CM6373ModbusTest, ALampClickAfterSettingWaitsBehindTheAddressChange)
 
 // The address write is judged by its echo or by silence (a module that took its new address
 // answers there): an echo with a bad CRC or an exception is no success, and only the exception, a
-// refusal, takes the write-back back (an unheard write may have reached the module). The switch to
-// ASCII may fall silent, but an exception refuses it.
+// refusal, takes the write-back back (an unheard write may have reached the module). The dialog has
+// only success texts: a write not taken shows nothing, and the dialog polls on. The switch to
+// ASCII may fall silent.
 TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
 {
-    const char* const kError = "Setting Configuration Error! \r\n Please Connect Init* to GND!";
     struct Case {
         const char* name;
         int protocolRow;
         const char* typed;
         bool silent;
-        const char* text;
+        const char* text; // none: nothing shown, and the dialog stays open
         bool flag;
         bool badCrc = false;
     } cases[] = {
         {"address write unanswered", 0, "12", true, "Setting  OK!", true},
-        {"address write refused", 0, "0", false, kError, false},
+        {"address write refused", 0, "0", false, nullptr, false},
         {"switch unanswered", 1, "10", true, "Setting ASCII OK!", false},
-        {"address write echoed with a bad CRC", 0, "12", false, kError, true, true},
+        {"address write echoed with a bad CRC", 0, "12", false, nullptr, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,9 +330,11 @@ TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
             CSpoiltLine line(ESpoil::BadCrc, "0A 06 08 12", c.badCrc ? 1 : 0);
             Tick(dlg, 2);
         }
-        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(m_boxes.Texts(),
+                  c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
         EXPECT_EQ(m_frame.m_bDioChanged, c.flag);
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_EQ(dlg.IsRunning(), !c.text);
+        if (dlg.IsRunning()) dlg.OnCancel();
     }
 }
 

@@ -569,29 +569,37 @@ const std::map<std::string, ESilence> kAddressSilence = {
 };
 
 // What a dialog must show for an answer: a success text, the Init* text, or neither (a write
-// whose dialog shows no verdict, or none yet).
+// whose dialog shows no verdict, or none yet). A dialog that has no text for a write not taken
+// shows neither, and polls on.
 void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVerdictShown,
-                   EConfigAnswer answer, ESilence silence, bool bFailureShown = true)
+                   EConfigAnswer answer, ESilence silence, bool bFailureShown)
 {
     bool silent = answer == EConfigAnswer::Silence;
     bool success = answer == EConfigAnswer::Heard || (silent && silence == ESilence::Takes);
     bool shown = bVerdictShown && !(silent && silence == ESilence::AwaitsPoll);
     EXPECT_EQ(AnySuccessText(dlg, boxes), success && shown);
-    if (!success && shown && bFailureShown) {
-        EXPECT_NE(std::ranges::find(boxes, kInitText), boxes.end()) << "reported";
+    if (!success && shown) {
+        EXPECT_EQ(std::ranges::find(boxes, kInitText) != boxes.end(), bFailureShown)
+            << (bFailureShown ? "reported" : "a text the dialog does not have");
+        if (!bFailureShown) EXPECT_TRUE(dlg.IsRunning()) << "it polls on";
     }
 }
 
 // The address writes whose dialog shows no verdict at all: it closes on the tick after the write.
 const std::set<std::string> kAddressVerdictNotShown = {"CM6380"};
 
+// The address writes whose dialog has a success text only (the analog output's row is a
+// four-channel model): one not taken shows nothing.
+const std::set<std::string> kAddressFailureNotShown = {
+    "CM6307pModbus", "CM6300Modbus", "CM6382TModbus", "CM6373Modbus", "CM6359Modbus"};
+
 class EveryConfigurationAnswer : public CEverySettingTest {};
 
 // The address typed and Setting pressed, the configuration answered each way: it goes out once and
 // is never sent again by itself. Heard, the dialog says so, the module answers at its new address
-// and the row names it; refused or not heard, no success text is shown, the Init* text is, and a
-// refused write or one the module never heard leaves the module as it was (a refused one the row
-// too).
+// and the row names it; refused or not heard, no success text is shown, the Init* text is where
+// the dialog has it, and a refused write or one the module never heard leaves the module as it was
+// (a refused one the row too).
 TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
 {
     const std::string& expected = kFirstConfiguration.at(GetParam().name);
@@ -624,7 +632,8 @@ TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
         EXPECT_EQ(sent, 1) << "once, and never again by itself";
         ExpectVerdict(*dlg, m_boxes.Texts(), !kAddressVerdictNotShown.contains(row.name),
                       answer.eAnswer,
-                      silence == kAddressSilence.end() ? ESilence::Unheard : silence->second);
+                      silence == kAddressSilence.end() ? ESilence::Unheard : silence->second,
+                      !kAddressFailureNotShown.contains(row.name));
         BYTE asked = NewAddressOf(expected);
         if (ModuleKeeps(answer.eAnswer)) {
             EXPECT_EQ(module.Address(), before);
@@ -665,12 +674,14 @@ const std::set<std::string> kSwitchAgainOnceAnswered = {"CM6386"};
 const std::set<std::string> kSwitchVerdictNotShown = {"CM6373"};
 
 // The switches whose dialog has a success text only: one not taken shows nothing.
-const std::set<std::string> kSwitchFailureNotShown = {"C6385pModbus"};
+const std::set<std::string> kSwitchFailureNotShown = {
+    "C6385pModbus", "CM6307pModbus", "CM6300Modbus", "CM6373Modbus", "CM6359Modbus"};
 
 // The other protocol chosen and Setting pressed, the switch answered each way: it goes out once
 // (twice where the dialog repeats it once answered). Heard, the dialog says so; refused, met by
-// noise or a spoilt echo, no success text is shown and the Init* text is; silence shows what the
-// dialog takes it for. A module that never took the switch still speaks its protocol.
+// noise or a spoilt echo, no success text is shown and the Init* text is where the dialog has it;
+// silence shows what the dialog takes it for. A module that never took the switch still speaks its
+// protocol.
 TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
 {
     const std::string& name = GetParam().name;

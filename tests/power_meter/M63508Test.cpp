@@ -10,6 +10,7 @@
 #include "QuotedLine.h"
 #include "Resource.h"
 #include "SimPowerMeter.h"
+#include "SpoiltLine.h"
 #include "Strings.h"
 
 #include <map>
@@ -195,6 +196,19 @@ TEST_F(M63508, AGroupReplyOfAnotherShapeShowsNothingAndTheCycleGoesOn)
         EXPECT_EQ(TakeRequests(), (Requests{"#01B", "#01C"}));
         dlg.OnCancel();
     }
+}
+
+// Groups B, C and D carry as many registers: a reply to B cut short on every cycle is no late
+// reply of group A, so it keeps neither C nor D from their boxes.
+TEST_F(M63508, AGroupReplyCutShortEveryCycleLeavesTheNextGroupsTheirBoxes)
+{
+    AddMeter("6530", 1);
+    CSpoiltLine line(ESpoil::Cut, "#01B", INT_MAX);
+    Open({"01", "06", "0", "01", "0", "6530"});
+    Tick(m_dlg, 14);
+    EXPECT_GE(line.Spoilt(), 2);
+    EXPECT_EQ(Text(IDC_PM_P1), "");
+    for (int id : {IDC_PM_Q1, IDC_PM_S1, IDC_PM_F, IDC_PM_EPI}) EXPECT_NE(Text(id), "") << id;
 }
 
 TEST_F(M63508, RatiosAreReadAndWrittenWithoutTheChecksum)

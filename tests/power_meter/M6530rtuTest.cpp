@@ -6,6 +6,7 @@
 #include "counter_power/CounterPowerIds.h"
 
 #include "HexText.h"
+#include "LateLine.h"
 #include "PowerMeterTestUtil.h"
 #include "Resource.h"
 #include "SimPowerMeter.h"
@@ -149,6 +150,8 @@ TEST_F(M6530rtu, AnExceptionOrAShortReplyLetsTheCycleGoOn)
         int box;           // a box of the group
     } cases[] = {
         {"exception to group 1", ESpoil::Refused, "01 03 03 07", IDC_PM_P1},
+        // Groups 1 to 3 read as many registers: a cut reply to one is no late reply of another.
+        {"short reply to group 1", ESpoil::Cut, "01 03 03 07", IDC_PM_P1},
         {"short reply to group 4", ESpoil::Cut, "01 03 03 16", IDC_PM_F},
         {"short reply to group 5", ESpoil::Cut, "01 03 03 1A", IDC_PM_EPI},
     };
@@ -167,9 +170,30 @@ TEST_F(M6530rtu, AnExceptionOrAShortReplyLetsTheCycleGoOn)
                              "010303160004", "0103031A0008", "010303000007", "010303070005",
                              "0103030C0005", "010303110005", "010303160004", "0103031A0008",
                              "010303000007", "010303070005", "0103030C0005"}));
-        for (int box : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_F, IDC_PM_EPI})
+        for (int box : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_S1, IDC_PM_F, IDC_PM_EPI})
             EXPECT_EQ(dlg.GetDlgItemText(box).empty(), box == c.box) << box;
         dlg.OnCancel();
+    }
+}
+
+// A meter whose replies come one request late: a group's reply then comes to the request of the
+// next group, and groups 1 to 3 read as many registers. No box ever shows another group's values.
+TEST_F(M6530rtu, RepliesOneRequestLateLeaveEveryBoxAsItWas)
+{
+    CSimPowerMeter& meter = AddMeter("6530", 1);
+    HoldReadings(meter, {{kSimP1, 11.0}, {kSimQ1, 22.0}, {kSimS1, 33.0}});
+    Open("6530", "01");
+    Tick(m_dlg, 6);
+    std::vector<std::string> before;
+    for (int id : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_S1}) before.push_back(Text(id));
+    ASSERT_EQ(before, (std::vector<std::string>{"11.000", "22.000", "33.000"}));
+    CLateLine line;
+    line.SetLate(true);
+    for (int i = 0; i < 14; ++i) {
+        Tick(m_dlg);
+        std::vector<std::string> shown;
+        for (int id : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_S1}) shown.push_back(Text(id));
+        EXPECT_EQ(shown, before) << i;
     }
 }
 

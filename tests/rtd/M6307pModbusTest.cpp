@@ -191,14 +191,24 @@ TEST_F(M6307pModbus, TheSwitchToAsciiWritesNothingBack)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
 }
 
-TEST_F(M6307pModbus, ARefusedWriteGetsTheInitText)
+// A refused address write claims nothing, nor shows a text the dialog does not have: the dialog
+// stays open, polls the module where it still answers, and does not send the write again.
+TEST_F(M6307pModbus, ARefusedWriteShowsNothingAndPollingGoesOnAtTheOldAddress)
 {
-    AddModule("6307", 12, 0x2D);
+    CSimModule& module = AddModule("6307", 12, 0x2D);
     Open();
     Tick(m_dlg, 2);
     Setting("0", 1); // the module refuses the broadcast address with an exception
+    TakeRequests();
     Tick(m_dlg, 2);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
+    module.SetInput(0, 650.0);
+    Tick(m_dlg, 2);
+    EXPECT_TRUE(m_boxes.m_boxes.empty());
+    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_EQ(TakeRequests(),
+              RtuFrames({"0C0608120000", "0C0300000006", "0C0300000006", "0C0300000006"}));
+    EXPECT_EQ(Value(0), "650.000000");
+    EXPECT_FALSE(m_frame.m_bRtdInputChanged) << "the refusal takes the write-back back";
 }
 
 TEST_F(M6307pModbus, TheThreeChannelDialogReadsThreeRegisters)

@@ -248,15 +248,17 @@ TEST_F(M6382TModbus, AddressZeroAndNonNumbersAreRefusedAndNothingIsSent)
     EXPECT_EQ(m_frame.m_strNewParams, ModuleParamBlock{});
 }
 
+// An answer that is no echo does not take the write: the dialog has no text for that, shows none
+// and polls on. Silence takes it, as from a module that moved to its new address at once.
 TEST_F(M6382TModbus, AnAnswerThatIsNoEchoIsARefusalAndSilenceIsNot)
 {
     struct Case {
         int address;
-        int garbage; // reply bytes in place of the echo; -1: no reply at all
-        const char* text;
-    } cases[] = {{1, 6, kConfigurationError}, {2, -1, "Setting OK!"}};
+        int garbage;      // reply bytes in place of the echo; -1: no reply at all
+        const char* text; // none: nothing shown, and the dialog stays open
+    } cases[] = {{1, 6, nullptr}, {2, -1, "Setting OK!"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.garbage);
         CSimModule& module = AddModule("6382T", c.address);
         m_frame.m_strSixChannelTempParams = {
             Format("%02X", c.address), "06", "0", "FF", "0", "6382T"};
@@ -271,7 +273,9 @@ TEST_F(M6382TModbus, AnAnswerThatIsNoEchoIsARefusalAndSilenceIsNot)
         else
             module.Faults().nSilentAfter = 0;
         Tick(dlg, 2);
-        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{c.text});
-        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_EQ(m_boxes.Texts(),
+                  c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+        EXPECT_EQ(dlg.IsRunning(), !c.text);
+        if (dlg.IsRunning()) dlg.OnCancel();
     }
 }
