@@ -622,22 +622,27 @@ TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
     module.Faults().nSilentAfter = 0;
     TakeRequests();
     ui::Type(m_dlg, IDC_AI_HIGH_LIMIT, "+4.0000");
+    ui::Type(m_dlg, IDC_AI_LOW_LIMIT, "-3.0000"); // the module holds -10.000
     ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
     Tick(m_dlg, 3);
     ui::Click(m_dlg, IDC_AI_ALARM_CLEAR);
     Tick(m_dlg, 6);
     std::vector<std::string> silent = TakeRequests();
     EXPECT_GE(std::ranges::count(silent, "@01HI+4.0000"), 4);
-    EXPECT_GE(std::ranges::count(silent, "@01LO-10.000"), 3);
+    EXPECT_GE(std::ranges::count(silent, "@01LO-3.0000"), 3);
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-3.0000");
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 8);
     std::vector<std::string> answered = TakeRequests();
     EXPECT_EQ(std::ranges::count(answered, "@01CA"), 1);
     auto& alarm = static_cast<CSimAnalogInputAlarm&>(module);
     EXPECT_DOUBLE_EQ(alarm.HighLimit(), 4.0);
-    EXPECT_DOUBLE_EQ(alarm.LowLimit(), -10.0);
+    EXPECT_DOUBLE_EQ(alarm.LowLimit(), -3.0);
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-3.0000");
+    // Back in the cycle, the status shows the output read's reply: no error, the outputs off.
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "!0100000");
 }
 
 // A channel box ticked before the first tick waits for the start-up reads: the opening "$AA6"

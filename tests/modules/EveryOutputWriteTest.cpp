@@ -87,6 +87,8 @@ struct SWriteCase {
     std::string strSaysGivenUp = {};
     // The request goes without checksum digits: a module whose checksum is on never hears it.
     bool bPlain = false;
+    // The control shows the operator's value from the click on, not only once a reply is read.
+    bool bShownAtClick = false;
     // The dialog itself sends it again until it is acknowledged: on a silent line every
     // nRepeatTicks-th tick.
     bool bRepeated = false;
@@ -557,6 +559,13 @@ SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done do
             .strSaysRefused = "Error!"};
 }
 
+// The write's control shows the operator's value from the click on.
+SWriteCase ShownAtClick(SWriteCase write)
+{
+    write.bShownAtClick = true;
+    return write;
+}
+
 // Every registered dialog and the writes an operator can ask of it; none for a dialog without
 // one. A row states how the operator asks, the request on the wire, what the module then holds,
 // and what shows the write in the dialog; a rack page's write names the page its ticks run on.
@@ -583,7 +592,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "R",
            .strRefused = "W",
            .says = StatusOf(IDC_PM_STATUS),
-           .strSaysRefused = "DIO Error!"},
+           .strSaysRefused = "DIO Error!",
+           .bShownAtClick = true},
           {.pszHow = "Lamp1",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -594,7 +604,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "R",
            .strRefused = "W",
            .says = StatusOf(IDC_PM_STATUS),
-           .strSaysRefused = "DIO Error!"},
+           .strSaysRefused = "DIO Error!",
+           .bShownAtClick = true},
           {.pszHow = "SetPT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -618,14 +629,14 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
-         {CounterOperation(
+         {ShownAtClick(CounterOperation(
               "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
-              Lamp(IDC_CNT_LAMP0), "R", "W"),
-          CounterOperation(
+              Lamp(IDC_CNT_LAMP0), "R", "W")),
+          ShownAtClick(CounterOperation(
               "Lamp1", ClickLamp(IDC_CNT_LAMP1), "@0ADO02",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
-              Lamp(IDC_CNT_LAMP1), "R", "W"),
+              Lamp(IDC_CNT_LAMP1), "R", "W")),
           CounterOperation(
               "EnableA0", ChooseAndClick(IDC_CNT_A_ENABLE0, 1, IDC_CNT_A_SET_ENABLE0), "@0AEA0",
               Holds<Counter>([](const Counter& m) { return (m.AlarmEnables() & 0x1) != 0; }),
@@ -873,7 +884,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = CoilLamp(IDC_6385_DIO0_LAMP, 0),
            .strAsked = "R1",
-           .strRefused = "W0"},
+           .strRefused = "W0",
+           .bShownAtClick = true},
           {.pszHow = "Lamp1",
            .ask = ClickLamp(IDC_6385_DIO1_LAMP),
            .strWrite = "01050011FF00",
@@ -881,7 +893,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x2) != 0; }),
            .control = CoilLamp(IDC_6385_DIO1_LAMP, 1),
            .strAsked = "R1",
-           .strRefused = "W0"}}},
+           .strRefused = "W0",
+           .bShownAtClick = true}}},
         {"CM6386",
          {{.pszHow = "LowLamp",
            .pszBus = "4388 0x10 9600 ascii",
@@ -1239,7 +1252,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Dio>([](const Dio& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bShownAtClick = true},
           {.pszHow = "Clear",
            .ask = Clicks(DioChannelControls[1].nClear),
            .strWrite = "$01C1",
@@ -1278,7 +1292,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Dio>([](const Dio& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bShownAtClick = true},
           // The 6322 writes its safe value in a form of its own.
           {.pszHow = "SetSafe6322",
            .pszBus = "6322 1 9600 ascii",
@@ -1297,14 +1312,16 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Dio>([](const Dio& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bShownAtClick = true},
           {.pszHow = "Lamp2",
            .ask = ClickLamp(DioChannelControls[2].nDoLamp),
            .strWrite = "01050012FF00",
            .done = Holds<Dio>([](const Dio& m) { return (m.Outputs() & 0x4) != 0; }),
            .control = Lamp(DioChannelControls[2].nDoLamp),
            .strAsked = "R",
-           .strRefused = "W"}}},
+           .strRefused = "W",
+           .bShownAtClick = true}}},
         // The watchdog time-out goes out until the unit acknowledges it (the unit's own
         // repeat); its acknowledgement sends the slot enables, whose reply ends the dialog. The
         // enables, the parity write and the configuration after it report and close after one
@@ -1425,6 +1442,7 @@ const STwoWrites kTwoWrites[] = {
     {"CM63508", "Lamp0", "SetPT"},
     {"CM6363", "Lamp0", "MaxCount"},
     {"CM6384", "MaskCh1", "ChConf"},
+    {"CM6384", "AlarmHigh", "AlarmClear"},
     {"CM6384P", "TypeCh3", "MaskCh1"},
     {"CM6384pModbus", "TypeCh2", "MaskCh1"},
     {"CM6387", "Lamp0", "Excitation"},
@@ -1590,6 +1608,7 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
         ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused, write.nRepeatTicks);
     else
         ExpectWriteRun(run, fault, write.strAsked, write.strRefused, write.strHeard);
+    if (write.bShownAtClick) ExpectShownFromTheClick(run, fault, write.strAsked);
     if (write.says)
         ExpectWriteText(run, fault, write.strSaysHeard, write.strSaysRefused, write.strSaysGivenUp);
     EXPECT_EQ(write.done(Module()), WriteCarriedOut(fault));
@@ -1636,7 +1655,8 @@ void PrintTo(const STwoWrites& two, std::ostream* os)
 
 // Two controls written before one tick both reach the module, the first once; and so do two
 // whose second is asked while the first, sent into a silent module, waits: the first goes out
-// once more once the module answers.
+// once more once the module answers (a write the dialog repeats until acknowledged, again while
+// nothing answers too).
 TEST_P(TwoWritesInOneTick, BothReachTheModule)
 {
     const STwoWrites& two = GetParam();
@@ -1663,7 +1683,10 @@ TEST_P(TwoWritesInOneTick, BothReachTheModule)
         }
         Tick(target, 12);
         std::vector<std::string> wire = TakeRequests();
-        EXPECT_EQ(Count(wire, first), firstWaits ? 2 : 1);
+        if (firstWaits && first.write.bRepeated)
+            EXPECT_GE(Count(wire, first), 2);
+        else
+            EXPECT_EQ(Count(wire, first), firstWaits ? 2 : 1);
         EXPECT_GE(Count(wire, second), 1);
         EXPECT_TRUE(first.write.done(Module()));
         EXPECT_TRUE(second.write.done(Module()));

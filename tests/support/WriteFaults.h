@@ -81,6 +81,7 @@ struct SWriteRun {
     int nDuring = 0;                   // the write on the wire while the fault lasted
     int nAfter = 0;                    // and in the ticks after it
     bool bBackToBack = false;          // two writes went out with no other request between
+    std::string shownAtAsk;            // the write's control as the operator asked, before a tick
     std::vector<std::string> controls; // the write's control after each tick
     std::vector<std::string> texts;    // what the dialog said of it after each tick
     std::vector<int> sent;             // the write on the wire so far, after each tick
@@ -160,6 +161,7 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
             break;
         }
         ask();
+        if (control) run.shownAtAsk = control();
         tick(kFaultTicks);
         run.nDuring = writes();
         module.Faults() = {};
@@ -211,6 +213,17 @@ inline void ExpectWriteRun(const SWriteRun& run, const SWriteFault& fault, const
     auto shown = std::ranges::find(run.controls, asked);
     EXPECT_EQ(std::find(shown, run.controls.end(), reported), run.controls.end())
         << "a reply undid the operator's value while the write was pending";
+}
+
+// A control that shows the operator's value from the click on: at once, and after every tick until
+// a refusal or the last try not heard gives the write up.
+inline void ExpectShownFromTheClick(const SWriteRun& run, const SWriteFault& fault,
+                                    const std::string& asked)
+{
+    EXPECT_EQ(run.shownAtAsk, asked) << "the click shows at once";
+    if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) return;
+    EXPECT_EQ(run.controls, std::vector<std::string>(run.controls.size(), asked))
+        << "the operator's value from the click on";
 }
 
 // A write its dialog itself sends again until the module acknowledges it, on every second tick
