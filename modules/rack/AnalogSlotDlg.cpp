@@ -151,8 +151,9 @@ void CAnalogSlotDlg::SetUnit(int channel, const std::string& unit)
 void CAnalogSlotDlg::ShowLamps(int channel)
 {
     const rack_analog::SChannelIds& ids = rack_analog::kChannelIds[channel];
-    // "!AA", then the high alarm's and the low alarm's state, a digit each.
-    std::optional<std::string> status = DataHolding('!', "99");
+    // "!AA", then the high alarm's and the low alarm's state: "1" lights a lamp, any other
+    // character greys it.
+    std::optional<std::string> status = DataHolding('!', "??");
     bool shown = status && ChannelOn(channel);
     GetDlgItem(ids.nHighLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     GetDlgItem(ids.nLowLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);

@@ -424,6 +424,19 @@ std::vector<SQuotedReply> RackQuotedReplies()
          .reply = "!5001",
          .shown = RackLamps(alarmLamps0),
          .expected = "WR"},
+        // Any character but "1" greys its lamp; a refused status hides both.
+        {.dialog = "CV1300",
+         .name = "AlarmStatusOtherCharacters",
+         .request = "$50S1C0S",
+         .reply = "!501X",
+         .shown = RackLamps(alarmLamps0),
+         .expected = "RW"},
+        {.dialog = "CV1300",
+         .name = "AlarmStatusRefused",
+         .request = "$50S1C0S",
+         .reply = "?50",
+         .shown = RackLamps(alarmLamps0),
+         .expected = "--"},
         // ---- the speed input slot: the format digit at place 6, a channel's range code at place
         // 4 (the mA rows read "mV"), and channel 1's value cut at seven characters.
         {.dialog = "CV1384H",

@@ -90,6 +90,8 @@ constexpr int kDo0 = rack_dio::kOutputLampIds[0];
 constexpr int kAiValue0 = rack_analog::kChannelIds[0].nValue;
 constexpr int kAiValue1 = rack_analog::kChannelIds[1].nValue;
 constexpr const char* kAsMisfit = nullptr;
+// For a reader that takes any characters at its places, where no misfit is left to compare with.
+constexpr const char* kAsSilence = "(as silence)";
 constexpr const char* kSlotsShown = "1327,1359,1323,1300,1384H";
 
 const SForm kForms[] = {
@@ -200,8 +202,12 @@ const SForm kForms[] = {
     // A channel's alarm status at places 3 and 4.
     {"1300", "$50S3C0S", "!5010", rack_analog::kChannelIds[0].nHighLamp, "red"},
     {"1300", "$50S3C0S", "!50100", rack_analog::kChannelIds[0].nHighLamp, "red"},
-    {"1300", "$50S3C0S", "!501", rack_analog::kChannelIds[0].nHighLamp, kAsMisfit},
-    {"1300", "$50S3C0S", ">10", rack_analog::kChannelIds[0].nHighLamp, kAsMisfit},
+    {"1300", "$50S3C0S", "!501X", rack_analog::kChannelIds[0].nHighLamp, "red"},
+    {"1300", "$50S3C0S", "!50X1", rack_analog::kChannelIds[0].nHighLamp, "not lit"},
+    // Any two characters are a status: a shorter one, or one of another lead, shows what silence
+    // shows.
+    {"1300", "$50S3C0S", "!501", rack_analog::kChannelIds[0].nHighLamp, kAsSilence},
+    {"1300", "$50S3C0S", ">10", rack_analog::kChannelIds[0].nHighLamp, kAsSilence},
     // An alarm's type letter at place 3.
     {"1300", "$50S3C0AH", "!50L", rack_alarm::IDC_HIGH_TYPE, "Latch"},
     {"1300", "$50S3C0AH", "!50L0", rack_alarm::IDC_HIGH_TYPE, "Latch"},
@@ -318,7 +324,10 @@ TEST_P(ReplyForms, AReplyIsReadWhereItHoldsWhatTheReaderReadsElseItIsAMisfit)
     }
     CScriptedLine line(CScriptedLine::Answering(form.pszRequest, form.pszReply));
     SRun got = Run();
-    if (form.pszShown) {
+    if (form.pszShown == kAsSilence) {
+        EXPECT_EQ(got.strShown, silent.strShown);
+        EXPECT_EQ(got.screen, silent.screen);
+    } else if (form.pszShown) {
         EXPECT_EQ(got.strShown, form.pszShown);
         // A shown text that silence shows too is told apart by the requests.
         if (*form.pszShown) {
