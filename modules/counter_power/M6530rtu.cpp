@@ -30,7 +30,8 @@ inline constexpr int kLastGroup = 5;
 
 // A meter that takes its new address answers there, so silence takes the address write too; the
 // switch carries no address, so the meter keeps the one it answers to, and so does the row.
-constexpr SRtuSettingForm kSetting = {.pszSwitchOk = "Setting ASCII OK!"};
+constexpr SRtuSettingForm kSetting = {.pszSwitchOk = "Setting ASCII OK!",
+                                      .pszSwitchRefused = nullptr};
 
 } // namespace
 
@@ -94,7 +95,7 @@ void CM6530rtu::ReadSettingReply()
         TickMessageBox(kSetting.pszSwitchOk, "Setting", MB_ICONEXCLAMATION);
         return; // the dialog stays open without polling
     }
-    BoxBehindPolling(kConfigurationError, "Setting", MB_ICONEXCLAMATION);
+    // A reply that came is no verdict: the meter still speaks Modbus RTU, and the polls go on.
     SendPoll(RestartCycle());
 }
 

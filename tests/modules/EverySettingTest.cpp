@@ -581,7 +581,9 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
     if (!success && shown) {
         EXPECT_EQ(std::ranges::find(boxes, kInitText) != boxes.end(), bFailureShown)
             << (bFailureShown ? "reported" : "a text the dialog does not have");
-        if (!bFailureShown) EXPECT_TRUE(dlg.IsRunning()) << "it polls on";
+        if (!bFailureShown) {
+            EXPECT_TRUE(dlg.IsRunning()) << "it polls on";
+        }
     }
 }
 
@@ -675,7 +677,7 @@ const std::set<std::string> kSwitchVerdictNotShown = {"CM6373"};
 
 // The switches whose dialog has a success text only: one not taken shows nothing.
 const std::set<std::string> kSwitchFailureNotShown = {
-    "C6385pModbus", "CM6307pModbus", "CM6300Modbus", "CM6373Modbus", "CM6359Modbus"};
+    "C6385pModbus", "CM6307pModbus", "CM6300Modbus", "CM6373Modbus", "CM6359Modbus", "CM6530rtu"};
 
 // The other protocol chosen and Setting pressed, the switch answered each way: it goes out once
 // (twice where the dialog repeats it once answered). Heard, the dialog says so; refused, met by

@@ -301,7 +301,8 @@ TEST_F(M6530rtu, TheSwitchToAsciiStopsPollingOnceItsOwnExchangeIsDone)
     }
 }
 
-TEST_F(M6530rtu, ARefusedSwitchIsReportedOnceAndPollingGoesOn)
+// A reply to the switch is no verdict: nothing is said, and the polls go on.
+TEST_F(M6530rtu, ASwitchNotTakenShowsNothingAndPollingGoesOn)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
     Open("6530", "01");
@@ -312,14 +313,14 @@ TEST_F(M6530rtu, ARefusedSwitchIsReportedOnceAndPollingGoesOn)
     meter.Faults() = {};
     meter.SetProtocol(ESimProtocol::Rtu); // and the meter did not take the switch
     Tick(m_dlg);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
     // Later missed replies are only missed replies.
     meter.Faults().nSilentAfter = 0;
     Tick(m_dlg, 3);
     meter.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2);
-    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
     EXPECT_EQ(TakeRequests().back(), RtuFrame("010303070005"));
 }
