@@ -77,3 +77,10 @@ void CRackDlg::PollStep()
     m_nLastCommand = m_nCommand;
     SendAscii(request, kTickTimeout);
 }
+
+void CRackDlg::EndWatchdogWrite(bool heard)
+{
+    TickMessageBox(heard ? "Update WDT Setting OK!" : "Update WDT Setting Fail!", "Setting",
+                   MB_ICONEXCLAMATION);
+    OnCancel();
+}

@@ -71,6 +71,8 @@ protected:
     // An operator's write the next tick sends in place of what the reply in flight would choose:
     // that reply is not read, unless it is the answer to a write.
     void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll);
+    // The watchdog write's outcome, in a box; the dialog ends.
+    void EndWatchdogWrite(bool heard);
 
     std::string m_strSlot;
 };

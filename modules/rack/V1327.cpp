@@ -99,10 +99,7 @@ bool CV1327::ReadReply(int step)
         return false;
     }
     case kWriteWdt: {
-        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
-        TickMessageBox(heard ? "Update WDT Setting OK!" : "Update WDT Setting Fail!", "Setting",
-                       MB_ICONEXCLAMATION);
-        OnCancel();
+        EndWatchdogWrite(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
         return false;
     }
     default:

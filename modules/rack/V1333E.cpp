@@ -69,9 +69,6 @@ bool IsWdtEnablesData(const std::string& data)
     return data.size() == 2 && HoldsAtPlaces(data, "HH");
 }
 
-constexpr const char* kWdtOk = "Update WDT Setting OK!";
-constexpr const char* kWdtFail = "Update WDT Setting Fail!";
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CV1333E, CRackDlg)
@@ -234,12 +231,6 @@ bool CV1333E::ReadWdtTimeoutWrite()
     BuildWdtMask();
     QueueWrite(kWriteWdtEnables);
     return true;
-}
-
-void CV1333E::EndWatchdogWrite(bool heard)
-{
-    TickMessageBox(heard ? kWdtOk : kWdtFail, "Setting", MB_ICONEXCLAMATION);
-    OnCancel();
 }
 
 std::string CV1333E::StepRequest()

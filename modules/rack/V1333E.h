@@ -60,8 +60,6 @@ private:
     // The time-out write's answer: heard, the enables follow in the same tick; refused or given
     // up, the watchdog write ends; not heard, it goes out again.
     bool ReadWdtTimeoutWrite();
-    // The watchdog write's outcome; the dialog ends.
-    void EndWatchdogWrite(bool heard);
     void EnableConfiguration(bool enable);
     // The watchdog controls stay disabled while their read has failed.
     void EnableWatchdog();
