@@ -30,8 +30,7 @@ inline constexpr int kLastGroup = 5;
 
 // A meter that takes its new address answers there, so silence takes the address write too; the
 // switch carries no address, so the meter keeps the one it answers to, and so does the row.
-constexpr SRtuSettingForm kSetting = {.pszSwitchOk = "Setting ASCII OK!",
-                                      .pszSwitchRefused = nullptr};
+constexpr SRtuSettingForm kSetting = {.pszSwitchOk = "Setting ASCII OK!"};
 
 } // namespace
 

@@ -69,16 +69,23 @@ TEST(RackTables, AShortTableGivesEmptyPiecesNeverAFault)
     EXPECT_EQ(ParseSlotAddresses("").strStart[0], "00000");
 }
 
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes WithCrc(Bytes frame)
+{
+    RtuCrc crc = CalcRtuCrc(frame.data(), frame.size());
+    frame.push_back(crc.m_nLow);
+    frame.push_back(crc.m_nHigh);
+    return frame;
+}
+
+} // namespace
+
 // The one rule of what answers a Modbus request, which the rack's pages use too.
 TEST(RackTables, OnlyAReplyOfTheRequestsFunctionSizeAndCrcAnswersIt)
 {
-    using Bytes = std::vector<std::uint8_t>;
-    auto withCrc = [](Bytes frame) {
-        RtuCrc crc = CalcRtuCrc(frame.data(), frame.size());
-        frame.push_back(crc.m_nLow);
-        frame.push_back(crc.m_nHigh);
-        return frame;
-    };
     const Bytes readCoils = {0x01, 0x01, 0x00, 0x20, 0x00, 0x10};
     const Bytes readTable = {0x01, 0x03, 0x27, 0x10, 0x00, 0x26};
     const Bytes writeCoil = {0x01, 0x05, 0x00, 0x2A, 0xFF, 0x00};
@@ -86,21 +93,21 @@ TEST(RackTables, OnlyAReplyOfTheRequestsFunctionSizeAndCrcAnswersIt)
     table[0] = 0x01;
     table[1] = 0x03;
     table[2] = 76;
-    table = withCrc(table);
+    table = WithCrc(table);
     struct Row {
         const Bytes& request;
         Bytes reply;
         bool answers;
     } rows[] = {
-        {readCoils, withCrc({0x01, 0x01, 0x02, 0x05, 0x80}), true},
+        {readCoils, WithCrc({0x01, 0x01, 0x02, 0x05, 0x80}), true},
         {readCoils, {0x01, 0x01, 0x02, 0x05, 0x80, 0x12, 0x34}, false},    // CRC
         {readCoils, {0x01, 0x81, 0x02, 0xC1, 0x91}, false},                // exception
-        {readCoils, withCrc({0x01, 0x01, 0x03, 0x05, 0x80, 0x00}), false}, // count
-        {readCoils, withCrc({0x01, 0x01, 0x02, 0x05}), false},             // cut short
-        {readCoils, withCrc({0x02, 0x01, 0x02, 0x05, 0x80}), false},       // another slave
+        {readCoils, WithCrc({0x01, 0x01, 0x03, 0x05, 0x80, 0x00}), false}, // count
+        {readCoils, WithCrc({0x01, 0x01, 0x02, 0x05}), false},             // cut short
+        {readCoils, WithCrc({0x02, 0x01, 0x02, 0x05, 0x80}), false},       // another slave
         {readTable, table, true},
         {readTable, Bytes(table.begin(), table.end() - 1), false},
-        {writeCoil, withCrc({0x01, 0x05, 0x00, 0x2A, 0xFF, 0x00}), true},
+        {writeCoil, WithCrc({0x01, 0x05, 0x00, 0x2A, 0xFF, 0x00}), true},
         {writeCoil, {0x01, 0x05, 0x00, 0x2A, 0xFF, 0x00, 0x12, 0x34}, false}, // CRC
         {writeCoil, {0x01, 0x85, 0x02, 0x00, 0x00}, false},
         {writeCoil, {0x01, 0x05, 0x00, 0x2A, 0x00, 0x00, 0x12, 0x34}, false},
@@ -115,17 +122,10 @@ TEST(RackTables, OnlyAReplyOfTheRequestsFunctionSizeAndCrcAnswersIt)
 // registers, at least one, no more than asked, with a CRC that fits.
 TEST(RackTables, AReplyOfFewerRegistersAnswersAReadInPart)
 {
-    using Bytes = std::vector<std::uint8_t>;
-    auto withCrc = [](Bytes frame) {
-        RtuCrc crc = CalcRtuCrc(frame.data(), frame.size());
-        frame.push_back(crc.m_nLow);
-        frame.push_back(crc.m_nHigh);
-        return frame;
-    };
     auto reply = [&](std::uint8_t function, size_t bytes) {
         Bytes frame = {0x01, function, static_cast<std::uint8_t>(bytes)};
         frame.resize(3 + bytes, 0x12);
-        return withCrc(frame);
+        return WithCrc(frame);
     };
     const Bytes readTable = {0x01, 0x03, 0x27, 0x10, 0x00, 0x26};
     const Bytes readCoils = {0x01, 0x01, 0x00, 0x20, 0x00, 0x10};
@@ -141,7 +141,7 @@ TEST(RackTables, AReplyOfFewerRegistersAnswersAReadInPart)
         {readTable, reply(0x03, 31), false},                                     // half a register
         {readTable, reply(0x03, 78), false},                                     // more than asked
         {readTable, reply(0x04, 32), false},                                     // another function
-        {readTable, spoilt, false},          {readTable, withCrc({0x01, 0x83, 0x02}), false},
+        {readTable, spoilt, false},          {readTable, WithCrc({0x01, 0x83, 0x02}), false},
         {readCoils, reply(0x01, 2), false}, // bits are no registers
     };
     for (const Row& row : rows)
