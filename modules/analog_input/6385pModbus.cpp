@@ -78,8 +78,8 @@ BOOL C6385pModbus::OnInitDialog()
     // The module is opened without parity, whatever the search used.
     if (!OpenRtuLine(BlockBaudRate(), 0)) return FALSE;
     SendRtu(m_strAddress + kRangeRead, kTimeout);
-    m_nCommand = kCmdStart;
-    m_nLastCommand = kRangeAwaited;
+    SetCommand(kCmdStart);
+    SetLastCommand(kRangeAwaited);
     // The references show from the start; their values come with the polls.
     ShowReferences();
     SetTimer(m_nTimerId, kPeriod);
@@ -88,36 +88,35 @@ BOOL C6385pModbus::OnInitDialog()
 
 void C6385pModbus::PollStep()
 {
-    TakeReply();
-    m_strReplyData = RtuDataCame() ? ModbusDataText() : "ERROR";
-    if (m_nLastCommand == kSwitched) {
-        m_nLastCommand = kNothing;
-        if (RtuSettingAccepted(kSetting, AsciiSwitch())) {
+    m_strReplyData = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
+    if (LastCommand() == kSwitched) {
+        SetLastCommand(kNothing);
+        if (RtuSettingAccepted(kSetting)) {
             TickMessageBox(kSetting.pszSwitchOk, kSetting.pszCaption, kSetting.nBoxType);
             OnCancel();
             return;
         }
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
     }
     CheckReply();
     ApplyQueuedCommand();
     std::string request;
-    if (IsCoilWrite(m_nCommand)) {
+    if (IsCoilWrite(Command())) {
         // Coil 0x0010 + output, on or off as the operator asked.
-        int output = m_nCommand - kCmdWriteCoil0;
+        int output = Command() - kCmdWriteCoil0;
         m_strCoilWrite = "05001" + Format("%d", output) +
                          (m_bOutputOn[static_cast<size_t>(output)] ? "FF00" : "0000");
-        m_nLastCommand = m_nCommand;
-        m_nCommand = kCmdPoll;
+        SetLastCommand(Command());
+        SetCommand(kCmdPoll);
         request = m_strAddress + m_strCoilWrite;
-    } else if (m_nCommand == kCmdToAscii) {
-        m_nLastCommand = kSwitched;
+    } else if (Command() == kCmdToAscii) {
+        SetLastCommand(kSwitched);
         request = AsciiSwitch();
     } else if (m_bRangeMissing) {
-        m_nLastCommand = kRangeAwaited;
+        SetLastCommand(kRangeAwaited);
         request = m_strAddress + kRangeRead;
     } else {
-        m_nLastCommand = kPolled;
+        SetLastCommand(kPolled);
         request = m_strAddress + NextPollRequest();
     }
     SendRtu(request, kTimeout);
@@ -130,33 +129,33 @@ std::string C6385pModbus::AsciiSwitch() const
 
 void C6385pModbus::CheckReply()
 {
-    switch (m_nLastCommand) {
+    switch (LastCommand()) {
     case kRangeAwaited: {
         // Asked again, before the next poll, after silence, and after a reply of another shape
         // until its third; refused, the range list stays as it is.
-        bool fits = RtuDataCame() && m_strReplyData.size() == kRangeDigits;
+        bool fits = RtuData().has_value() && m_strReplyData.size() == kRangeDigits;
         if (fits) ReadRange();
         m_bRangeMissing = ReadAnswer(kRangeAwaited, fits) == EReadAnswer::AskAgain;
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         break;
     }
     case kPolled:
         // An exception carries no value: what is shown stays, as under silence.
-        if (RtuDataCame()) ReadPollReply();
+        if (RtuData().has_value()) ReadPollReply();
         ShowReferences();
         SetDlgItemText(IDC_6385_VALUE, m_strValue);
         break;
     default:
         // A coil write is heard by its echo; refused or given up, the lamp shows the module's
         // state again.
-        if (IsCoilWrite(m_nLastCommand) &&
+        if (IsCoilWrite(LastCommand()) &&
             WriteFailed(
-                SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strAddress + m_strCoilWrite))) &&
-            !WritePending(m_nLastCommand))
-            ShowReportedOutput(m_nLastCommand - kCmdWriteCoil0);
+                SettleWrite(LastCommand(), RtuWriteAnswer(m_strAddress + m_strCoilWrite))) &&
+            !WritePending(LastCommand()))
+            ShowReportedOutput(LastCommand() - kCmdWriteCoil0);
         break;
     }
-    m_nLastCommand = kNothing;
+    SetLastCommand(kNothing);
 }
 
 void C6385pModbus::ReadRange()

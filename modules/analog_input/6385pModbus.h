@@ -47,7 +47,7 @@ public:
 private:
     // kCmdWriteCoil0 + output: each output's coil is written on its own.
     enum : int { kCmdStart = -1, kCmdPoll = 0, kCmdToAscii = 3, kCmdWriteCoil0 = 10 };
-    // m_nLastCommand: whose reply the next step checks (a coil write: its command).
+    // LastCommand(): whose reply the next step checks (a coil write: its command).
     enum : int { kNothing = 0, kPolled = 2, kSwitched = 3, kRangeAwaited = 4 };
 
     static bool IsCoilWrite(int command)

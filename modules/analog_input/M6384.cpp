@@ -118,7 +118,7 @@ BOOL CM6384::OnInitDialog()
         for (int id : kAiCheckIds) GetDlgItem(id)->EnableWindow(FALSE);
         for (int id : kAlarmControls) GetDlgItem(id)->EnableWindow(TRUE);
         GetDlgItem(IDC_AI_ALARM_MODE)->EnableWindow(TRUE);
-        m_nCommand = kCmdReadAlarmMode;
+        SetCommand(kCmdReadAlarmMode);
     }
     if (HasConversionMode(m_strModuleName)) {
         GetDlgItem(IDC_AI_MODE)->EnableWindow(TRUE);
@@ -142,7 +142,7 @@ BOOL CM6384::OnInitDialog()
         SendAscii(Request('#', ""), 100); // its reply is not read
     } else {
         SendAscii(Request('$', "6"), 100);
-        m_nCommand = kCmdReadMask;
+        SetCommand(kCmdReadMask);
     }
     SetTimer(m_nTimerId, 500);
     return TRUE;
@@ -235,7 +235,7 @@ void CM6384::ChooseAfterPoll()
 
 bool CM6384::ReadConfigurationMode()
 {
-    std::optional<std::string> configuration = FittingData('!', kConfigurationLength);
+    std::optional<std::string> configuration = ReplyData(Exactly('!', kConfigurationLength));
     if (configuration) m_strFormatHighDigit = configuration->substr(kFormatHighDigit, 1);
     bool fast = HexCharToValue(CharAt(m_strFormatHighDigit, 0)) & 0x2;
     GetDlgItemAs<CComboBox>(IDC_AI_MODE)->SetCurSel(fast ? 1 : 0);
@@ -245,7 +245,7 @@ bool CM6384::ReadConfigurationMode()
 bool CM6384::ReadLastCommand()
 {
     if (ReadSharedReply()) return true;
-    int last = m_nLastCommand;
+    int last = LastCommand();
     if (last == kLastConfigure) {
         // A module that took the switch answers no more in ASCII: nothing at all coming back is
         // its answer, noise is none. A late reply to a poll confirms nothing.
@@ -257,8 +257,8 @@ bool CM6384::ReadLastCommand()
         return false;
     }
     if (last == kCmdReadConfiguration) {
-        m_nLastCommand = kLastNone;
-        m_nCommand = kCmdBackToPoll;
+        SetLastCommand(kLastNone);
+        SetCommand(kCmdBackToPoll);
         EndStartup();
         bool read = ReadConfigurationMode();
         // Lost (no reply, or one of another shape): asked again between the polls, after a reply
@@ -271,9 +271,9 @@ bool CM6384::ReadLastCommand()
 
 std::string CM6384::NextRequest(const std::string& poll)
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdConfigure:
-        m_nLastCommand = kLastConfigure;
+        SetLastCommand(kLastConfigure);
         return ConfigurationGoesOut();
     case kCmdReadConfiguration:
         return ConfigurationRead();
@@ -288,28 +288,27 @@ std::string CM6384::NextRequest(const std::string& poll)
 
 std::string CM6384::ConfigurationRead()
 {
-    m_nLastCommand = kCmdReadConfiguration;
+    SetLastCommand(kCmdReadConfiguration);
     return Request('$', "2");
 }
 
 void CM6384::PollStep()
 {
-    TakeReply();
     // Only the module's own reply answers: noise is a miss as silence is. After a miss the poll is
     // framed as the line was opened.
     bool answered = ModuleReplied();
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
     if (!answered) ShowFailureTexts();
-    if (m_nCommand == kCmdReadMask) {
+    if (Command() == kCmdReadMask) {
         ReadMaskReply();
-        m_nCommand = kCmdReadConfiguration;
+        SetCommand(kCmdReadConfiguration);
     }
     if (!ReadLastCommand()) return;
     // A read's reply that is neither the module's own nor its refusal is a missed exchange.
     if (ReadMissed()) ShowFailureTexts();
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.
-    bool atPoll = m_nCommand == kCmdPoll;
+    bool atPoll = Command() == kCmdPoll;
     if (atPoll) ShowReadings();
     // The operator's request goes out now.
     if (!ApplyQueuedCommand() && atPoll) ChooseAfterPoll();

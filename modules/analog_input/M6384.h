@@ -25,7 +25,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // m_nCommand beyond the requests of the base: the start-up read of the configuration.
+    // Command() beyond the requests of the base: the start-up read of the configuration.
     enum : int { kCmdReadConfiguration = 31 };
 
     void ShowFailureTexts();

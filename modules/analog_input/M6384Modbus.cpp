@@ -105,7 +105,7 @@ void CM6384Modbus::ShowChannelValue(int channel, int, const std::string& text)
 // did not come shows no value rather than a value the module never gave.
 void CM6384Modbus::ShowReadings()
 {
-    std::string data = RtuDataCame() ? ModbusDataText() : std::string();
+    std::string data = RtuData().has_value() ? RtuData().value_or("") : std::string();
     // The single-channel models show their one register in CH0.
     int channels = IsEightChannelAi(m_strModuleName) ? 8 : 1;
     for (int k = 0; k < channels; ++k) {
@@ -131,39 +131,38 @@ void CM6384Modbus::OnSetting()
 
 void CM6384Modbus::PollStep()
 {
-    TakeReply();
-    if (m_nLastCommand == kLastConfigure) {
-        EndRtuSetting(kSetting, m_strConfigRequest);
+    if (LastCommand() == kLastConfigure) {
+        EndRtuSetting(kSetting);
         return;
     }
     std::string request = Poll();
     // The mask write's own reply settles it, whatever came; a poll's, when the module gave its
     // data or its refusal.
     bool answered = true;
-    if (m_nLastCommand == kLastMask) {
+    if (LastCommand() == kLastMask) {
         SettleMaskWrite(RtuWriteAnswer(m_strMaskRequest));
-        m_nLastCommand = kLastNone;
-        m_nCommand = kCmdBackToPoll;
+        SetLastCommand(kLastNone);
+        SetCommand(kCmdBackToPoll);
     } else {
-        answered = RtuDataCame() || RtuRefused();
+        answered = RtuData().has_value() || Refused();
     }
     if (answered) {
         ApplyQueuedCommand();
-        switch (m_nCommand) {
+        switch (Command()) {
         case kCmdPoll:
             ShowReadings();
             break;
         case kCmdWriteMask:
             m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
             request = m_strMaskRequest;
-            m_nLastCommand = kLastMask;
+            SetLastCommand(kLastMask);
             break;
         case kCmdBackToPoll:
-            m_nCommand = kCmdPoll;
+            SetCommand(kCmdPoll);
             break;
         case kCmdConfigure:
             request = ConfigurationGoesOut();
-            m_nLastCommand = kLastConfigure;
+            SetLastCommand(kLastConfigure);
             break;
         default:
             break;
@@ -172,7 +171,7 @@ void CM6384Modbus::PollStep()
         // A Setting made after a missed reply still goes out on the next tick.
         ApplyQueuedCommand();
         request = ConfigurationGoesOut();
-        m_nLastCommand = kLastConfigure;
+        SetLastCommand(kLastConfigure);
     }
     // A poll's reply with fewer registers than asked is the module's answer all the same.
     SendRtu(request, kTimeout, true);

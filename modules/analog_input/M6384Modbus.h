@@ -23,7 +23,7 @@ public:
 
 private:
     enum : int { kCmdPoll = 0, kCmdConfigure = 1, kCmdBackToPoll = 2, kCmdWriteMask = 20 };
-    // m_nLastCommand: whose reply the next tick reads.
+    // LastCommand(): whose reply the next tick reads.
     enum : int { kLastNone = 0, kLastMask = 20, kLastConfigure = 100 };
 
     void ShowReadings();

@@ -32,7 +32,7 @@ inline constexpr WORD kTimeout = 200;
 inline constexpr UINT kPeriod = 200;
 inline constexpr int kExcitationMax = 10000; // millivolts
 
-// m_nCommand values.
+// Command() values.
 enum : int {
     kPoll = 0,
     kConfigure = 1,
@@ -48,7 +48,7 @@ bool IsWrite(int command)
            command == kSetExcitation;
 }
 
-// m_nLastCommand beyond the one-shot commands themselves.
+// LastCommand() beyond the one-shot commands themselves.
 enum : int { kLastNone = 0, kConfigurationWrite = 100 };
 // m_nPollPhase: whose reply the next poll tick reads.
 enum : int { kPhaseValue = 0, kPhaseExcitation = 1, kPhaseDio = 2, kPhases = 3 };
@@ -104,7 +104,7 @@ BOOL CM6387::OnInitDialog()
     // An unknown baud code opens at no rate, which the link refuses: "Open Com Error!".
     OpenAsciiLine(BlockBaudRate());
     SendAscii(m_strPollRequest, kFirstTimeout);
-    m_nCommand = kPoll;
+    SetCommand(kPoll);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -198,12 +198,12 @@ void CM6387::ShowFailure()
 
 bool CM6387::SettleLastWrite()
 {
-    if (!IsWrite(m_nLastCommand)) return false;
+    if (!IsWrite(LastCommand())) return false;
     // Refusals are not reported: a write refused or given up shows the module's state again, the
     // lamps at once and the excitation field with its next read.
-    if (WriteFailed(SettleWrite(m_nLastCommand, AsciiWriteAnswer(Acknowledged()))))
+    if (WriteFailed(SettleWrite(LastCommand(), AsciiWriteAnswer(ReplyData(Ack()).has_value()))))
         ShowOutputLamps();
-    m_nLastCommand = kLastNone;
+    SetLastCommand(kLastNone);
     return true;
 }
 
@@ -223,7 +223,7 @@ std::string CM6387::RestartPoll(bool checksum)
 
 std::optional<std::string> CM6387::PollReplyData() const
 {
-    std::optional<std::string> data = ReplyData(m_nPollPhase == kPhaseValue ? '>' : '!');
+    std::optional<std::string> data = ReplyData(Lead(m_nPollPhase == kPhaseValue ? '>' : '!'));
     if (!data) return std::nullopt;
     switch (m_nPollPhase) {
     case kPhaseValue:
@@ -279,28 +279,28 @@ std::string CM6387::PollCycle()
 
 std::string CM6387::NextRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kConfigure:
-        m_nLastCommand = kConfigurationWrite;
-        m_nCommand = kAfterOneShot;
+        SetLastCommand(kConfigurationWrite);
+        SetCommand(kAfterOneShot);
         return ConfigurationGoesOut();
     case kAfterOneShot:
-        m_nCommand = kPoll;
+        SetCommand(kPoll);
         return RestartPoll(m_bChecksum);
     case kWriteBank0:
     case kWriteBank0 + 1: {
         // The bank digit, then the states of its two lamps as the operator asked.
-        int bank = m_nCommand - kWriteBank0;
+        int bank = Command() - kWriteBank0;
         auto first = static_cast<size_t>(bank * 2);
         m_strDoValue = Format("%d%d", bank, m_bDoState[first] + 2 * m_bDoState[first + 1]);
-        m_nLastCommand = m_nCommand;
+        SetLastCommand(Command());
         return Request('@', "DO" + m_strDoValue);
     }
     case kSelectChannel:
-        m_nLastCommand = kSelectChannel;
+        SetLastCommand(kSelectChannel);
         return Request('$', "3" + ValueToHexChar(m_nSelectedChannel));
     case kSetExcitation:
-        m_nLastCommand = kSetExcitation;
+        SetLastCommand(kSetExcitation);
         return Request('$', "7" + m_strSetPoint);
     default:
         return PollCycle();
@@ -309,21 +309,20 @@ std::string CM6387::NextRequest()
 
 void CM6387::PollStep()
 {
-    TakeReply();
     // The configuration's answer, whatever came: not heard, it is reported, not sent again.
-    if (m_nLastCommand == kConfigurationWrite) {
+    if (LastCommand() == kConfigurationWrite) {
         EndConfiguration();
         return;
     }
     // A write the module did not hear, or a poll's reply of another shape than its request gets
     // (silence, noise), is a missed exchange.
-    bool missed = IsWrite(m_nLastCommand)
-                      ? AsciiWriteAnswer(Acknowledged()) == EWriteAnswer::NotHeard
+    bool missed = IsWrite(LastCommand())
+                      ? AsciiWriteAnswer(ReplyData(Ack()).has_value()) == EWriteAnswer::NotHeard
                       : !PollReplyData() && !Refused();
     if (missed) {
         // A write whose reply did not come was not heard: it goes out again once the module has
         // answered a poll, and the cycle starts again meanwhile.
-        if (SettleLastWrite()) m_nCommand = kPoll;
+        if (SettleLastWrite()) SetCommand(kPoll);
         // The reading that comes right after a miss may be the late reply of the request before
         // it: it is shown once the reply after it fits too.
         m_bAfterMiss = true;
@@ -331,7 +330,7 @@ void CM6387::PollStep()
         SendAscii(RestartPoll(m_bOpenChecksum), kTimeout);
         return;
     }
-    if (SettleLastWrite()) m_nCommand = kAfterOneShot;
+    if (SettleLastWrite()) SetCommand(kAfterOneShot);
     // A request the operator queued meanwhile goes out before the #AA a reply reader chose.
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);

@@ -18,7 +18,7 @@ public:
     template <int k> void OnReleasedcaptureSlider() { QueueSliderWrite(k); }
     template <int k> void OnKillfocusOutput() { QueueTypedWrite(k); }
 
-    // m_nCommand of the write of channel k's output.
+    // Command() of the write of channel k's output.
     static constexpr int kCmdWriteCh0 = 10;
     static bool IsOutputWrite(int nCommand)
     {

@@ -78,9 +78,9 @@ bool CM6359::ReadChannelRange(int channel)
 {
     for (;;) {
         SendAscii(Request('$', Format("9%d", channel)), kInitTimeout);
-        std::optional<std::string> rows = ReplyDataOf('!', [](const std::string& data) {
+        std::optional<std::string> rows = ReplyData(Shaped('!', [](const std::string& data) {
             return HoldsAtPlaces(data, std::string(kRangeRowsLength, 'H'));
-        });
+        }));
         switch (ReadAnswer(kReadRangeCh0 + channel, rows.has_value())) {
         case EReadAnswer::Fits:
             TakeChannelRange(channel, *rows);
@@ -254,14 +254,14 @@ void CM6359::OnSetting()
 // takes "!AA".
 bool CM6359::SettleLastWrite()
 {
-    if (IsOutputWrite(m_nLastCommand)) {
-        SettleOutputWrite(m_nLastCommand, AsciiWriteAnswer(WriteAcknowledged()));
-    } else if (m_nLastCommand == kCmdRangeCh0 || m_nLastCommand == kCmdRangeCh1) {
-        SettleRangeCommand(m_nLastCommand - kCmdRangeCh0);
+    if (IsOutputWrite(LastCommand())) {
+        SettleOutputWrite(LastCommand(), AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value()));
+    } else if (LastCommand() == kCmdRangeCh0 || LastCommand() == kCmdRangeCh1) {
+        SettleRangeCommand(LastCommand() - kCmdRangeCh0);
     } else {
         return false;
     }
-    m_nLastCommand = kLastNone;
+    SetLastCommand(kLastNone);
     return true;
 }
 
@@ -270,7 +270,7 @@ bool CM6359::SettleLastWrite()
 void CM6359::SettleRangeCommand(int channel)
 {
     int command = kCmdRangeCh0 + channel;
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(Acknowledged()));
+    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_AO_STATUS, Format("CH%d %s", channel, heard ? "Ready!" : "Error!"));
@@ -301,8 +301,8 @@ void CM6359::EndConfiguration()
 std::optional<std::string> CM6359::ReadBackValue() const
 {
     std::optional<std::string> value =
-        ReadingOfReply('!', kSignedValueLength, EReadingSign::Signed);
-    if (!value) return ReadingOfReply('!', kValueLength, EReadingSign::Unsigned);
+        ReplyData(Reading('!', kSignedValueLength, EReadingSign::Signed));
+    if (!value) return ReplyData(Reading('!', kValueLength, EReadingSign::Unsigned));
     if (m_eKind == EAoKind::One && !m_bChecksum) return value->substr(1);
     return value;
 }
@@ -334,11 +334,10 @@ std::string CM6359::OutputWrite(int channel) const
 
 void CM6359::PollStep()
 {
-    TakeReply();
     // After a write a read goes out whatever came back, so that no write is ever judged by the
     // late reply of the one before.
     bool wrote = SettleLastWrite();
-    if (m_nLastCommand == kLastConfigure) {
+    if (LastCommand() == kLastConfigure) {
         EndConfiguration();
         return;
     }
@@ -346,7 +345,7 @@ void CM6359::PollStep()
     if (wrote) {
         // The reading starts again at channel 0.
         request = FirstReadRequest();
-        m_nCommand = kCmdReadBack;
+        SetCommand(kCmdReadBack);
     } else {
         request = AfterReadBack();
     }
@@ -363,29 +362,29 @@ std::string CM6359::AfterReadBack()
 {
     std::optional<std::string> value = ReadBackValue();
     EReadAnswer answer = ReadAnswer(kReadBackCh0 + m_nReadChannel, value.has_value());
-    m_nCommand = kCmdReadBack;
+    SetCommand(kCmdReadBack);
     if (answer == EReadAnswer::AskAgain) return FirstReadRequest();
     if (QueueMayGoOut(answer, m_nChannelCount > 1)) ApplyQueuedCommand();
-    return m_nCommand == kCmdReadBack ? ReadBack(value) : NextRequest();
+    return Command() == kCmdReadBack ? ReadBack(value) : NextRequest();
 }
 
 std::string CM6359::NextRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdConfigure:
-        m_nCommand = kCmdFirstRead;
-        m_nLastCommand = kLastConfigure;
+        SetCommand(kCmdFirstRead);
+        SetLastCommand(kLastConfigure);
         return ConfigurationGoesOut();
     case kCmdRangeCh0:
     case kCmdRangeCh1: {
-        int channel = m_nCommand - kCmdRangeCh0;
+        int channel = Command() - kCmdRangeCh0;
         const SRangeRows& rows = m_sentRows[static_cast<size_t>(channel)] =
             m_askedRows[static_cast<size_t>(channel)];
-        m_nLastCommand = m_nCommand;
+        SetLastCommand(Command());
         return Request('$', Format("9%d%d%d", channel, rows.nRange, rows.nSlew));
     }
     default:
-        m_nLastCommand = m_nCommand;
-        return OutputWrite(m_nCommand - kCmdWriteCh0);
+        SetLastCommand(Command());
+        return OutputWrite(Command() - kCmdWriteCh0);
     }
 }

@@ -18,8 +18,8 @@ public:
     void OnCh0();
     void OnCh1();
 
-    // What the next tick sends (m_nCommand) and whose reply it reads (m_nLastCommand); output
-    // writes are kCmdWriteCh0 + channel, and are their own m_nLastCommand, as are the range
+    // What the next tick sends (Command()) and whose reply it reads (LastCommand()); output
+    // writes are kCmdWriteCh0 + channel, and are their own LastCommand(), as are the range
     // commands.
     enum : int {
         kCmdReadBack = 0,

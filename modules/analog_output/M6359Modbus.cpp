@@ -119,18 +119,18 @@ BOOL CM6359Modbus::OnInitDialog()
 
     // These modules talk without parity, whatever the search used.
     if (!OpenRtuLine(BlockBaudRate(), 0)) return TRUE;
-    m_nCommand = kCmdRead;
+    SetCommand(kCmdRead);
     // An operator's request waits until the ranges are read.
     BeginStartup();
     SendRtu(RangeRead(), kTimeout);
     // The code, or the module's refusal, lets the opening go on at once; anything else is judged
     // on the first tick, which asks again.
     std::optional<std::string> code = FirstRegisterCode();
-    if (code || RtuRefused()) {
+    if (code || Refused()) {
         if (code) ApplyRangeCode(*code, 4);
         SendRtu(SecondRead(), kTimeout);
     } else {
-        m_nLastCommand = kLastRange;
+        SetLastCommand(kLastRange);
     }
     SetTimer(m_nTimerId, 400);
     return TRUE;
@@ -144,9 +144,8 @@ std::string CM6359Modbus::RangeRead() const
 // The low byte of the first register a read brought: a range code.
 std::optional<std::string> CM6359Modbus::FirstRegisterCode()
 {
-    if (!RtuDataCame()) return std::nullopt;
-    TakeReply();
-    return Mid(ModbusDataText(), 2, 2);
+    if (!RtuData().has_value()) return std::nullopt;
+    return Mid(RtuData().value_or(""), 2, 2);
 }
 
 // What follows the range read: the four-channel models read their values; the two-channel ones
@@ -154,11 +153,11 @@ std::optional<std::string> CM6359Modbus::FirstRegisterCode()
 std::string CM6359Modbus::SecondRead()
 {
     if (m_eKind == EAoKind::Two) {
-        m_nLastCommand = kLastNone;
+        SetLastCommand(kLastNone);
         return m_strAddress + "0300C80040";
     }
     EndStartup();
-    m_nLastCommand = m_eKind == EAoKind::Four ? kLastNone : kLastCycle;
+    SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
     return ValueRead();
 }
 
@@ -207,7 +206,7 @@ std::string CM6359Modbus::OutputWrite(int channel) const
 
 void CM6359Modbus::ShowFourValues()
 {
-    std::string data = ModbusDataText();
+    std::string data = RtuData().value_or("");
     for (int k = 0; k < 4; ++k) {
         std::string code = Mid(data, 4 * k, 4);
         SetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack, code);
@@ -222,12 +221,11 @@ void CM6359Modbus::ShowFourValues()
 void CM6359Modbus::PollStep()
 {
     bool wrote = SettleLastWrite();
-    if (!wrote) TakeReply();
     // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
     // four-channel models judged it as it went out (Send).
-    if (!wrote && m_nLastCommand == kLastConfigure) {
-        m_nLastCommand = m_eKind == EAoKind::Four ? kLastNone : kLastCycle;
-        if (m_eKind != EAoKind::Four && EndRtuSetting(kSetting, m_strConfigRequest)) return;
+    if (!wrote && LastCommand() == kLastConfigure) {
+        SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
+        if (m_eKind != EAoKind::Four && EndRtuSetting(kSetting)) return;
         // Not taken, and no word for it: the reply holds no value, and the reading starts again.
         m_nReadChannel = 0;
         Send(ValueRead());
@@ -239,7 +237,7 @@ void CM6359Modbus::PollStep()
 // Each reply is read as the answer to the request it came to.
 std::string CM6359Modbus::AfterRead()
 {
-    switch (m_nLastCommand) {
+    switch (LastCommand()) {
     case kLastRange:
         return AfterRangeRead();
     case kLastCh1Range:
@@ -247,7 +245,7 @@ std::string CM6359Modbus::AfterRead()
     case kLastNone:
         // The two-channel models' 64 registers are not used: CH1's range follows.
         if (m_eKind == EAoKind::Two) {
-            m_nLastCommand = kLastCh1Range;
+            SetLastCommand(kLastCh1Range);
             return m_strAddress + "0300C90040";
         }
         return AfterValueRead();
@@ -277,7 +275,7 @@ std::string CM6359Modbus::AfterCh1RangeRead()
         ShowRangeLabels(*range, 1);
     }
     EndStartup();
-    m_nLastCommand = kLastCycle;
+    SetLastCommand(kLastCycle);
     m_nReadChannel = 0;
     return ValueRead();
 }
@@ -290,10 +288,10 @@ std::string CM6359Modbus::AfterCh1RangeRead()
 std::string CM6359Modbus::AfterValueRead()
 {
     bool four = m_eKind == EAoKind::Four;
-    std::string text = four ? std::string() : AoRegisterValueText(ModbusDataText());
-    bool fits = RtuDataCame() && (four || !text.empty());
+    std::string text = four ? std::string() : AoRegisterValueText(RtuData().value_or(""));
+    bool fits = RtuData().has_value() && (four || !text.empty());
     EReadAnswer answer = ReadAnswer(kReadValueCh0 + m_nReadChannel, fits);
-    m_nCommand = kCmdRead;
+    SetCommand(kCmdRead);
     if (answer == EReadAnswer::AskAgain) {
         m_nReadChannel = 0;
         return ValueRead();
@@ -308,11 +306,11 @@ std::string CM6359Modbus::AfterValueRead()
 // What the operator asked for: the configuration, or a channel's output.
 std::string CM6359Modbus::QueuedRequest()
 {
-    if (m_nCommand != kCmdConfigure) return OutputWrite(m_nCommand - kCmdWriteCh0);
+    if (Command() != kCmdConfigure) return OutputWrite(Command() - kCmdWriteCh0);
     // The four-channel models report its outcome at once (Send).
     if (m_eKind != EAoKind::Four) {
-        m_nCommand = kCmdRead;
-        m_nLastCommand = kLastConfigure;
+        SetCommand(kCmdRead);
+        SetLastCommand(kLastConfigure);
     }
     return ConfigurationGoesOut();
 }
@@ -322,7 +320,7 @@ std::string CM6359Modbus::QueuedRequest()
 std::string CM6359Modbus::AfterWrite()
 {
     m_nReadChannel = 0;
-    m_nCommand = kCmdRead;
+    SetCommand(kCmdRead);
     if (RtuWriteAnswer(m_strWriteRequest) != EWriteAnswer::NotHeard && ApplyQueuedCommand())
         return QueuedRequest();
     return ValueRead();
@@ -338,17 +336,17 @@ bool CM6359Modbus::SettleLastWrite()
 
 void CM6359Modbus::Send(const std::string& request)
 {
-    if (IsOutputWrite(m_nCommand)) {
-        m_nWriteSent = std::exchange(m_nCommand, kCmdRead);
+    if (IsOutputWrite(Command())) {
+        m_nWriteSent = Command();
+        SetCommand(kCmdRead);
         m_strWriteRequest = request;
     }
     SendRtu(request, kTimeout);
-    if (m_nCommand == kCmdConfigure) {
+    if (Command() == kCmdConfigure) {
         // The four-channel configuration: its answer, whatever came, is the outcome; not heard,
         // it is reported, not sent again.
-        m_nCommand = kCmdRead;
-        TakeReply();
-        if (!EndRtuSetting(kFourChannelSetting, m_strConfigRequest))
-            m_nLastCommand = kLastConfigure; // its reply holds no values
+        SetCommand(kCmdRead);
+        if (!EndRtuSetting(kFourChannelSetting))
+            SetLastCommand(kLastConfigure); // its reply holds no values
     }
 }

@@ -14,8 +14,8 @@ public:
 
     void OnSetting();
 
-    // What the next tick sends (m_nCommand) and whose reply it reads (m_nLastCommand); writes are
-    // kCmdWriteCh0 + channel, their echo read on the next tick whatever m_nLastCommand says.
+    // What the next tick sends (Command()) and whose reply it reads (LastCommand()); writes are
+    // kCmdWriteCh0 + channel, their echo read on the next tick whatever LastCommand() says.
     enum : int {
         kCmdRead = 0,
         kCmdConfigure = 1,

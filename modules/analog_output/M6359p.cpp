@@ -88,7 +88,7 @@ BOOL CM6359p::OnInitDialog()
     SendAscii(first, kFirstTimeout);
     m_bOpeningSent = !first.empty();
     SetTimer(m_nTimerId, kPeriod);
-    m_nCommand = kCmdFirstRange;
+    SetCommand(kCmdFirstRange);
     return TRUE;
 }
 
@@ -198,13 +198,13 @@ void CM6359p::OnUpdate()
 
 void CM6359p::PollStep()
 {
-    TakeReply();
     // The opening request is the first step of the range read, sent once more as the read
     // starts: a reply to it that brings no range counts toward that step's tries.
     if (std::exchange(m_bOpeningSent, false))
-        ReadAnswer(kReadRangeStep0, ChannelCodeOfReply(0).has_value());
+        ReadAnswer(kReadRangeStep0,
+                   ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), 0).has_value());
     // After a write a read goes out, so that no write is judged by the late reply of another.
-    bool wrote = m_nLastCommand == kLastWrite;
+    bool wrote = LastCommand() == kLastWrite;
     ReadReply();
     if (!IsRunning()) return;
     TakeStepReading();
@@ -214,11 +214,11 @@ void CM6359p::PollStep()
 
 void CM6359p::ReadReply()
 {
-    int last = m_nLastCommand;
+    int last = LastCommand();
     if (last == kLastNone) return;
-    int sent = m_nCommand;
-    m_nLastCommand = kLastNone;
-    m_nCommand = kCmdFirstValue;
+    int sent = Command();
+    SetLastCommand(kLastNone);
+    SetCommand(kCmdFirstValue);
     switch (last) {
     case kLastWrite:
         SettleChannelWrite(sent);
@@ -276,7 +276,8 @@ void CM6359p::SettleOutputWrite(int channel)
 {
     int command = kCmdOutput0 + channel;
     auto k = static_cast<size_t>(channel);
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(WriteAcknowledged()));
+    EWriteAnswer answer =
+        SettleWrite(command, AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value()));
     if (answer == EWriteAnswer::Heard) {
         m_strModuleValue[k] = m_strSent;
     } else if (WriteFailed(answer) && !WritePending(command) && SelectedChannel() == channel &&
@@ -292,7 +293,7 @@ void CM6359p::SettleOutputWrite(int channel)
 void CM6359p::SettleRangeWrite(int channel)
 {
     int command = kCmdRangeWrite0 + channel;
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(Acknowledged()));
+    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_ODI_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
@@ -316,7 +317,7 @@ void CM6359p::SettleStartupWrite(int channel)
 {
     int command = kCmdStartupWrite0 + channel;
     auto k = static_cast<size_t>(channel);
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(Acknowledged()));
+    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
     bool latest = !WritePending(command);
     if (answer == EWriteAnswer::Heard) {
         m_strModuleStartup[k] = m_strSent;
@@ -329,7 +330,7 @@ void CM6359p::SettleStartupWrite(int channel)
     m_bStartupUnderway = false;
     if (m_nStartupHeard == 0xF) BoxBehindPolling("Update Channel Setup Succeeded", nullptr, MB_OK);
     m_nStep = 0;
-    m_nCommand = kCmdFirstRange;
+    SetCommand(kCmdFirstRange);
 }
 
 bool CM6359p::StartupWritePending() const
@@ -397,22 +398,23 @@ void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
 
 void CM6359p::TakeStepReading()
 {
-    if (m_nCommand == kCmdRangeRead && m_nStep < kRangeSteps) {
+    if (Command() == kCmdRangeRead && m_nStep < kRangeSteps) {
         // "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value.
-        TakeRangeReading(m_nStep < 4 ? ChannelCodeOfReply(m_nStep)
-                                     : ReadingOfReply('!', kValueLength, EReadingSign::Signed));
-    } else if (m_nCommand == kCmdValueCycle && m_nStep < kValueSteps) {
+        TakeRangeReading(m_nStep < 4
+                             ? ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nStep)
+                             : ReplyData(Reading('!', kValueLength, EReadingSign::Signed)));
+    } else if (Command() == kCmdValueCycle && m_nStep < kValueSteps) {
         // A value, then "!AA" and one hex digit of the inputs.
         TakeCycleReading(m_nStep < kInputsStep
-                             ? ReadingOfReply('!', kValueLength, EReadingSign::Signed)
-                             : ReplyDataOf('!', IsInputsDigit));
+                             ? ReplyData(Reading('!', kValueLength, EReadingSign::Signed))
+                             : ReplyData(Shaped('!', IsInputsDigit)));
     }
 }
 
 void CM6359p::EndSequence(int nLastCommand)
 {
     m_nStep = 0;
-    m_nLastCommand = nLastCommand;
+    SetLastCommand(nLastCommand);
 }
 
 std::string CM6359p::RangeReadStep()
@@ -436,26 +438,26 @@ std::string CM6359p::ValueCycleStep()
 
 std::string CM6359p::NextRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdFirstRange:
-        m_nCommand = kCmdRangeRead;
+        SetCommand(kCmdRangeRead);
         m_nStep = 0;
         return Request('$', "8C0");
     case kCmdRangeRead:
         return RangeReadStep();
     case kCmdFirstValue:
         // The cycle starts over, so each value lands in its own channel's field.
-        m_nCommand = kCmdValueCycle;
+        SetCommand(kCmdValueCycle);
         m_nStep = 0;
         m_bSequenceMissed = false;
         return Request('$', "6C0");
     case kCmdValueCycle:
         return ValueCycleStep();
     case kCmdConfigure:
-        m_nLastCommand = kLastConfigure;
+        SetLastCommand(kLastConfigure);
         return ConfigurationGoesOut();
     default:
-        m_nLastCommand = kLastWrite;
-        return WriteRequest(m_nCommand);
+        SetLastCommand(kLastWrite);
+        return WriteRequest(Command());
     }
 }

@@ -46,7 +46,7 @@ private:
     };
     enum : int {
         kLastNone = 0,
-        kLastWrite = 2, // m_nCommand tells which
+        kLastWrite = 2, // Command() tells which
         kLastConfigure = 3,
         kLastRangesRead = 4,
         kLastValuesRead = 5,

@@ -69,8 +69,8 @@ BOOL CM6359pModbus::OnInitDialog()
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
     if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
     SendRtu(RangesRead(), kTimeout);
-    m_nCommand = kCmdFirstReply;
-    m_nLastCommand = kLastRanges;
+    SetCommand(kCmdFirstReply);
+    SetLastCommand(kLastRanges);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -160,11 +160,11 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
 // operator's channel.
 void CM6359pModbus::TakeRanges(const std::string& data)
 {
-    EReadAnswer answer = ReadAnswer(kReadRanges, RtuDataCame());
+    EReadAnswer answer = ReadAnswer(kReadRanges, RtuData().has_value());
     m_bRangesMissing = answer == EReadAnswer::AskAgain;
     if (answer == EReadAnswer::Fits) ReadRanges(data);
-    if (m_nCommand == kCmdFirstReply) {
-        m_nCommand = kCmdPoll;
+    if (Command() == kCmdFirstReply) {
+        SetCommand(kCmdPoll);
         GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
     }
     OnSelchangeChannel();
@@ -218,15 +218,15 @@ void CM6359pModbus::ShowReadings()
 
 void CM6359pModbus::PollStep()
 {
-    TakeReply();
-    int last = std::exchange(m_nLastCommand, kLastNone);
+    int last = LastCommand();
+    SetLastCommand(kLastNone);
     if (last == kLastWrite) {
         // A write's reply is its echo, no reading.
         SettleChannelWrite();
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
     } else {
         // A reply that answers no read (an exception included) carries nothing.
-        std::string data = RtuDataCame() ? ModbusDataText() : "ERROR";
+        std::string data = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
         if (last == kLastRead) ReadPoll(data);
         if (last == kLastRanges) TakeRanges(data);
     }
@@ -236,15 +236,15 @@ void CM6359pModbus::PollStep()
 
 std::string CM6359pModbus::NextRequest(int nLast)
 {
-    if (m_nCommand != kCmdPoll) {
-        m_nLastCommand = kLastWrite;
-        return WriteRequest(m_nCommand);
+    if (Command() != kCmdPoll) {
+        SetLastCommand(kLastWrite);
+        return WriteRequest(Command());
     }
     if (m_bRangesMissing && nLast == kLastRead) {
-        m_nLastCommand = kLastRanges;
+        SetLastCommand(kLastRanges);
         return RangesRead();
     }
-    m_nLastCommand = kLastRead;
+    SetLastCommand(kLastRead);
     std::string request = m_bReadInputs ? "0100000004" : "0300000004";
     m_bReadInputs = !m_bReadInputs;
     return m_strAddress + request;

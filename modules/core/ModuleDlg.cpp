@@ -289,9 +289,10 @@ CModuleDlg::SConfiguration CModuleDlg::RtuSettingOf(const SRtuSettingForm& form,
             form.bSwitchWritesBack ? EWriteBack::AtSend : EWriteBack::None};
 }
 
-bool CModuleDlg::RtuSettingAccepted(const SRtuSettingForm& form, const std::string& request) const
+bool CModuleDlg::RtuSettingAccepted(const SRtuSettingForm& form) const
 {
-    if (RtuWriteAnswer(request) == EWriteAnswer::Heard) return true;
+    const std::string& request = m_exchange.strRequest;
+    if (WriteAnswer(0) == EWriteAnswer::Heard) return true;
     // Noise, a spoilt echo or a refusal never takes a write; silence only one that moves the module
     // where the form lets it.
     bool verdictAllowsSilence =
@@ -307,10 +308,11 @@ const char* CModuleDlg::RtuSettingText(const SRtuSettingForm& form, const std::s
     return bAccepted ? form.pszAddressOk : form.pszAddressRefused;
 }
 
-bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
-                               bool bLaterPollAnswered)
+bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form)
 {
-    bool accepted = bLaterPollAnswered || RtuSettingAccepted(form, request);
+    const std::string& request = m_strConfigRequest;
+    bool laterPollAnswered = m_exchange.strRequest != request && RtuData().has_value();
+    bool accepted = laterPollAnswered || RtuSettingAccepted(form);
     ConfigurationAnswered(accepted);
     const char* text = RtuSettingText(form, request, accepted);
     if (!text) {
@@ -368,7 +370,7 @@ void CModuleDlg::CloseLine()
 
 void CModuleDlg::DropQueuedCommand()
 {
-    if (QueuedCommandPinned()) m_configuration.reset();
+    if (m_bQueuePinned) m_configuration.reset();
     CPollingDlg::DropQueuedCommand();
 }
 
@@ -380,7 +382,7 @@ void CModuleDlg::QueueConfiguration(int nCommand, SConfiguration configuration)
 
 std::string CModuleDlg::ConfigurationGoesOut()
 {
-    UnpinQueuedCommand();
+    m_bQueuePinned = false;
     if (!m_configuration) return "";
     m_strConfigRequest = m_configuration->strRequest;
     if (!m_bLineOpen) return m_strConfigRequest;
@@ -399,8 +401,8 @@ std::string CModuleDlg::ConfigurationGoesOut()
 
 bool CModuleDlg::ConfigurationRefused() const
 {
-    if (Descriptor().eLink == ELinkKind::Rtu) return RtuRefused();
-    return ReplyFits('?', Mid(m_strConfigRequest, 1, 2), 0);
+    if (Descriptor().eLink == ELinkKind::Rtu) return Refused();
+    return ReplyData(At(Refusal(), Mid(m_strConfigRequest, 1, 2))).has_value();
 }
 
 void CModuleDlg::ConfigurationAnswered(bool bAccepted)
@@ -472,16 +474,11 @@ template <class Target> void CopyTexts(const CModuleDlg::Texts& from, Target& to
 
 } // namespace
 
-void CModuleDlg::WriteBack(const Texts& rowTexts, const Texts& params, bool CMainFrame::*flag)
+void CModuleDlg::WriteBack(const Texts& rowTexts, const Texts& params)
 {
     CopyTexts(rowTexts, m_pMainFrame->m_strNewRowText);
     CopyTexts(params, m_pMainFrame->m_strNewParams);
-    if (flag) m_pMainFrame->*flag = true;
-}
-
-void CModuleDlg::WriteBack(const Texts& rowTexts, const Texts& params)
-{
-    WriteBack(rowTexts, params, m_descriptor.pChanged);
+    if (bool CMainFrame::*flag = m_descriptor.pChanged) m_pMainFrame->*flag = true;
 }
 
 int CModuleDlg::TickMessageBox(const std::string& text, const char* caption, UINT nType)

@@ -180,8 +180,6 @@ protected:
     // address is refused or a list with no row chosen has no code in the block to keep.
     std::optional<SSettingsChoice> ReadSettings(const SAddressZeroRule& zeroRule,
                                                 EModbusRow modbusRow = EModbusRow::Configures);
-    // The rule's box, then the close path when the rule closes the dialog.
-    void RefuseAddressZero(const SAddressZeroRule& zeroRule);
     // A module at 00 takes no new baud rate: "重新设置时地址不能为0!" and true when the choice
     // asks for one.
     bool RefuseNewBaudAtZero(const SSettingsChoice& choice);
@@ -210,18 +208,15 @@ protected:
     SConfiguration RtuSettingOf(const SRtuSettingForm& form, const std::string& slave,
                                 bool bToAscii, const std::string& newAddress, Texts rowTexts,
                                 Texts params) const;
-    // The verdict on the answer to a Modbus setting write (its request text), by the form's rule
-    // for that write, and what the verdict shows: the form's text for it (null: nothing).
-    bool RtuSettingAccepted(const SRtuSettingForm& form, const std::string& request) const;
-    static const char* RtuSettingText(const SRtuSettingForm& form, const std::string& request,
-                                      bool bAccepted);
-    // The end of a Modbus setting, from the tick that has the answer to its write (request text):
-    // the verdict, the write-back that follows it, the form's box, and the dialog closes. An
-    // answered poll that followed the write (bLaterPollAnswered) takes it too. A write not taken
+    // The verdict on the answer to the Modbus setting write that went out last, by the form's rule
+    // for that write.
+    bool RtuSettingAccepted(const SRtuSettingForm& form) const;
+    // The end of a Modbus setting, from the tick that has the answer to its write:
+    // the verdict, the write-back that follows it, the form's box, and the dialog closes. A poll
+    // that followed the write and was answered (at the new address) takes it too. A write not taken
     // whose form has no text for it shows nothing, and the polls go back to the address the write
     // went to: false, the dialog goes on.
-    bool EndRtuSetting(const SRtuSettingForm& form, const std::string& request,
-                       bool bLaterPollAnswered = false);
+    bool EndRtuSetting(const SRtuSettingForm& form);
     // For a dialog whose range list depends on the model: the box and codes that
     // FillSettingsBoxes and ReadSettings use from now on.
     void UseRangeBox(int nBox, const CodeTable* pCodes);
@@ -232,17 +227,15 @@ protected:
     // Opens the line at baud with the frame's port and parity; "Open Com Error!" when it fails.
     bool OpenAsciiLine(DWORD baud);
     bool OpenRtuLine(DWORD baud, int parity);
-    void CloseLine();
-    bool LineOpen() const { return m_bLineOpen; }
 
     // Drops what is queued; a queued configuration goes whole, nothing of it written back.
     void DropQueuedCommand() override;
     // The setting handler queues its configuration as nCommand. No later operator request takes
     // its place; a later configuration does.
     void QueueConfiguration(int nCommand, SConfiguration configuration);
-    // PollStep sends the configuration: its request (kept in m_strConfigRequest, to judge an echo
-    // by), after which the polls go to the new address with the new checksum and a write-back at
-    // send reaches the row. On a line that never opened nothing goes out, so nothing changes.
+    // PollStep sends the configuration: its request, after which the polls go to the new address
+    // with the new checksum and a write-back at send reaches the row. On a line that never opened
+    // nothing goes out, so nothing changes.
     std::string ConfigurationGoesOut();
     // The module's answer to the configuration: an acknowledgement writes back what waits for it;
     // a refusal takes a write-back at send back, so the row keeps the module's values; a
@@ -256,11 +249,15 @@ protected:
     // A sequence takes its next step only when the operator has nothing queued.
     bool SequenceMayContinue(const SSequence& sequence) const
     {
-        return sequence.bActive && !HasQueuedCommand() && !InStartup();
+        return sequence.bActive && !QueuedCommand() && !InStartup();
     }
 
-    // The module's acknowledgement of the setting: "!" and m_strSettingAckAddress, nothing more.
-    bool SettingAcknowledged() const { return ReplyFits('!', m_strSettingAckAddress, 0); }
+    // The module's acknowledgement of the setting: "!" and the address it answers at once it has
+    // taken the configuration (the one it answers at now for the "$" switch), nothing more.
+    bool SettingAcknowledged() const
+    {
+        return ReplyData(At(Ack(), m_strSettingAckAddress)).has_value();
+    }
 
     // "FOLLOW CH0" copies CH0's type and starts only with CH0 in the CH Number box; on any other
     // text it shows "Select the CH0!" and gives false.
@@ -273,13 +270,6 @@ protected:
     // "Choose the <field>!".
     void RefuseUnchosen(const char* pszField);
 
-    // Option A (in the setting handler) or B (on the module's "!"): the new texts for the result
-    // row (entries from 0, as many as given; an entry without a value keeps the row's text) and
-    // the family's flag (none: null).
-    void WriteBack(const Texts& rowTexts, const Texts& params, bool CMainFrame::*flag);
-    // The same with the descriptor's flag.
-    void WriteBack(const Texts& rowTexts, const Texts& params);
-
     // A message box shown from a tick: the timer stops first, so no tick runs under the box.
     int TickMessageBox(const std::string& text, const char* caption, UINT nType);
     // A message box asked for by a tick of a dialog that keeps polling behind it: the tick ends,
@@ -291,8 +281,6 @@ protected:
     // step that follows is chosen in `after`): the timer runs on, but its ticks are held.
     void BoxHoldingTicks(const std::string& text, const char* caption, UINT nType,
                          std::function<void()> after);
-    bool BoxPending() const { return m_pendingBox.has_value(); }
-    bool BoxHoldsTicks() const { return m_pendingBox && m_pendingBox->bHoldTicks; }
     // The configuration reply: "Setting Configuration OK!" or the Init* text, caption "Setting".
     void ShowConfigurationResult(bool bAccepted);
     // The same with a third outcome, a switch to Modbus RTU that went out unrefused: its text.
@@ -303,12 +291,23 @@ protected:
     std::string m_strAddressDecimal; // what the Address box shows
     std::string m_strOldAddress;     // the address the module answers to now
     std::string m_strModuleName;
+
+private:
+    void CloseLine();
+    // The rule's box, then the close path when the rule closes the dialog.
+    void RefuseAddressZero(const SAddressZeroRule& zeroRule);
+    static const char* RtuSettingText(const SRtuSettingForm& form, const std::string& request,
+                                      bool bAccepted);
+    // Option A (in the setting handler) or B (on the module's "!"): the new texts for the result
+    // row (entries from 0, as many as given; an entry without a value keeps the row's text) and
+    // the descriptor's flag.
+    void WriteBack(const Texts& rowTexts, const Texts& params);
+
+    // The configuration's request as it went out, to judge its refusal by.
     std::string m_strConfigRequest;
     // The address the module's acknowledgement of the setting carries: the new one for a "%"
     // request, the one it answers at now for the "$" switch. Set as the configuration goes out.
     std::string m_strSettingAckAddress;
-
-private:
     struct SPendingBox {
         std::string strText;
         std::optional<std::string> strCaption; // none: the application title

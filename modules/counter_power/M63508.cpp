@@ -82,11 +82,11 @@ const CM63508::SRatio CM63508::kRatios[] = {
 // does not fit, but only twice after such a reply; "Read Error!" after a refusal or the last one.
 bool CM63508::ReadLastReply()
 {
-    const SRatio* ratio = std::ranges::find(kRatios, m_nLastCommand, &SRatio::nLastRead);
+    const SRatio* ratio = std::ranges::find(kRatios, LastCommand(), &SRatio::nLastRead);
     if (ratio == std::end(kRatios)) return false;
     bool& readBack = m_bReadBack[static_cast<size_t>(ratio - kRatios)];
     std::optional<std::string> value;
-    if (std::optional<std::string> data = FittingData('!', kRatioDigits))
+    if (std::optional<std::string> data = ReplyData(Exactly('!', kRatioDigits)))
         value = RatioFromData(*data);
     switch (ReadAnswer(ratio->nRead, value.has_value())) {
     case EReadAnswer::Fits:
@@ -108,10 +108,11 @@ bool CM63508::ReadLastReply()
 
 bool CM63508::SettleLastWrite()
 {
-    if (m_nLastCommand == kLastOutputs) {
+    if (LastCommand() == kLastOutputs) {
         // "!" and the address take the outputs; anything else says "DIO Error!", and refused or
         // given up, the lamps show the meter's outputs again.
-        EWriteAnswer answer = SettleWrite(kCmdOutputs, AsciiWriteAnswer(Acknowledged()));
+        EWriteAnswer answer =
+            SettleWrite(kCmdOutputs, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
         if (answer != EWriteAnswer::Heard)
             SetStatus(kDioError);
         else if (GetDlgItemText(IDC_PM_STATUS) == kDioError)
@@ -119,11 +120,12 @@ bool CM63508::SettleLastWrite()
         if (WriteFailed(answer)) ShowReportedOutputs();
         return true;
     }
-    const SRatio* ratio = std::ranges::find(kRatios, m_nLastCommand, &SRatio::nLastSet);
+    const SRatio* ratio = std::ranges::find(kRatios, LastCommand(), &SRatio::nLastSet);
     if (ratio == std::end(kRatios)) return false;
     // Nothing tests the reply to a ratio: "!" and the address or ">" take it. Refused or given up,
     // the ratio is read back into the set box.
-    if (WriteFailed(SettleWrite(ratio->nSet, AsciiWriteAnswer(WriteAcknowledged())))) {
+    if (WriteFailed(
+            SettleWrite(ratio->nSet, AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value())))) {
         m_bReadBack[static_cast<size_t>(ratio - kRatios)] = true;
         QueueCommand(ratio->nRead);
     }
@@ -132,23 +134,23 @@ bool CM63508::SettleLastWrite()
 
 std::string CM63508::RunOtherCommand()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdOutputs:
         ShowOutputLamps();
-        m_nLastCommand = kLastOutputs;
+        SetLastCommand(kLastOutputs);
         return Request('@', std::string("O") + OutputDigit(m_bDoState));
     // The ratio requests carry no checksum, whatever the module's setting.
     case kCmdReadPt:
-        m_nLastCommand = kLastReadPt;
+        SetLastCommand(kLastReadPt);
         return Request('$', "3", false);
     case kCmdSetPt:
-        m_nLastCommand = kLastSetPt;
+        SetLastCommand(kLastSetPt);
         return Request('$', "5" + m_strPtDigits, false);
     case kCmdReadCt:
-        m_nLastCommand = kLastReadCt;
+        SetLastCommand(kLastReadCt);
         return Request('$', "4", false);
     case kCmdSetCt:
-        m_nLastCommand = kLastSetCt;
+        SetLastCommand(kLastSetCt);
         return Request('$', "6" + m_strCtDigits, false);
     default:
         return NextCycleRequest();
@@ -157,22 +159,22 @@ std::string CM63508::RunOtherCommand()
 
 bool CM63508::CycleReplyFits() const
 {
-    if (m_nPollStep == kDioStep) return ReplyFits('!', kDioDigits);
+    if (m_nPollStep == kDioStep) return ReplyData(Exactly('!', kDioDigits)).has_value();
     if (m_nPollStep > kLastGroup) return true; // the first digital I/O read: not shown
-    std::optional<std::string> data = ReplyData('>');
+    std::optional<std::string> data = ReplyData(Lead('>'));
     return data && IsGroupData(m_nPollStep, *data);
 }
 
 void CM63508::ShowCycleReply()
 {
     int step = m_nPollStep;
-    if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), *ReplyData('>'));
-    if (step == kDioStep) ShowDioState(*ReplyData('!'));
+    if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), *ReplyData(Lead('>')));
+    if (step == kDioStep) ShowDioState(*ReplyData(Lead('!')));
 }
 
 bool CM63508::ReplyAnswersGroup(int group) const
 {
-    std::optional<std::string> reply = ReplyOf('>');
+    std::optional<std::string> reply = ReplyData(Whole('>'));
     return reply && IsGroupData(group, reply->substr(1));
 }
 

@@ -26,7 +26,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // m_nCommand: what the next tick sends, besides the cycle and its restart.
+    // Command(): what the next tick sends, besides the cycle and its restart.
     enum : int {
         kCmdConfigure = 1,
         kCmdOutputs = 30,
@@ -35,7 +35,7 @@ private:
         kCmdReadCt = 33,
         kCmdSetCt = 34,
     };
-    // m_nLastCommand: whose reply the next tick reads.
+    // LastCommand(): whose reply the next tick reads.
     enum : int {
         kLastOutputs = 30,
         kLastReadPt = 50,

@@ -242,7 +242,7 @@ void CM6363::ShowChannelValue(int channel, const std::string& text)
 std::optional<std::string> CM6363::PollReplyData() const
 {
     const SPollReply& expected = kPollReplies[m_nPollStep - 1];
-    return ReplyDataOf(expected.lead, expected.pShape);
+    return ReplyData(Shaped(expected.lead, expected.pShape));
 }
 
 void CM6363::SetStatus(bool ack)
@@ -262,8 +262,8 @@ void CM6363::QueueOperation(int op)
 
 void CM6363::SettleOperation(bool answered)
 {
-    int op = m_nLastCommand;
-    EWriteAnswer answer = SettleWrite(op, AsciiWriteAnswer(Acknowledged()));
+    int op = LastCommand();
+    EWriteAnswer answer = SettleWrite(op, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
     SetStatus(answer == EWriteAnswer::Heard);
     // A newer write of the same operation waits: its controls keep showing it.
     if (!WritePending(op)) {
@@ -271,8 +271,8 @@ void CM6363::SettleOperation(bool answered)
         // Refused or given up, its controls show the module's value again.
         if (WriteFailed(answer)) ShowModuleValues(op);
     }
-    m_nLastCommand = kLastNone;
-    m_nCommand = answered ? kCmdResync : kCmdPoll;
+    SetLastCommand(kLastNone);
+    SetCommand(answered ? kCmdResync : kCmdPoll);
 }
 
 void CM6363::TakeAsModuleValue(int op)
@@ -456,8 +456,7 @@ std::string CM6363::Resync()
 
 void CM6363::PollStep()
 {
-    TakeReply();
-    if (m_nLastCommand == kLastConfigure) {
+    if (LastCommand() == kLastConfigure) {
         FinishConfiguration();
         return;
     }
@@ -466,7 +465,7 @@ void CM6363::PollStep()
     // again once the module has answered a poll (refused: never). A poll step's read is asked
     // again until its reply fits, three times at most, silence or not: the cycle then goes on
     // without it, as after a refusal, so that no read holds up the others.
-    bool operation = IsOperation(m_nLastCommand);
+    bool operation = IsOperation(LastCommand());
     bool answered = !NothingCame();
     bool askAgain = false;
     if (operation) {
@@ -486,13 +485,13 @@ void CM6363::PollStep()
         request = PollRequest(askAgain);
     } else {
         ApplyQueuedCommand();
-        switch (m_nCommand) {
+        switch (Command()) {
         case kCmdConfigure:
-            m_nLastCommand = kLastConfigure;
+            SetLastCommand(kLastConfigure);
             request = ConfigurationGoesOut();
             break;
         case kCmdResync:
-            m_nCommand = kCmdPoll;
+            SetCommand(kCmdPoll);
             if (m_bBaudChanged) {
                 OnCancel();
                 return;
@@ -503,8 +502,8 @@ void CM6363::PollStep()
             request = PollRequest(askAgain);
             break;
         default:
-            m_nLastCommand = m_nCommand;
-            request = m_operationRequests[m_nCommand];
+            SetLastCommand(Command());
+            request = m_operationRequests[Command()];
             break;
         }
     }

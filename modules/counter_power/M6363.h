@@ -33,7 +33,7 @@ public:
     bool m_bBaudChanged = false;
     int m_nPollStep = kFirstPollStep;
 
-    // m_nCommand: the poll, the configuration, the resync, and the operations by their buttons.
+    // Command(): the poll, the configuration, the resync, and the operations by their buttons.
     enum : int {
         kCmdPoll = 0,
         kCmdConfigure = 1,

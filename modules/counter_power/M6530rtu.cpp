@@ -80,14 +80,14 @@ BOOL CM6530rtu::OnInitDialog()
 
 void CM6530rtu::ReadSettingReply()
 {
-    if (m_nLastCommand == kLastAddress) {
-        EndRtuSetting(kSetting, m_strConfigRequest);
+    if (LastCommand() == kLastAddress) {
+        EndRtuSetting(kSetting);
         return;
     }
     // The switch: a meter that has gone over to ASCII may no longer answer in Modbus RTU. Its
     // verdict comes from this exchange only.
-    m_nLastCommand = kLastCycle;
-    bool accepted = RtuSettingAccepted(kSetting, m_strConfigRequest);
+    SetLastCommand(kLastCycle);
+    bool accepted = RtuSettingAccepted(kSetting);
     ConfigurationAnswered(accepted);
     if (accepted) {
         Sleep(kSwitchPause);
@@ -100,12 +100,13 @@ void CM6530rtu::ReadSettingReply()
 
 bool CM6530rtu::CycleReplyFits() const
 {
-    return m_nPollStep > kLastGroup || RtuDataCame();
+    return m_nPollStep > kLastGroup || RtuData().has_value();
 }
 
 void CM6530rtu::ShowCycleReply()
 {
-    if (m_nPollStep <= kLastGroup) ShowReadingGroup(std::to_string(m_nPollStep), ModbusDataText());
+    if (m_nPollStep <= kLastGroup)
+        ShowReadingGroup(std::to_string(m_nPollStep), RtuData().value_or(""));
 }
 
 bool CM6530rtu::ReplyAnswersGroup(int group) const

@@ -18,9 +18,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // m_nCommand: what the next tick sends, besides the cycle and its restart.
+    // Command(): what the next tick sends, besides the cycle and its restart.
     enum : int { kCmdAddress = 1, kCmdSwitch = 88 };
-    // m_nLastCommand: whose reply the next tick reads.
+    // LastCommand(): whose reply the next tick reads.
     enum : int { kLastSwitch = 88, kLastAddress = 100 };
 
     // The verdict on the address write or the protocol switch, from that request's own exchange.

@@ -15,7 +15,6 @@ CPowerMeterDlg::CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTim
 
 void CPowerMeterDlg::PollStep()
 {
-    TakeReply();
     if (AwaitsSettingReply()) {
         ReadSettingReply();
         return;
@@ -23,15 +22,15 @@ void CPowerMeterDlg::PollStep()
     // A write or a read outside the cycle is settled by its own reply, whether one came or not;
     // the cycle starts again after it.
     if (SettleLastWrite() || ReadLastReply()) {
-        m_nLastCommand = kLastCycle;
-        m_nCommand = kCmdRestartCycle;
+        SetLastCommand(kLastCycle);
+        SetCommand(kCmdRestartCycle);
     }
     std::string request;
     if (!NothingCame()) {
         // Whatever came, the meter is there: what is queued goes out, or the cycle goes on. The
         // cycle's reply is read first: a poll the meter answered lets a write it did not hear go
         // out again.
-        if (m_nLastCommand == kLastCycle && m_nCommand == kCmdCycle) ReadCycleReply();
+        if (LastCommand() == kLastCycle && Command() == kCmdCycle) ReadCycleReply();
         ApplyQueuedCommand();
         request = RunCommand();
     } else if (std::optional<int> queued = QueuedCommand(); queued && SettingCommandOf(*queued)) {
@@ -47,12 +46,12 @@ void CPowerMeterDlg::PollStep()
 
 std::string CPowerMeterDlg::RunCommand()
 {
-    if (const SPmSettingCommand* setting = SettingCommandOf(m_nCommand)) {
-        m_nLastCommand = setting->nLastCommand;
-        m_nCommand = kCmdRestartCycle;
+    if (const SPmSettingCommand* setting = SettingCommandOf(Command())) {
+        SetLastCommand(setting->nLastCommand);
+        SetCommand(kCmdRestartCycle);
         return ConfigurationGoesOut();
     }
-    if (m_nCommand == kCmdRestartCycle) return RestartCycle();
+    if (Command() == kCmdRestartCycle) return RestartCycle();
     return RunOtherCommand();
 }
 
@@ -75,7 +74,7 @@ void CPowerMeterDlg::ReadCycleReply()
 
 std::string CPowerMeterDlg::RestartCycle()
 {
-    m_nCommand = kCmdCycle;
+    SetCommand(kCmdCycle);
     return CycleFromStart();
 }
 
@@ -111,7 +110,7 @@ const SPmSettingCommand* CPowerMeterDlg::SettingCommandOf(int nCommand) const
 
 bool CPowerMeterDlg::AwaitsSettingReply() const
 {
-    return std::ranges::find(m_settings, m_nLastCommand, &SPmSettingCommand::nLastCommand) !=
+    return std::ranges::find(m_settings, LastCommand(), &SPmSettingCommand::nLastCommand) !=
            m_settings.end();
 }
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-// A request that carries a Setting: its m_nCommand value, and the m_nLastCommand value that marks
+// A request that carries a Setting: its Command() value, and the LastCommand() value that marks
 // its reply.
 struct SPmSettingCommand {
     int nCommand;
@@ -40,9 +40,9 @@ public:
     int m_nPollStep = 0; // the step of the reading cycle whose reply comes next
 
 protected:
-    // m_nCommand values both dialogs use: the next step of the cycle, and the cycle from group 0.
+    // Command() values both dialogs use: the next step of the cycle, and the cycle from group 0.
     enum : int { kCmdCycle = 0, kCmdRestartCycle = 2 };
-    // m_nLastCommand while the reply in hand is the cycle's.
+    // LastCommand() while the reply in hand is the cycle's.
     enum : int { kLastCycle = 0 };
 
     // The model with digital I/O.
@@ -65,7 +65,7 @@ protected:
     std::string RestartCycle();
     void SendPoll(const std::string& request);
 
-    // The verdict on a Setting from its reply (m_nLastCommand tells which Setting it was).
+    // The verdict on a Setting from its reply (LastCommand() tells which Setting it was).
     virtual void ReadSettingReply() = 0;
     // Whether the reply in hand has the shape of what the cycle's step asked for (m_nPollStep).
     virtual bool CycleReplyFits() const = 0;

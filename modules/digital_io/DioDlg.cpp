@@ -42,8 +42,8 @@ END_MESSAGE_MAP()
 CDioDlg::CDioDlg(const SModuleDescriptor& descriptor, EDioDialog dialog)
     : CModuleDlg(descriptor), m_eDialog(dialog)
 {
-    m_nCommand = kCmdPoll;
-    m_nLastCommand = kCmdNone;
+    SetCommand(kCmdPoll);
+    SetLastCommand(kCmdNone);
 }
 
 void CDioDlg::InitModel()

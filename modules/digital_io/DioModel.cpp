@@ -166,14 +166,12 @@ std::string DioCoilReadText(bool outputs, int count)
     return "01" + Hex4(outputs ? 0x0010 : 0x0000) + Hex4(static_cast<unsigned>(count));
 }
 
-std::optional<WORD> DioCoilBits(const std::vector<BYTE>& reply, BYTE slave, int count)
+std::optional<WORD> DioCoilBits(const std::vector<BYTE>& data, int count)
 {
     if (count <= 0 || count > 16) return std::nullopt;
-    // The reply fits any read of count coils from that slave, wherever the first coil is.
-    std::vector<BYTE> read = {slave, 0x01, 0x00, 0x00, 0x00, static_cast<BYTE>(count)};
-    if (!RtuReplyAnswers(read, reply)) return std::nullopt;
     size_t bytes = static_cast<size_t>((count + 7) / 8);
-    unsigned bits = reply[3] | (bytes > 1 ? reply[4] << 8 : 0);
+    if (data.size() != bytes) return std::nullopt;
+    unsigned bits = data[0] | (bytes > 1 ? data[1] << 8 : 0);
     return static_cast<WORD>(bits & Mask(count));
 }
 

@@ -97,9 +97,9 @@ extern const std::vector<SDioCoilRead> DioCoilReadTable;
 const SDioCoilRead* DioFindCoilRead(const std::string& model);
 // "01", the first coil and the count, four hex digits each.
 std::string DioCoilReadText(bool outputs, int count);
-// The coil bits of a read reply (bit k = coil k of the read); nothing unless it is the whole
-// function-01 answer of that slave to a read of count coils, with its CRC right.
-std::optional<WORD> DioCoilBits(const std::vector<BYTE>& reply, BYTE slave, int count);
+// The coil bits of a read's data bytes (bit k = coil k of the read); nothing unless they are as
+// many as a read of count coils brings.
+std::optional<WORD> DioCoilBits(const std::vector<BYTE>& data, int count);
 // The status value of a model from its input and output coils, in its lamp layout; nothing for a
 // name without a lamp row.
 std::optional<WORD> DioComposeStatus(const std::string& model, WORD inputs, WORD outputs);

@@ -107,7 +107,7 @@ BOOL CM6373::OnInitDialog()
     m_bLineOpen = OpenAsciiLine(baud);
     if (!m_bLineOpen) return TRUE;
     SendAscii(Request('$', "6"), kTimeout);
-    m_nLastCommand = kCmdPoll;
+    SetLastCommand(kCmdPoll);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -121,7 +121,6 @@ void CM6373::OnMouseMove(UINT, CPoint)
 void CM6373::PollStep()
 {
     m_bPolling = true;
-    TakeReply();
     if (ReadLastReply()) {
         ApplyQueuedCommand();
         SendAscii(NextRequest(), kTimeout);
@@ -132,11 +131,11 @@ void CM6373::PollStep()
 
 bool CM6373::ReadLastReply()
 {
-    switch (m_nLastCommand) {
+    switch (LastCommand()) {
     case kCmdPoll:
         // With the operator's request waiting, the reply in hand is not read; a pending write
         // keeps its outputs from any reply read later.
-        if (!HasQueuedCommand()) ReadIdleReply();
+        if (!QueuedCommand()) ReadIdleReply();
         return true;
     case kCmdReadPowerOn:
     case kCmdReadSafe:
@@ -149,20 +148,21 @@ bool CM6373::ReadLastReply()
         return false;
     case kCmdWriteOutputs:
         // Refused or given up, the lamps show the module's outputs again.
-        if (WriteFailed(SettleLastWrite(WriteAcknowledged()))) ShowReportedOutputs();
+        if (WriteFailed(SettleLastWrite(ReplyData(AckOrPrompt()).has_value())))
+            ShowReportedOutputs();
         return true;
     case kCmdClearLatch:
-        SettleLastWrite(WriteAcknowledged());
+        SettleLastWrite(ReplyData(AckOrPrompt()).has_value());
         return true;
     default:
-        if (IsClearCounter(m_nLastCommand)) SettleLastWrite(WriteAcknowledged());
+        if (IsClearCounter(LastCommand())) SettleLastWrite(ReplyData(AckOrPrompt()).has_value());
         return true;
     }
 }
 
 EWriteAnswer CM6373::SettleLastWrite(bool bAcknowledged)
 {
-    return SettleWrite(m_nLastCommand, AsciiWriteAnswer(bAcknowledged));
+    return SettleWrite(LastCommand(), AsciiWriteAnswer(bAcknowledged));
 }
 
 void CM6373::ReadAnswer()
@@ -170,11 +170,12 @@ void CM6373::ReadAnswer()
     // A read shows the module's reply as it came, whatever follows "!" and the address; a set is
     // heard by "!" and the address alone. A set that was not heard shows its error and goes out
     // again once the module answers a poll.
-    bool read = m_nLastCommand == kCmdReadPowerOn || m_nLastCommand == kCmdReadSafe;
-    std::optional<std::string> reply = ReplyOf('!');
-    bool ack = read ? reply.has_value() : SettleLastWrite(Acknowledged()) == EWriteAnswer::Heard;
-    SetDlgItemText(IDC_DIO_ANSWER, ack && reply ? *reply : AnswerErrorOf(m_nLastCommand));
-    m_nCommand = kCmdPollAfterAnswer;
+    bool read = LastCommand() == kCmdReadPowerOn || LastCommand() == kCmdReadSafe;
+    std::optional<std::string> reply = ReplyData(Whole('!'));
+    bool ack = read ? reply.has_value()
+                    : SettleLastWrite(ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+    SetDlgItemText(IDC_DIO_ANSWER, ack && reply ? *reply : AnswerErrorOf(LastCommand()));
+    SetCommand(kCmdPollAfterAnswer);
 }
 
 void CM6373::ReadIdleReply()
@@ -184,12 +185,12 @@ void CM6373::ReadIdleReply()
     int channel = m_poll.ReplyChannel();
     if (channel < 0) {
         // The status follows the "!" with no address.
-        std::optional<std::string> data = ReplyData('!', "");
+        std::optional<std::string> data = ReplyData(At(Lead('!'), ""));
         if (std::optional<WORD> status = data ? DioParseStatus(*data) : std::nullopt)
             ShowStatus(*status);
         return;
     }
-    std::optional<std::string> data = ReplyData('!');
+    std::optional<std::string> data = ReplyData(Lead('!'));
     if (std::optional<std::string> count = data ? DioParseCounter(*data) : std::nullopt)
         SetDlgItemText(DioChannelControls[static_cast<size_t>(channel)].nCounter, *count);
 }
@@ -215,10 +216,10 @@ std::string CM6373::DoText(int value) const
 
 std::string CM6373::NextRequest()
 {
-    int step = m_nCommand;
+    int step = Command();
     // Every step but the idle poll goes out once.
-    m_nCommand = kCmdPoll;
-    m_nLastCommand = step == kCmdPollAfterAnswer ? kCmdPoll : step;
+    SetCommand(kCmdPoll);
+    SetLastCommand(step == kCmdPollAfterAnswer ? kCmdPoll : step);
     bool own = OwnRequests();
     if (IsClearCounter(step)) return Request('$', "C" + ValueToHexChar(step - kCmdClearCounter0));
     switch (step) {

@@ -79,29 +79,28 @@ std::string CM6373Modbus::ReadRequest(bool outputs) const
 
 void CM6373Modbus::PollStep()
 {
-    TakeReply();
-    switch (m_nLastCommand) {
+    switch (LastCommand()) {
     case kCmdPoll:
         // With the operator's request waiting, the reply in hand is not read; a pending write
         // keeps its outputs from any reply read later.
-        if (!HasQueuedCommand()) ReadStatus();
+        if (!QueuedCommand()) ReadStatus();
         break;
     case kCmdToAscii:
     case kCmdChangeAddress:
-        if (EndRtuSetting(kSetting, m_strConfigRequest)) return;
+        if (EndRtuSetting(kSetting)) return;
         break; // not taken, and no word for it: the poll goes on
     default:
         // A coil write is heard by its echo; refused or given up, its lamp shows the module's
         // state again.
-        if (IsCoilWrite(m_nLastCommand) &&
-            WriteFailed(SettleWrite(m_nLastCommand, RtuWriteAnswer(m_strCoilRequest))))
+        if (IsCoilWrite(LastCommand()) &&
+            WriteFailed(SettleWrite(LastCommand(), RtuWriteAnswer(m_strCoilRequest))))
             ShowReportedOutputs();
         break;
     }
     ApplyQueuedCommand();
-    int step = m_nCommand;
-    m_nCommand = kCmdPoll; // every other step goes out once
-    m_nLastCommand = step;
+    int step = Command();
+    SetCommand(kCmdPoll); // every other step goes out once
+    SetLastCommand(step);
     if (step == kCmdChangeAddress || step == kCmdToAscii) {
         SendRtu(ConfigurationGoesOut(), kTimeout);
         return;
@@ -118,9 +117,9 @@ bool CM6373Modbus::OutputPending(int channel) const
 
 std::optional<WORD> CM6373Modbus::ReadCoils(int count) const
 {
-    std::optional<std::vector<BYTE>> reply = RtuReadReply();
-    if (!reply) return std::nullopt;
-    return DioCoilBits(*reply, static_cast<BYTE>(StrToLong(m_strAddress, 16)), count);
+    std::optional<std::string> data = RtuData();
+    if (!data) return std::nullopt;
+    return DioCoilBits(HexTextToBytes(*data), count);
 }
 
 void CM6373Modbus::ReadStatus()

@@ -50,8 +50,8 @@ void CAlarmInputDlg::AttachLamps()
 
 std::optional<std::array<bool, 8>> CAlarmInputDlg::MaskOfDigits() const
 {
-    if (m_setup.eMaskDigits == EMaskDigits::HexOnly) return MaskOfReply();
-    std::optional<std::string> digits = FittingData('!', 2);
+    bool hexOnly = m_setup.eMaskDigits == EMaskDigits::HexOnly;
+    std::optional<std::string> digits = ReplyData(hexOnly ? MaskDigits() : Exactly('!', 2));
     if (!digits) return std::nullopt;
     return ChannelMaskBits((*digits)[1], (*digits)[0]);
 }
@@ -77,7 +77,7 @@ void CAlarmInputDlg::ReadMaskWrite(bool ack)
 {
     bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
     ShowOutcome(m_setup.nMaskStatus, heard);
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
 }
 
 // ---- channel types and "FOLLOW CH0"
@@ -91,7 +91,7 @@ int CAlarmInputDlg::SelectedChannel() const
 void CAlarmInputDlg::ReadSelectedChannel()
 {
     m_nReadChannel = SelectedChannel();
-    m_nCommand = kCmdChannelRead;
+    SetCommand(kCmdChannelRead);
 }
 
 std::string CAlarmInputDlg::ChannelTypeWrite(int channel, int typeRow) const
@@ -129,7 +129,7 @@ void CAlarmInputDlg::OnFollowChannel0()
 // the module to answer a poll, the chain with it.
 void CAlarmInputDlg::ReadChannelWrite(int last, bool ack)
 {
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     bool follow = last == kCmdFollowWrite;
     int channel = follow ? m_nFollowSentChannel : m_nChannelWriteChannel;
     EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
@@ -249,7 +249,7 @@ void CAlarmInputDlg::ReadOutputWrite(int last, bool ack)
 {
     EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
     ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     bool outputs = last == kCmdWriteOutputs;
     if (answer == EWriteAnswer::Heard && !outputs) m_nModuleMode = m_nAlarmModeSent;
     if (!WriteFailed(answer) || WritePending(last)) return;
@@ -268,15 +268,15 @@ void CAlarmInputDlg::ShowOutcome(int nField, bool ack)
 std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
 {
     // The places a reader reads, whatever follows them: the reply has no fixed length.
-    return ReplyDataOf('!', [length](const std::string& data) {
+    return ReplyData(Shaped('!', [length](const std::string& data) {
         return HoldsAtPlaces(data, std::string(length, 'H'));
-    });
+    }));
 }
 
 void CAlarmInputDlg::NoteRead(bool fits)
 {
     // Silence too: the dialogs show for it what they show for a missed exchange.
-    m_bReadMissed = !fits && !ReplyFits('?', 0);
+    m_bReadMissed = !fits && !Refused();
 }
 
 void CAlarmInputDlg::ReadAlarmModeReply()
@@ -291,30 +291,30 @@ void CAlarmInputDlg::ReadAlarmModeReply()
     }
     if (m_setup.eModeRead == EModeRead::UntilAcknowledged) {
         bool again = ReadAnswer(kCmdReadAlarmMode, state.has_value()) == EReadAnswer::AskAgain;
-        m_nCommand = again ? kCmdReadAlarmMode : kCmdBackToPoll;
+        SetCommand(again ? kCmdReadAlarmMode : kCmdBackToPoll);
         if (!again) EndStartup();
         return;
     }
     // The same "@AADI" reply carries the outputs, where it goes on to them.
     if (state && state->size() >= kOutputsLength) ShowLamps(state->substr(1, 2));
     ShowOutcome(m_setup.nStatus, state.has_value());
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     EndStartup();
 }
 
 void CAlarmInputDlg::ReadLimitReply(int last)
 {
-    std::optional<std::string> limit = ReplyDataOf('!', IsFixedWidthValue);
+    std::optional<std::string> limit = ReplyData(Shaped('!', IsFixedWidthValue));
     NoteRead(limit.has_value());
     // Asked again until the module gives it; its refusal, or a misfit at its last try, and the
     // reads go on without it.
     if (ReadAnswer(last, limit.has_value()) == EReadAnswer::AskAgain) {
-        m_nCommand = last;
+        SetCommand(last);
         return;
     }
     bool high = last == kCmdReadHighLimit;
     if (!high) ++m_nLimitReads;
-    m_nCommand = high ? kCmdReadLowLimit : kCmdBackToPoll;
+    SetCommand(high ? kCmdReadLowLimit : kCmdBackToPoll);
     if (!limit) return;
     m_strModuleLimits[high ? 0 : 1] = *limit;
     if (!WritePending(high ? kCmdWriteHighLimit : kCmdWriteLowLimit))
@@ -327,14 +327,14 @@ void CAlarmInputDlg::ReadOutputsReply()
     NoteRead(state.has_value());
     if (state) ShowLamps(state->substr(1, 2));
     // The module's own reply shows as it came (a refusal too); any other, as silence.
-    std::optional<std::string> own = state               ? ReplyOf('!')
-                                     : ReplyFits('?', 0) ? ReplyOf('?')
-                                                         : std::nullopt;
+    std::optional<std::string> own = state       ? ReplyData(Whole('!'))
+                                     : Refused() ? ReplyData(Whole('?'))
+                                                 : std::nullopt;
     SetDlgItemText(m_setup.nStatus, own.value_or(kNoReply));
     // Asked again while nothing answers (the reading waits meanwhile); a refusal will not change
     // by asking again, so it, or a misfit at its last try, lets the cycle go on.
     bool again = ReadAnswer(kCmdReadOutputs, state.has_value()) == EReadAnswer::AskAgain;
-    m_nCommand = again ? kCmdReadOutputs : kCmdBackToPoll;
+    SetCommand(again ? kCmdReadOutputs : kCmdBackToPoll);
 }
 
 // A limit write: its answer settles it. Heard, the module holds the limit; refused or given up,
@@ -343,7 +343,7 @@ void CAlarmInputDlg::ReadOutputsReply()
 // nothing while one is still sent again.
 void CAlarmInputDlg::ReadLimitWrite(int last, bool ack)
 {
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     bool high = last == kCmdWriteHighLimit;
     // While nothing at all answers the high limit, the low one goes out between its repeats. Once
     // the high one is done, another request goes between them: the two acknowledgements are
@@ -388,20 +388,21 @@ void CAlarmInputDlg::ReadClearReply(bool ack)
     bool heard = SettleWrite(kCmdClearAlarm, AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
     if (m_setup.eClearReply == EClearReply::ShowsOutcome) {
         SetDlgItemText(m_setup.nStatus, heard ? "报警清除成功!" : "报警清除失败!");
-        m_nCommand = kCmdBackToPoll;
+        SetCommand(kCmdBackToPoll);
         return;
     }
-    m_nCommand = heard ? kCmdBackToPoll : kCmdReadLowLimit;
+    SetCommand(heard ? kCmdBackToPoll : kCmdReadLowLimit);
 }
 
 void CAlarmInputDlg::ReadChannelType()
 {
     // A code of no row leaves the row.
-    std::optional<std::string> code = ChannelCodeOfReply(m_nReadChannel);
+    std::optional<std::string> code =
+        ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nReadChannel);
     NoteRead(code.has_value());
     m_bChannelTypeMissing = ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
     int row = code ? RowOfCode(*m_setup.pTypeCodes, *code) : -1;
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     if (row < 0) return;
     // A type the operator is writing to that channel stays shown.
     bool writing = (WritePending(kCmdChannelWrite) && m_nChannelWriteChannel == m_nReadChannel) ||
@@ -413,12 +414,12 @@ bool CAlarmInputDlg::ReadSharedReply()
 {
     m_bReadMissed = false;
     if (m_eLowLimit == ELowLimit::AfterNextReply) QueueLowLimit();
-    int last = m_nLastCommand;
-    bool ack = Acknowledged();
+    int last = LastCommand();
+    bool ack = ReplyData(Ack()).has_value();
     switch (last) {
     case kCmdReadMask:
         ReadMaskReply();
-        m_nCommand = kCmdBackToPoll;
+        SetCommand(kCmdBackToPoll);
         break;
     case kCmdReadAlarmMode:
         ReadAlarmModeReply();
@@ -454,13 +455,15 @@ bool CAlarmInputDlg::ReadSharedReply()
     default:
         return false;
     }
-    m_nLastCommand = kLastNone;
+    SetLastCommand(kLastNone);
     return true;
 }
 
 std::optional<std::vector<std::string>> CAlarmInputDlg::PollReadings(int count) const
 {
-    return ReadingsOfReply('>', count, FormOfFormat(Entry(kFormat)));
+    std::optional<std::string> data = ReplyData(Lead('>'));
+    if (!data) return std::nullopt;
+    return ReadingsOfShape(*data, count, FormOfFormat(Entry(kFormat)));
 }
 
 std::string CAlarmInputDlg::AlarmRequest() const
@@ -482,7 +485,7 @@ std::string CAlarmInputDlg::AlarmRequest() const
         {kCmdClearAlarm, "CA", nullptr},
     };
     for (const auto& request : kRequests) {
-        if (request.nCommand == m_nCommand)
+        if (request.nCommand == Command())
             return Request('@', request.pszBody + (request.pTail ? this->*request.pTail : ""));
     }
     return "";
@@ -491,9 +494,9 @@ std::string CAlarmInputDlg::AlarmRequest() const
 std::string CAlarmInputDlg::SharedRequest()
 {
     std::string request = AlarmRequest();
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdBackToPoll:
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         return Request('#', "");
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out (after the module's mask was read).
@@ -513,6 +516,6 @@ std::string CAlarmInputDlg::SharedRequest()
     default:
         break;
     }
-    if (!request.empty()) m_nLastCommand = m_nCommand;
+    if (!request.empty()) SetLastCommand(Command());
     return request;
 }

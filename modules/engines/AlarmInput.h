@@ -84,7 +84,7 @@ struct SAlarmInputSetup {
 
 class CAlarmInputDlg : public CEnableMaskDlg {
 public:
-    // m_nCommand: the requests both dialogs make. Each dialog numbers its own apart from these.
+    // Command(): the requests both dialogs make. Each dialog numbers its own apart from these.
     enum : int {
         kCmdReadMask = -1, // the reply to a "$AA6" is due
         kCmdPoll = 0,
@@ -104,7 +104,7 @@ public:
         kCmdReadAlarmMode = 30,
         kCmdFollowWrite = 32,
     };
-    // m_nLastCommand beyond the commands themselves.
+    // LastCommand() beyond the commands themselves.
     enum : int { kLastNone = 0, kLastConfigure = 100 };
 
     void DoDataExchange(CDataExchange* pDX) override;
@@ -136,16 +136,13 @@ protected:
     // is asked again between the polls; after a reply that came and does not fit, only until its
     // third: then the boxes stay as they are and are the operator's.
     void ReadMaskReply();
-    // The reply to a request of this class, when m_nLastCommand names one: shown, and the next
+    // The reply to a request of this class, when LastCommand() names one: shown, and the next
     // request chosen. False when the reply is another request's.
     bool ReadSharedReply();
-    // The request of this class that m_nCommand names; empty for the dialog's own.
+    // The request of this class that Command() names; empty for the dialog's own.
     std::string SharedRequest();
     // After a poll of a single-channel model: its limits once, then its outputs.
-    void ChooseAlarmRead()
-    {
-        m_nCommand = m_nLimitReads == 0 ? kCmdReadHighLimit : kCmdReadOutputs;
-    }
+    void ChooseAlarmRead() { SetCommand(m_nLimitReads == 0 ? kCmdReadHighLimit : kCmdReadOutputs); }
     // The "$AA8Cn" read of the channel the CH Number box shows goes out next.
     void ReadSelectedChannel();
     // The last channel-type read came back without the channel's code, and may go out again: after

@@ -58,14 +58,14 @@ void CEnableMaskDlg::ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bi
 
 void CEnableMaskDlg::ReadAsciiMaskReply()
 {
-    std::optional<std::string> digits = FittingData('!', 2);
-    ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt, ReplyFits('?', 0));
+    std::optional<std::string> digits = ReplyData(Exactly('!', 2));
+    ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt, Refused());
 }
 
 std::string CEnableMaskDlg::AsciiMaskReadAgain(int nLastCommand)
 {
     if (!m_mask.Missing()) return "";
-    m_nLastCommand = nLastCommand;
+    SetLastCommand(nLastCommand);
     return Request('$', "6");
 }
 

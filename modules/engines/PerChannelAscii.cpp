@@ -73,8 +73,8 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     OpenAsciiLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero : BlockBaudRate());
     SendAscii(Request('$', "6"), m_setup.nFirstTimeout);
     // Reading the types instead, the mask's reply is not looked at.
-    m_nCommand = RefreshCommand();
-    m_nLastCommand = ReadsTypes() ? kNothing : kMaskRead;
+    SetCommand(RefreshCommand());
+    SetLastCommand(ReadsTypes() ? kNothing : kMaskRead);
     if (!ReadsTypes()) AwaitMask();
     SetTimer(m_nTimerId, m_setup.nPeriod);
     return TRUE;
@@ -82,11 +82,10 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
 
 void CPerChannelAsciiDlg::PollStep()
 {
-    TakeReply();
     if (!ReplyLetsTickGoOn()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.
-    if (m_nCommand == kCmdPoll) ShowReadings();
+    if (Command() == kCmdPoll) ShowReadings();
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kPollTimeout);
 }
@@ -94,8 +93,8 @@ void CPerChannelAsciiDlg::PollStep()
 bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
 {
     // "!" and the address, nothing more: a late reply of another request acknowledges nothing.
-    bool ack = Acknowledged();
-    switch (m_nLastCommand) {
+    bool ack = ReplyData(Ack()).has_value();
+    switch (LastCommand()) {
     case kMaskRead:
         // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown.
         ReadAsciiMaskReply();
@@ -114,18 +113,18 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
         break;
     }
     case kTypeRead:
-        m_nLastCommand = kNothing;
+        SetLastCommand(kNothing);
         StoreTypeRead();
         return true;
     case kConfigured:
-        m_nLastCommand = kNothing;
+        SetLastCommand(kNothing);
         ShowConfigurationOutcome(SettingAcknowledged());
         return false;
     default:
         return true;
     }
-    m_nLastCommand = kNothing;
-    m_nCommand = kCmdBackToPoll;
+    SetLastCommand(kNothing);
+    SetCommand(kCmdBackToPoll);
     return true;
 }
 
@@ -135,7 +134,8 @@ void CPerChannelAsciiDlg::StoreTypeRead()
     // that channel is asked again. A channel that did not answer so keeps the row its list shows,
     // and the type the module was known to measure in.
     int channel = m_nTypeReadChannel - 1;
-    std::optional<std::string> code = ChannelCodeOfReply(channel);
+    std::optional<std::string> code =
+        ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), channel);
     if (ReadAnswer(kTypeRead, code.has_value()) == EReadAnswer::AskAgain) {
         m_nTypeReadChannel = channel;
         return;
@@ -147,7 +147,7 @@ void CPerChannelAsciiDlg::StoreTypeRead()
         if (!code.empty()) ShowModuleType(k, code);
     }
     m_nTypeReadChannel = 0;
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
 }
 
 void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
@@ -160,7 +160,7 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
         return;
     }
     // The polls behind the box go to the new address; whether the module refused is this reply's.
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     bool refused = !ack && ConfigurationRefused();
     BoxBehindPolling(ack ? kConfigurationOk : kConfigurationError, "Setting", MB_ICONEXCLAMATION,
                      [this, ack, refused] {
@@ -171,25 +171,25 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
 
 std::string CPerChannelAsciiDlg::NextRequest()
 {
-    if (int channel = TypeWriteChannel(m_nCommand); channel >= 0) {
+    if (int channel = TypeWriteChannel(Command()); channel >= 0) {
         // The type its list shows when the write goes out.
         PrepareTypeWrite(channel);
-        m_nLastCommand = kTypeWritten;
+        SetLastCommand(kTypeWritten);
         return Request('$', "7C" + Format("%d", channel) + "R" + m_strTypeCode);
     }
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out.
-        m_nLastCommand = kMaskWritten;
+        SetLastCommand(kMaskWritten);
         return Request('$', "5" + MaskWriteGoesOut());
     case kCmdConfigure:
-        m_nLastCommand = kConfigured;
+        SetLastCommand(kConfigured);
         return ConfigurationGoesOut();
     case kCmdReadTypes:
-        m_nLastCommand = kTypeRead;
+        SetLastCommand(kTypeRead);
         return Request('$', "8C" + Format("%d", m_nTypeReadChannel++));
     case kCmdBackToPoll:
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         // The reply in hand answers a write or a start-up read, so the fields stay as they are
         // until the next poll's reply.
         return Request('#', "");
@@ -205,8 +205,10 @@ void CPerChannelAsciiDlg::ShowReadings()
     // ">" and one reading a channel in the form of the module's format, seven characters in
     // engineering units and percent, four hex digits. Any other reply answers some other request:
     // the fields show what they show under silence.
+    std::optional<std::string> data = ReplyData(Lead('>'));
     std::optional<std::vector<std::string>> readings =
-        ReadingsOfReply('>', Channels(), FormOfFormat(Entry(kFormat)), kReadingWidth);
+        data ? ReadingsOfShape(*data, Channels(), FormOfFormat(Entry(kFormat)), kReadingWidth)
+             : std::nullopt;
     for (int k = 0; k < Channels(); ++k) {
         bool shown = readings && (ReadsTypes() || ChannelEnabled(k));
         ShowChannelValue(k, 0, shown ? (*readings)[static_cast<size_t>(k)] : "");

@@ -69,7 +69,7 @@ protected:
 
 private:
     enum : int { kCmdConfigure = 3, kCmdReadTypes = 5 };
-    // m_nLastCommand: whose reply the next step checks.
+    // LastCommand(): whose reply the next step checks.
     enum : int {
         kNothing = 0,
         kMaskWritten = 1,

@@ -66,13 +66,13 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
     if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
     if (m_setup.startReads.empty()) {
         // The register read, whatever a dialog's polling ticks send.
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         Exchange(CPerChannelModbusDlg::PollRequest());
     } else {
         if (std::ranges::find(m_setup.startReads, EStartRead::Mask) != m_setup.startReads.end())
             AwaitMask();
         BeginStartup();
-        m_nCommand = kCmdStartRead;
+        SetCommand(kCmdStartRead);
         Exchange(NextRequest());
     }
     SetTimer(m_nTimerId, m_setup.nPeriod);
@@ -87,23 +87,22 @@ bool CPerChannelModbusDlg::Exchange(const std::string& request)
 
 void CPerChannelModbusDlg::PollStep()
 {
-    TakeReply();
     // An exception answers a read but brings none of its data: the read was missed, as under
     // silence. To a write it is the module's refusal.
-    bool came = RtuDataCame();
-    m_strReplyData = came ? ModbusDataText() : "ERROR";
+    bool came = RtuData().has_value();
+    m_strReplyData = came ? RtuData().value_or("") : "ERROR";
     bool missed = NothingCame() || (IsRtuRead(HexTextToBytes(m_strLastRequest)) && !came);
     // A write is settled by its own reply whatever came: not heard, it waits for an answered poll.
-    if (m_nLastCommand == kTypeWritten || m_nLastCommand == kMaskWritten) {
-        if (m_nLastCommand == kTypeWritten) {
+    if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) {
+        if (LastCommand() == kTypeWritten) {
             SettleTypeWrite(WriteAnswer(m_strTypeRequest));
         } else {
             bool heard = SettleMaskWrite(WriteAnswer(m_strMaskRequest)) == EWriteAnswer::Heard;
             if (m_setup.nMaskStatusField)
                 SetDlgItemText(m_setup.nMaskStatusField, heard ? "Ready!" : "Error!");
         }
-        m_nLastCommand = kNothing;
-        m_nCommand = kCmdBackToPoll;
+        SetLastCommand(kNothing);
+        SetCommand(kCmdBackToPoll);
     }
     if (missed && m_setup.bPollAfterSilence) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
@@ -121,13 +120,13 @@ void CPerChannelModbusDlg::PollStep()
 // True when the tick ends here: the reply was judged and nothing goes out.
 bool CPerChannelModbusDlg::ReplyEndsTick()
 {
-    int last = m_nLastCommand;
-    m_nLastCommand = kNothing;
+    int last = LastCommand();
+    SetLastCommand(kNothing);
     switch (last) {
     case kStartReadDone:
         ReadStart(m_setup.startReads[m_nStartRead]);
         if (++m_nStartRead < m_setup.startReads.size()) {
-            m_nCommand = kCmdStartRead;
+            SetCommand(kCmdStartRead);
             return false;
         }
         EndStartup();
@@ -138,16 +137,14 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
     case kConfigured:
         // The module may also answer only the polls that follow the write, at its new address.
         // A write not taken that the dialog has no word for: the polls go on at once.
-        if (!EndRtuSetting(m_setup.setting, m_strConfigRequest,
-                           m_strLastRequest != m_strConfigRequest))
-            break;
+        if (!EndRtuSetting(m_setup.setting)) break;
         // The tick that judges the write sends nothing; behind the box the next ticks poll.
-        if (m_setup.setting.bBoxBehindPolling) m_nCommand = kCmdPoll;
+        if (m_setup.setting.bBoxBehindPolling) SetCommand(kCmdPoll);
         return true;
     default:
         return false;
     }
-    m_nCommand = kCmdBackToPoll;
+    SetCommand(kCmdBackToPoll);
     return false;
 }
 
@@ -183,7 +180,7 @@ bool CPerChannelModbusDlg::TakeStartRead(EStartRead read)
 
 bool CPerChannelModbusDlg::ReadBurnOut()
 {
-    if (!RtuDataCame() || m_strReplyData.empty()) return false;
+    if (!RtuData().has_value() || m_strReplyData.empty()) return false;
     m_byBurnOutMask = static_cast<int>(StrToLong(Left(m_strReplyData, 2), 16));
     return true;
 }
@@ -191,7 +188,7 @@ bool CPerChannelModbusDlg::ReadBurnOut()
 bool CPerChannelModbusDlg::ReadRange()
 {
     // One register; its low byte is the code, and a code of no row leaves the list as it is.
-    if (!RtuDataCame() || m_strReplyData.size() != 4) return false;
+    if (!RtuData().has_value() || m_strReplyData.size() != 4) return false;
     int row = RowOfCode(m_setup.typeCodes, Mid(m_strReplyData, 2, 2));
     if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
     return true;
@@ -201,9 +198,9 @@ void CPerChannelModbusDlg::ReadMask()
 {
     // One register, whose low byte holds the mask.
     std::optional<std::array<bool, 8>> bits;
-    if (RtuDataCame() && m_strReplyData.size() == 4)
+    if (RtuData().has_value() && m_strReplyData.size() == 4)
         bits = ChannelMaskOfDigits(Mid(m_strReplyData, 2, 2));
-    ReadMaskAnswer(bits, RtuRefused());
+    ReadMaskAnswer(bits, Refused());
 }
 
 bool CPerChannelModbusDlg::Complete() const
@@ -214,7 +211,7 @@ bool CPerChannelModbusDlg::Complete() const
 
 bool CPerChannelModbusDlg::ReadTypes()
 {
-    if (!RtuDataCame() || !Complete()) return false;
+    if (!RtuData().has_value() || !Complete()) return false;
     // The low byte of each register; a list whose write is pending keeps the operator's choice.
     for (int k = 0; k < Channels(); ++k) ShowModuleType(k, Mid(m_strReplyData, 4 * k + 2, 2));
     return true;
@@ -247,7 +244,7 @@ std::string CPerChannelModbusDlg::TypeWriteRequest(int channel)
 {
     // The type its list shows when the write goes out.
     PrepareTypeWrite(channel);
-    m_nLastCommand = kTypeWritten;
+    SetLastCommand(kTypeWritten);
     m_strTypeRequest =
         m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" + m_strTypeCode;
     return m_strTypeRequest;
@@ -268,31 +265,31 @@ void CPerChannelModbusDlg::QueueSetting(bool bToAscii, const std::string& newAdd
 
 std::string CPerChannelModbusDlg::NextRequest()
 {
-    if (int typeChannel = TypeWriteChannel(m_nCommand); typeChannel >= 0)
+    if (int typeChannel = TypeWriteChannel(Command()); typeChannel >= 0)
         return TypeWriteRequest(typeChannel);
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdStartRead:
-        m_nLastCommand = kStartReadDone;
+        SetLastCommand(kStartReadDone);
         return m_strAddress + StartRequest(m_setup.startReads[m_nStartRead]);
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out.
-        m_nLastCommand = kMaskWritten;
+        SetLastCommand(kMaskWritten);
         m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
         return m_strMaskRequest;
     case kCmdConfigure:
         // Sent to the address the module answers to now; polled at its new one from then on.
-        m_nLastCommand = kConfigured;
-        m_nCommand = kCmdPoll;
+        SetLastCommand(kConfigured);
+        SetCommand(kCmdPoll);
         return ConfigurationGoesOut();
     case kCmdBackToPoll:
         // The reply in hand answers a start-up read or a write: it holds no readings.
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         return PollRequest();
     default:
         ShowReadings();
         // A start-up read that was lost is asked for again, between the polls.
         if (std::optional<EStartRead> lost = LostStartRead()) {
-            m_nLastCommand = kStartReadAgain;
+            SetLastCommand(kStartReadAgain);
             m_eReadAgain = *lost;
             return m_strAddress + StartRequest(*lost);
         }

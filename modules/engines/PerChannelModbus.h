@@ -95,7 +95,7 @@ protected:
 
 private:
     enum : int { kCmdStartRead = -1 };
-    // m_nLastCommand: whose reply the next step checks.
+    // LastCommand(): whose reply the next step checks.
     enum : int {
         kNothing = 0,
         kStartReadDone = 1,

@@ -35,7 +35,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    // m_nCommand values both protocols use.
+    // Command() values both protocols use.
     enum : int { kCmdPoll = 0, kCmdWriteMask = 1, kCmdBackToPoll = 2, kCmdWriteType = 10 };
 
     CPerChannelTypeDlg(const SModuleDescriptor& descriptor, SChannelRows rows, CodeTable typeCodes);

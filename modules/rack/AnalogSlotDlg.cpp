@@ -89,19 +89,19 @@ bool CAnalogSlotDlg::ChannelOn(int channel) const
     return m_bChannel[static_cast<size_t>(channel)];
 }
 
-void CAnalogSlotDlg::Command(int step)
+void CAnalogSlotDlg::ResetToStep(int step)
 {
     // The alarm group's writes were asked for the channel and types the operator now changes: none
     // goes on, and the answer of one in flight is not read.
     for (const SChainLink& link : kChain) DropWrite(m_steps.*link.pStep);
     DropWrite(m_steps.nClearHigh);
     DropWrite(m_steps.nClearLow);
-    m_nCommand = step;
+    SetCommand(step);
     // Another write's answer is read, as it settles that write; the step follows it.
-    if (WritePending(m_nLastCommand))
+    if (WritePending(LastCommand()))
         QueueCommand(step);
     else
-        m_nLastCommand = kNone;
+        SetLastCommand(kNone);
 }
 
 void CAnalogSlotDlg::ToggleChannel(int channel)
@@ -113,12 +113,12 @@ void CAnalogSlotDlg::ToggleChannel(int channel)
 void CAnalogSlotDlg::BuildEnableMask()
 {
     m_strEnableMask = FlagsToHex(m_bChannel);
-    m_nCommand = m_steps.nAfterMaskEdit;
+    SetCommand(m_steps.nAfterMaskEdit);
 }
 
 bool CAnalogSlotDlg::ReadEnableMask()
 {
-    std::optional<std::string> mask = MaskOfReply() ? ReplyData('!') : std::nullopt;
+    std::optional<std::string> mask = ReplyData(MaskDigits());
     if (mask) ParseEnableMask((*mask)[0], (*mask)[1]);
     return mask.has_value();
 }
@@ -137,7 +137,7 @@ void CAnalogSlotDlg::ParseEnableMask(char high, char low)
 
 void CAnalogSlotDlg::ShowValue(int channel, int maxChars)
 {
-    std::optional<std::string> reading = ReplyDataOf('>', IsSlotReading);
+    std::optional<std::string> reading = ReplyData(Shaped('>', IsSlotReading));
     if (!reading) return;
     std::string text = maxChars < 0 ? *reading : Left(*reading, maxChars);
     SetDlgItemText(rack_analog::kChannelIds[channel].nValue, ChannelOn(channel) ? text : "");
@@ -176,19 +176,19 @@ void CAnalogSlotDlg::OnSelchangeAlarmChannel()
         ->EnableWindow(on && Combo(rack_alarm::IDC_HIGH_TYPE)->GetCurSel() != kAlarmDisableRow);
     GetDlgItem(rack_alarm::IDC_LOW_LIMIT)
         ->EnableWindow(on && Combo(rack_alarm::IDC_LOW_TYPE)->GetCurSel() != kAlarmDisableRow);
-    Command(m_steps.nRead[0]);
+    ResetToStep(m_steps.nRead[0]);
 }
 
 void CAnalogSlotDlg::OnSelchangeHighAlarmType()
 {
     m_bHighTypeChanged = true;
-    Command(m_steps.nWait);
+    ResetToStep(m_steps.nWait);
 }
 
 void CAnalogSlotDlg::OnSelchangeLowAlarmType()
 {
     m_bLowTypeChanged = true;
-    Command(m_steps.nWait);
+    ResetToStep(m_steps.nWait);
 }
 
 std::optional<std::string> CAnalogSlotDlg::LimitIn(int id) const
@@ -237,7 +237,7 @@ std::string CAnalogSlotDlg::AlarmBody(const std::string& tail) const
 std::optional<std::string> CAnalogSlotDlg::AlarmRequest()
 {
     const SAlarmSteps& s = m_steps;
-    int step = m_nCommand;
+    int step = Command();
     for (int ch = 0; ch < m_nChannelCount; ++ch)
         if (step == s.nFirstStatus + s.nStatusStride * ch)
             return SlotRequest('$', "C" + Format("%d", ch) + "S");
@@ -303,7 +303,7 @@ void CAnalogSlotDlg::ReadLimit(bool high)
 {
     size_t alarm = high ? kHighAlarm : kLowAlarm;
     // The limit as the module writes it, whatever its width.
-    std::optional<std::string> limit = ReplyData('!');
+    std::optional<std::string> limit = ReplyData(Lead('!'));
     if (!limit || !IsAlarmLimit(*limit)) return;
     m_strModuleLimit[alarm] = *limit;
     if (!AlarmWritePending(alarm, true)) SetDlgItemText(LimitBox(alarm), *limit);
@@ -352,7 +352,7 @@ int CAnalogSlotDlg::ChainStep(int SAlarmSteps::*link) const
 bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, EWriteAnswer answer)
 {
     const SAlarmSteps& s = m_steps;
-    m_nCommand = s.nRestart;
+    SetCommand(s.nRestart);
     // Not heard, the link waits for the module to answer the poll, and goes out again; the chain
     // goes on from its answer.
     if (answer == EWriteAnswer::NotHeard) return true;
@@ -387,7 +387,7 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
     for (int ch = 0; ch < m_nChannelCount; ++ch) {
         if (step != s.nFirstStatus + s.nStatusStride * ch) continue;
         ShowLamps(ch);
-        m_nCommand = NextAfterStatus(ch);
+        SetCommand(NextAfterStatus(ch));
         return true;
     }
     for (size_t link = 0; link < 4; ++link) {
@@ -398,7 +398,7 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
             ReadType(high);
         else
             ReadLimit(high);
-        m_nCommand = link == 3 ? s.nAfterRead : s.nRead[link + 1];
+        SetCommand(link == 3 ? s.nAfterRead : s.nRead[link + 1]);
         return true;
     }
     bool clear = step == s.nClearHigh || step == s.nClearLow;
@@ -406,14 +406,14 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         std::ranges::find_if(kChain, [&](const SChainLink& each) { return step == s.*each.pStep; });
     bool chain = link != std::end(kChain);
     if (!clear && !chain) return std::nullopt;
-    EWriteAnswer answer = SettleStep(step, Acknowledged());
+    EWriteAnswer answer = SettleStep(step, ReplyData(Ack()).has_value());
     if (chain) return ReadChainReply(*link, answer);
     // Not heard, the clear waits for the module to answer the poll, and goes out again.
     if (answer == EWriteAnswer::NotHeard) {
-        m_nCommand = s.nRestart;
+        SetCommand(s.nRestart);
         return true;
     }
-    m_nCommand = s.nAfterClear;
+    SetCommand(s.nAfterClear);
     bool ack = answer == EWriteAnswer::Heard;
     bool high = step == s.nClearHigh;
     const char* text = high ? (ack ? "Clear High Latch Succeeded!" : "Clear High Latch Error!")

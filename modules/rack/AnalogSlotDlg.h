@@ -82,7 +82,7 @@ private:
     void ToggleChannel(int channel);
     bool ChannelOn(int channel) const;
     CComboBox* Combo(int id) const;
-    void Command(int step);
+    void ResetToStep(int step);
     std::string AlarmBody(const std::string& tail) const;
     void ReadType(bool high);
     void ReadLimit(bool high);

@@ -46,35 +46,35 @@ std::string CRackDlg::SlotFunctionRequest(const std::string& body) const
 
 std::optional<std::string> CRackDlg::DataReaching(char lead, size_t length) const
 {
-    return ReplyDataOf(lead, [length](const std::string& data) {
+    return ReplyData(Shaped(lead, [length](const std::string& data) {
         return data.size() >= length && data.size() <= length + kReplyWiderBy;
-    });
+    }));
 }
 
 std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view places) const
 {
-    return ReplyDataOf(lead, [places](const std::string& data) {
+    return ReplyData(Shaped(lead, [places](const std::string& data) {
         return data.size() <= places.size() + kReplyWiderBy && HoldsAtPlaces(data, places);
-    });
+    }));
 }
 
 void CRackDlg::AskWrite(int step, EWriteRepeat repeat)
 {
     QueueWrite(step, repeat);
     // A write's answer is always read: it settles that write.
-    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
+    if (!WritePending(LastCommand())) SetLastCommand(kNone);
 }
 
 void CRackDlg::PollStep()
 {
-    TakeReply();
-    int step = std::exchange(m_nLastCommand, kNone);
+    int step = LastCommand();
+    SetLastCommand(kNone);
     if (step != kNone && !ReadReply(step)) return;
     // The operator's request, where one waits, goes out in place of the one the reply chose.
     ApplyQueuedCommand();
     std::string request = StepRequest();
     if (request.empty()) return;
-    m_nLastCommand = m_nCommand;
+    SetLastCommand(Command());
     SendAscii(request, kTickTimeout);
 }
 

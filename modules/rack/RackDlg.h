@@ -23,7 +23,7 @@ public:
     // for the main unit, which owns the line.
     CRackDlg(UINT nIDTemplate, ModuleParamBlock CMainFrame::*slotBlock);
 
-    // The step of m_nCommand and m_nLastCommand that stands for none: no reply awaited, nothing
+    // The step of Command() and LastCommand() that stands for none: no reply awaited, nothing
     // to send. Each dialog numbers its other steps.
     enum : int { kNone = 0 };
 
@@ -49,12 +49,12 @@ protected:
     std::string SlotFunctionRequest(const std::string& body) const;
     // The rule of the step whose reply has come (the step already cleared); false ends the tick.
     virtual bool ReadReply(int nStep) = 0;
-    // The request of the send step m_nCommand, framed; empty for a step that has none.
+    // The request of the send step Command(), framed; empty for a step that has none.
     virtual std::string StepRequest() = 0;
 
     // A write a slot module answers with ">": ">" alone, as a module sends it (nothing more but
     // the checksum digits).
-    bool DataAcknowledged() const { return ReplyFits('>', 0); }
+    bool DataAcknowledged() const { return ReplyData(Exactly('>', 0)).has_value(); }
     // The data of a reply with this lead (and the address for "!") that reaches the places a
     // reader reads: at least length characters, and at most kReplyWiderBy more (a module's longer
     // form of the reply); nothing for a reply that stops short of them, runs far past them (another

@@ -18,7 +18,7 @@ void CRackPage::InitPage(UINT nPeriodMs, int nFirstCommand)
     m_pMainFrame = GetMainFrame();
     m_strAddress = m_pMainFrame->m_strRackParams[kAddress];
     m_nPort = m_pMainFrame->m_nComPort;
-    m_nCommand = nFirstCommand;
+    SetCommand(nFirstCommand);
     SetTimer(m_nTimerId, nPeriodMs);
 }
 
@@ -40,5 +40,5 @@ void CRackPage::ApplyWriteAfterRead(bool bLastWasWrite)
 
 std::string CRackPage::LastReplyDigits() const
 {
-    return RtuDataCame() ? ModbusDataText() : "ERROR";
+    return RtuData().has_value() ? RtuData().value_or("") : "ERROR";
 }

@@ -34,7 +34,7 @@ void CTrim::Choose(int step)
 {
     // The newer button takes the place of a step still under way; a save's answer is still read.
     DropQueuedCommand();
-    if (m_nLastCommand != kSave) m_nLastCommand = kNone;
+    if (LastCommand() != kSave) SetLastCommand(kNone);
     // A step is the module's own repeat: it goes out until the module acknowledges it.
     QueueWrite(step,
                step == kSave ? EWriteRepeat::OncePerAnsweredPoll : EWriteRepeat::UntilAcknowledged);
@@ -42,10 +42,10 @@ void CTrim::Choose(int step)
 
 bool CTrim::ReadReply(int step)
 {
-    bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+    bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
     // A step not heard has been queued again (it goes out in this tick); one heard, refused or
     // given up is done.
-    m_nCommand = kNone;
+    SetCommand(kNone);
     if (step != kSave) return true;
     TickMessageBox(heard ? m_variant.pszSaved : m_variant.pszFailed, "Setting", MB_ICONEXCLAMATION);
     OnCancel();
@@ -54,8 +54,8 @@ bool CTrim::ReadReply(int step)
 
 std::string CTrim::StepRequest()
 {
-    if (m_nCommand < kDown10 || m_nCommand > kSave) return {};
+    if (Command() < kDown10 || Command() > kSave) return {};
     std::string body =
-        m_nCommand == kSave ? m_variant.pszSaveBody : kTrimStepBodies[m_nCommand - kDown10];
+        Command() == kSave ? m_variant.pszSaveBody : kTrimStepBodies[Command() - kDown10];
     return SlotRequest('$', "C" + m_strChannel + body);
 }

@@ -79,8 +79,8 @@ BOOL CV1300::OnInitDialog()
     SetUpModel();
     if (m_strAddress == "00") EnableConfiguration();
     // The integration time shows no row until the module has told it.
-    m_nCommand = kReadMask;
-    m_nLastCommand = kReadConfiguration;
+    SetCommand(kReadMask);
+    SetLastCommand(kReadConfiguration);
     SendAscii(SlotRequest('$', "B"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
@@ -138,7 +138,7 @@ void CV1300::EnableConfiguration()
 void CV1300::ReadConfiguration(const std::string& configuration)
 {
     if (!m_pModel) return;
-    int range = AiRangeRowOfReply(*m_pModel, ReplyOf('!').value_or(""));
+    int range = AiRangeRowOfReply(*m_pModel, ReplyData(Whole('!')).value_or(""));
     if (range >= 0) GetDlgItemAs<CComboBox>(m_nRangeList)->SetCurSel(range);
     if (m_pModel->bFormat) {
         int format = RowOfCode(kAiFormatDigits, configuration.substr(kFormatAt, 1));
@@ -169,7 +169,7 @@ bool CV1300::ReadReply(int step)
     if (step == kValue7 || (step >= kValue0 && step < kConfigure)) {
         ++m_nChannelsRead;
         ShowValue(valueChannel);
-        m_nCommand = kStatus0 + valueChannel;
+        SetCommand(kStatus0 + valueChannel);
         return true;
     }
     switch (step) {
@@ -177,20 +177,21 @@ bool CV1300::ReadReply(int step)
         if (std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces()))
             ReadConfiguration(*configuration);
         else
-            m_nCommand = kReadMask;
+            SetCommand(kReadMask);
         return true;
     case kReadMask: {
         // Asked again until the module gives it, within the core's bound; then the alarm reads.
         bool again = ReadAnswer(step, ReadEnableMask()) == EReadAnswer::AskAgain;
-        m_nCommand = again ? kReadMask : kReadHighLimit;
+        SetCommand(again ? kReadMask : kReadHighLimit);
         return true;
     }
     case kConfigure:
-        ShowConfigurationResult(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
+        ShowConfigurationResult(SettleStep(step, ReplyData(Ack()).has_value()) ==
+                                EWriteAnswer::Heard);
         OnCancel();
         return false;
     case kWriteMask: {
-        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
         TickMessageBox(heard ? "Setting WDT OK!" : "Setting WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
@@ -211,9 +212,9 @@ int CV1300::NextAfterStatus(int channel)
 std::string CV1300::StepRequest()
 {
     if (auto alarm = AlarmRequest()) return *alarm;
-    if (m_nCommand == kValue7 || (m_nCommand >= kValue0 && m_nCommand < kConfigure))
-        return SlotRequest('#', Format("C%d", m_nCommand == kValue7 ? 7 : m_nCommand - kValue0));
-    switch (m_nCommand) {
+    if (Command() == kValue7 || (Command() >= kValue0 && Command() < kConfigure))
+        return SlotRequest('#', Format("C%d", Command() == kValue7 ? 7 : Command() - kValue0));
+    switch (Command()) {
     case kReadMask:
         return SlotRequest('$', "6");
     case kConfigure:

@@ -9,7 +9,7 @@
 
 class CV1300 : public CAnalogSlotDlg {
 public:
-    // The steps of m_nCommand and m_nLastCommand.
+    // The steps of Command() and LastCommand().
     enum : int {
         kReadMask = -1,
         kValue0 = 1, // to 7: the values of channels 0 to 6

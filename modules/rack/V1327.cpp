@@ -53,7 +53,7 @@ BOOL CV1327::OnInitDialog()
     if (m_pModel) {
         // Input-only models have no output to switch.
         m_nDoCount = std::popcount(m_pModel->nOutputs);
-        if (m_pModel->bDirections) m_nLastCommand = kReadDirections;
+        if (m_pModel->bDirections) SetLastCommand(kReadDirections);
         for (int ch = 0; ch < 16; ++ch)
             if (!(m_pModel->nWdtBoxes & (1u << ch)))
                 GetDlgItem(rack_dio::kWdtBoxIds[ch])->ShowWindow(SW_HIDE);
@@ -61,7 +61,7 @@ BOOL CV1327::OnInitDialog()
     }
     if (!SendAscii(SlotRequest('$', firstBody), kOpenTimeout))
         MessageBox("Reading Alarm Mask Setting Error!");
-    m_nCommand = kReadWdt;
+    SetCommand(kReadWdt);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
 }
@@ -78,28 +78,29 @@ bool CV1327::ReadReply(int step)
     case kReadDirections: {
         // Asked again until it comes, within the core's bound; the dialog then goes on with the
         // directions as they stand.
-        bool fits = PatternDigits() && DecodeDirections(ReplyOf('!').value_or(""), m_nIoConfig);
+        bool fits =
+            PatternDigits() && DecodeDirections(ReplyData(Whole('!')).value_or(""), m_nIoConfig);
         bool again = ReadAnswer(step, fits) == EReadAnswer::AskAgain;
-        m_nCommand = again ? kReadDirections : kReadWdt;
+        SetCommand(again ? kReadDirections : kReadWdt);
         return false;
     }
     case kPoll:
-        if (std::optional<std::string> status = FittingData('!', kStatusChars)) {
+        if (std::optional<std::string> status = ReplyData(Exactly('!', kStatusChars))) {
             SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + status->substr(0, 2));
             SetDlgItemText(rack_dio::IDC_LOW_BYTE, "0x" + status->substr(2));
-            ParseStatusReply(ReplyOf('!').value_or(""));
+            ParseStatusReply(ReplyData(Whole('!')).value_or(""));
         }
-        m_nCommand = kPoll;
+        SetCommand(kPoll);
         return false;
     case kReadWdt: {
         // With the checksum on the boxes are not loaded from the module, as the unit has it.
         std::optional<std::string> pattern = PatternDigits();
         if (pattern && !m_bChecksum) SetWdtFlags(pattern->substr(0, kStatusChars));
-        m_nCommand = kPoll;
+        SetCommand(kPoll);
         return false;
     }
     case kWriteWdt: {
-        EndWatchdogWrite(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
+        EndWatchdogWrite(SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard);
         return false;
     }
     default:
@@ -112,7 +113,7 @@ bool CV1327::ReadSwitchReply(int step)
     EWriteAnswer answer = SettleStep(step, DataAcknowledged());
     // Not heard, the core has queued it again: it goes out at the next tick.
     if (answer == EWriteAnswer::NotHeard) return false;
-    m_nCommand = kPoll;
+    SetCommand(kPoll);
     if (answer == EWriteAnswer::Heard) return true;
     int channel = step - kSwitch0;
     if (!WritePending(step)) {
@@ -125,7 +126,7 @@ bool CV1327::ReadSwitchReply(int step)
 
 std::string CV1327::StepRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kReadWdt:
         return SlotFunctionRequest("");
     case kPoll:
@@ -138,8 +139,8 @@ std::string CV1327::StepRequest()
     default:
         break;
     }
-    if (!IsSwitch(m_nCommand)) return {};
-    m_nClickedDo = m_nCommand - kSwitch0;
+    if (!IsSwitch(Command())) return {};
+    m_nClickedDo = Command() - kSwitch0;
     return SlotRequest('#', "1" + ValueToHexChar(m_nClickedDo) + "0" +
                                 (m_bDoState[static_cast<size_t>(m_nClickedDo)] ? "1" : "0"));
 }
@@ -170,7 +171,7 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
         QueueWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged);
     }
     // A reply that awaits its reading is dropped, but a write's answer is always read.
-    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
+    if (!WritePending(LastCommand())) SetLastCommand(kNone);
     CRackDlg::OnLButtonDown(nFlags, point);
 }
 

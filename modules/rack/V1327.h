@@ -13,7 +13,7 @@
 
 class CV1327 : public CRackDlg {
 public:
-    // The steps of m_nCommand and m_nLastCommand.
+    // The steps of Command() and LastCommand().
     enum : int {
         kPoll = -1,
         kReadWdt = 1,

@@ -107,7 +107,8 @@ BOOL CV1333E::OnInitDialog()
     list->InsertColumn(kColDescription, "Description", LVCFMT_LEFT, 350);
 
     if (!OpenAsciiLine(baud)) return FALSE;
-    m_nCommand = m_nLastCommand = kReadSlots;
+    SetCommand(kReadSlots);
+    SetLastCommand(kReadSlots);
     SendAscii(Request('$', "T"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
@@ -137,12 +138,12 @@ void CV1333E::OpeningReadDone(int step, bool fits)
 {
     EReadAnswer answer = ReadAnswer(step, fits);
     if (answer == EReadAnswer::AskAgain) {
-        m_nCommand = step;
+        SetCommand(step);
         return;
     }
     unsigned bit = BitOfRead(step);
     m_nFailedReads = fits ? m_nFailedReads & ~bit : m_nFailedReads | bit;
-    m_nCommand = ReadAfter(step);
+    SetCommand(ReadAfter(step));
 }
 
 std::optional<std::string> CV1333E::ParityOfReply() const
@@ -156,8 +157,8 @@ bool CV1333E::ReadReply(int step)
 {
     switch (step) {
     case kReadSlots: {
-        std::optional<std::string> table = ReplyDataOf('!', IsSlotTableData);
-        if (table) FillSlotList(ReplyOf('!').value_or(""));
+        std::optional<std::string> table = ReplyData(Shaped('!', IsSlotTableData));
+        if (table) FillSlotList(ReplyData(Whole('!')).value_or(""));
         OpeningReadDone(step, table.has_value());
         return true;
     }
@@ -179,7 +180,7 @@ bool CV1333E::ReadReply(int step)
         return true;
     }
     case kReadWdtTimeout: {
-        std::optional<std::string> timeout = ReplyDataOf('!', IsWdtTimeoutData);
+        std::optional<std::string> timeout = ReplyData(Shaped('!', IsWdtTimeoutData));
         if (timeout)
             SetDlgItemText(rack_main::IDC_WDT_TIMEOUT,
                            Right(*timeout, static_cast<int>(kWdtTimeoutShown)));
@@ -188,7 +189,7 @@ bool CV1333E::ReadReply(int step)
         return false;
     }
     case kReadWdtEnables: {
-        std::optional<std::string> enables = ReplyDataOf('!', IsWdtEnablesData);
+        std::optional<std::string> enables = ReplyData(Shaped('!', IsWdtEnablesData));
         if (enables) SetWdtFlags((*enables)[1], (*enables)[0]);
         OpeningReadDone(step, enables.has_value());
         EnableWatchdog();
@@ -197,13 +198,13 @@ bool CV1333E::ReadReply(int step)
     case kWriteParity:
         // Its reply is not what decides: the configuration's alone does. But after silence the
         // configuration's "!AA" may be this write's reply coming late.
-        SettleStep(step, WriteAcknowledged());
+        SettleStep(step, ReplyData(AckOrPrompt()).has_value());
         m_bParitySilent = NothingCame();
         QueueWrite(kWriteConfiguration);
         return true;
     case kWriteConfiguration: {
-        m_nCommand = kNone;
-        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        SetCommand(kNone);
+        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
         ShowConfigurationResult(heard && !m_bParitySilent);
         OnCancel();
         return false;
@@ -211,8 +212,8 @@ bool CV1333E::ReadReply(int step)
     case kWriteWdtTimeout:
         return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:
-        m_nCommand = kNone;
-        EndWatchdogWrite(SettleStep(step, Acknowledged()) == EWriteAnswer::Heard);
+        SetCommand(kNone);
+        EndWatchdogWrite(SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard);
         return false;
     default:
         return true;
@@ -221,7 +222,7 @@ bool CV1333E::ReadReply(int step)
 
 bool CV1333E::ReadWdtTimeoutWrite()
 {
-    EWriteAnswer answer = SettleStep(kWriteWdtTimeout, Acknowledged());
+    EWriteAnswer answer = SettleStep(kWriteWdtTimeout, ReplyData(Ack()).has_value());
     // Not heard, it goes out again at the next tick (the core has queued it once more).
     if (answer == EWriteAnswer::NotHeard) return false;
     if (WriteFailed(answer)) {
@@ -235,7 +236,7 @@ bool CV1333E::ReadWdtTimeoutWrite()
 
 std::string CV1333E::StepRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kReadSlots:
         return Request('$', "T");
     case kReadConfiguration:

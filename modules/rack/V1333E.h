@@ -12,7 +12,7 @@
 
 class CV1333E : public CRackDlg {
 public:
-    // The steps of m_nCommand and m_nLastCommand.
+    // The steps of Command() and LastCommand().
     enum : int {
         kReadSlots = 1,
         kReadConfiguration = 8,

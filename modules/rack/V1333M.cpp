@@ -72,7 +72,7 @@ BOOL CV1333M::OnInitDialog()
     m_nPort = m_pMainFrame->m_nComPort;
     ReadSlotTable();
     // The unit's refusal is its answer: it carries no table, but it is no error of the line.
-    if (!RtuDataCame() && !RtuRefused()) MessageBox(kInitializeError);
+    if (!RtuData().has_value() && !Refused()) MessageBox(kInitializeError);
     SetTimer(m_nTimerId, kPeriodMs);
     return TRUE;
 }
@@ -89,7 +89,7 @@ void CV1333M::TableAnswered()
     m_bTableAsked = false;
     // After silence or a reply that does not answer the read, it is asked again, within the core's
     // bound; a refusal is the unit's answer.
-    switch (ReadAnswer(kTableRead, RtuDataCame())) {
+    switch (ReadAnswer(kTableRead, RtuData().has_value())) {
     case EReadAnswer::Fits:
         m_bTablePending = true;
         break;
@@ -124,8 +124,7 @@ void CV1333M::RefreshSlotInfo()
     }
     UpdateData(FALSE);
 
-    TakeReply();
-    m_strData = RtuDataCame() ? ModbusDataText() : "ERROR";
+    m_strData = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
     if (m_bTableAsked) TableAnswered();
     if (m_bTablePending) {
         m_bTablePending = false;

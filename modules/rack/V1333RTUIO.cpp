@@ -60,23 +60,23 @@ bool CV1333RTUIO::Serves(const std::string& module) const
 void CV1333RTUIO::PollStep()
 {
     const CRackState& rack = RackState();
-    TakeReply();
     m_strData = LastReplyDigits();
-    bool wrote = IsCoilWrite(m_nLastCommand);
-    if (wrote) SettleCoilWrite(m_nLastCommand);
-    if (m_nLastCommand == kCmdReadCoils && RtuDataCame()) ParseStatusReply(Left(m_strData, 4));
+    bool wrote = IsCoilWrite(LastCommand());
+    if (wrote) SettleCoilWrite(LastCommand());
+    if (LastCommand() == kCmdReadCoils && RtuData().has_value())
+        ParseStatusReply(Left(m_strData, 4));
     ShowLabels();
 
-    m_nCommand = kCmdReadCoils;
+    SetCommand(kCmdReadCoils);
     ApplyWriteAfterRead(wrote);
-    m_nLastCommand = m_nCommand;
-    if (!IsCoilWrite(m_nCommand)) {
+    SetLastCommand(Command());
+    if (!IsCoilWrite(Command())) {
         Exchange(CoilReadBody(rack.nCurrentSlot));
         return;
     }
     // Built with the slot shown at the press, so a tab change before it goes out cannot send it
     // to another module.
-    int coil = m_nCommand - kCmdWriteCoil0;
+    int coil = Command() - kCmdWriteCoil0;
     ExchangeWrite(CoilWriteBody(coil / kDigitalChannels, coil % kDigitalChannels,
                                 m_bCoilAsked[static_cast<size_t>(coil)]));
 }

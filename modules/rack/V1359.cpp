@@ -82,7 +82,7 @@ BOOL CV1359::OnInitDialog()
     GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->SetCurSel(0);
     SetDlgItemText(rack_ao::IDC_FORMAT, "Engineering Units");
     for (int ch = 0; ch < kChannels; ++ch) Slider(ch)->SetPageSize(1);
-    m_nLastCommand = kConfiguration0;
+    SetLastCommand(kConfiguration0);
     SendAscii(SlotRequest('$', "C0B"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
@@ -111,12 +111,12 @@ bool CV1359::ReadReply(int step)
     if (step < kReadBack0) {
         if (std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces))
             ReadConfiguration(step - kConfiguration0, *configuration);
-        m_nCommand = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
+        SetCommand(step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1);
     } else if (step < kUpdateGeneral) {
         // An output of whatever width, with its point: a late configuration reply is no value.
-        if (std::optional<std::string> value = ReplyDataOf('!', IsSlotValue))
+        if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))
             ReadBack(step - kReadBack0, *value);
-        m_nCommand = step == kReadBack0 + kChannels - 1 ? kReadBack0 : step + 1;
+        SetCommand(step == kReadBack0 + kChannels - 1 ? kReadBack0 : step + 1);
     } else {
         SettleSetting(step);
     }
@@ -125,7 +125,7 @@ bool CV1359::ReadReply(int step)
 
 void CV1359::SettleSend(int step)
 {
-    m_nCommand = kReadBack0;
+    SetCommand(kReadBack0);
     EWriteAnswer answer = SettleStep(step, DataAcknowledged());
     // A newer Send of the channel waits: it tells its own outcome.
     if (answer == EWriteAnswer::NotHeard || WritePending(step)) return;
@@ -135,9 +135,10 @@ void CV1359::SettleSend(int step)
 void CV1359::SettleSetting(int step)
 {
     bool drive = step == kDrive4mA || step == kDrive20mA;
-    EWriteAnswer answer = SettleStep(step, drive ? DataAcknowledged() : Acknowledged());
+    EWriteAnswer answer =
+        SettleStep(step, drive ? DataAcknowledged() : ReplyData(Ack()).has_value());
     // Not heard, the write waits for the next read-back the module answers, and goes out again.
-    m_nCommand = kReadBack0;
+    SetCommand(kReadBack0);
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     if (drive) {
@@ -145,7 +146,7 @@ void CV1359::SettleSetting(int step)
         return;
     }
     // The general Update returns to the read-backs; the others read the configurations again.
-    if (step != kUpdateGeneral) m_nCommand = kConfiguration0;
+    if (step != kUpdateGeneral) SetCommand(kConfiguration0);
     ShowOutcome(step, heard);
     if (step == kUpdateGeneral) SlewAnswered(heard);
 }
@@ -252,18 +253,18 @@ void CV1359::HandOverToTrim(const STrimVariant& variant)
 
 std::string CV1359::StepRequest()
 {
-    if (m_nCommand >= kConfiguration0 && m_nCommand < kReadBack0)
-        return SlotRequest('$', "C" + ChannelDigit(m_nCommand - kConfiguration0) + "B");
-    if (m_nCommand >= kReadBack0 && m_nCommand < kUpdateGeneral)
-        return SlotRequest('$', "C" + ChannelDigit(m_nCommand - kReadBack0) + "6");
-    if (m_nCommand >= kUpdateChannel0 && m_nCommand < kSendAsInitial) {
-        int channel = m_nCommand - kUpdateChannel0;
+    if (Command() >= kConfiguration0 && Command() < kReadBack0)
+        return SlotRequest('$', "C" + ChannelDigit(Command() - kConfiguration0) + "B");
+    if (Command() >= kReadBack0 && Command() < kUpdateGeneral)
+        return SlotRequest('$', "C" + ChannelDigit(Command() - kReadBack0) + "6");
+    if (Command() >= kUpdateChannel0 && Command() < kSendAsInitial) {
+        int channel = Command() - kUpdateChannel0;
         int row = RangeRow(channel);
         if (row < 0) return {};
         return SlotRequest('$', "C" + ChannelDigit(channel) + "A3" + ChannelDigit(row) +
                                     m_strChSlew[static_cast<size_t>(channel)]);
     }
-    switch (m_nCommand) {
+    switch (Command()) {
     case kUpdateGeneral:
         return SlotRequest('$', "C" + m_strChannel + "A3" + m_strCurRangeDigit + m_strNewSlewCode);
     case kSendAsInitial:
@@ -275,8 +276,8 @@ std::string CV1359::StepRequest()
     default:
         break;
     }
-    if (!IsSend(m_nCommand)) return {};
-    int channel = m_nCommand - kSendOutput0;
+    if (!IsSend(Command())) return {};
+    int channel = Command() - kSendOutput0;
     return SlotRequest('#',
                        "C" + ChannelDigit(channel) + m_strOutValue[static_cast<size_t>(channel)]);
 }
@@ -286,7 +287,7 @@ void CV1359::OnSelchangeChannel()
     m_strChannel = ChannelDigit(GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->GetCurSel());
     // Queued, so a write still pending keeps its turn; a write's answer is always read.
     QueueCommand(kConfiguration0);
-    if (!WritePending(m_nLastCommand)) m_nLastCommand = kNone;
+    if (!WritePending(LastCommand())) SetLastCommand(kNone);
 }
 
 void CV1359::OnUpdateGeneral()

@@ -77,7 +77,7 @@ BOOL CV1384H::OnInitDialog()
              {rack_speed::IDC_FORMAT, rack_speed::IDC_INTEGRATION, rack_speed::IDC_UPDATE_SETTING})
             GetDlgItem(id)->EnableWindow(TRUE);
     }
-    m_nLastCommand = kReadConfiguration;
+    SetLastCommand(kReadConfiguration);
     SendAscii(SlotRequest('$', "B"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
@@ -106,20 +106,20 @@ bool CV1384H::ReadReply(int step)
         int channel = step - kReadRange0;
         std::optional<std::string> range = DataHolding('!', kRangePlaces);
         if (range) ReadRange(channel, (*range)[kRangeAt]);
-        m_nCommand = NextRead(step, range.has_value());
+        SetCommand(NextRead(step, range.has_value()));
         return true;
     }
     if (step >= kValue0 && step < kValue0 + 2 * kChannels && (step - kValue0) % 2 == 0) {
         int channel = (step - kValue0) / 2;
         ShowValue(channel, channel == 1 ? kChannel1ValueChars : -1);
-        m_nCommand = step + 1;
+        SetCommand(step + 1);
         return true;
     }
     if (step >= kWriteRange0 && step < kWriteRange0 + kChannels) {
         // Whatever the answer, the range read that follows shows what the module holds; a write
         // not heard goes out again once the module has answered it.
-        SettleStep(step, Acknowledged());
-        m_nCommand = kReadRange0 + step - kWriteRange0;
+        SettleStep(step, ReplyData(Ack()).has_value());
+        SetCommand(kReadRange0 + step - kWriteRange0);
         return true;
     }
     switch (step) {
@@ -134,17 +134,17 @@ bool CV1384H::ReadReply(int step)
             if (!WritePending(kWriteFormat))
                 GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(row);
         }
-        m_nCommand = NextRead(step, configuration.has_value());
+        SetCommand(NextRead(step, configuration.has_value()));
         return true;
     }
     case kReadMask:
-        m_nCommand = ReadEnableMask() && m_nTypeReads >= kChannels ? kReadHighType : kReadRange0;
+        SetCommand(ReadEnableMask() && m_nTypeReads >= kChannels ? kReadHighType : kReadRange0);
         return true;
     case kWriteFormat:
         return ReadFormatWrite();
     case kWriteMask: {
-        m_nCommand = kNone;
-        bool heard = SettleStep(step, Acknowledged()) == EWriteAnswer::Heard;
+        SetCommand(kNone);
+        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
         TickMessageBox(heard ? "Update WDT Succeeded!" : "Update WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
@@ -157,14 +157,14 @@ bool CV1384H::ReadReply(int step)
 
 bool CV1384H::ReadFormatWrite()
 {
-    EWriteAnswer answer = SettleStep(kWriteFormat, Acknowledged());
+    EWriteAnswer answer = SettleStep(kWriteFormat, ReplyData(Ack()).has_value());
     // Not heard, the values are read meanwhile, and once the module has answered one the format
     // goes out again.
     if (answer == EWriteAnswer::NotHeard) {
-        m_nCommand = kValue0;
+        SetCommand(kValue0);
         return true;
     }
-    m_nCommand = kNone;
+    SetCommand(kNone);
     if (WriteFailed(answer) && m_nFormatRead >= 0)
         GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(m_nFormatRead);
     BoxBehindPolling(WriteFailed(answer) ? "Update Setting Error!" : "Update Setting Succeeded!",
@@ -180,7 +180,7 @@ int CV1384H::NextAfterStatus(int channel)
 std::string CV1384H::StepRequest()
 {
     if (auto alarm = AlarmRequest()) return *alarm;
-    int step = m_nCommand;
+    int step = Command();
     if (step >= kReadRange0 && step < kReadRange0 + kChannels) {
         ++m_nTypeReads;
         return SlotRequest('$', Format("C%dB", step - kReadRange0));

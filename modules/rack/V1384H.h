@@ -8,7 +8,7 @@
 
 class CV1384H : public CAnalogSlotDlg {
 public:
-    // The steps of m_nCommand and m_nLastCommand.
+    // The steps of Command() and LastCommand().
     enum : int {
         kMaskEdited = -1, // an edited enable mask waits for "Update": nothing is sent
         kReadConfiguration = 1,

@@ -59,27 +59,26 @@ void CV1384HM::PollStep()
     int slot = rack.nCurrentSlot;
     ShowRows(rack.CurrentModule());
 
-    TakeReply();
-    bool wrote = IsOutputWrite(m_nLastCommand);
+    bool wrote = IsOutputWrite(LastCommand());
     if (wrote) {
-        SettleOutputWrite(m_nLastCommand);
-        m_nCommand = kCmdReadTypes;
-    } else if (IsRead(m_nLastCommand)) {
+        SettleOutputWrite(LastCommand());
+        SetCommand(kCmdReadTypes);
+    } else if (IsRead(LastCommand())) {
         // The module's reply to the read moves the cycle on; after silence, or a reply that does
         // not answer it, the same read goes out again within the core's bound, and then the cycle
         // goes on without it. A refused read shows nothing.
-        EReadAnswer answer = ReadAnswer(m_nLastCommand, RtuDataCame());
+        EReadAnswer answer = ReadAnswer(LastCommand(), RtuData().has_value());
         if (answer != EReadAnswer::AskAgain) ReadReply(slot);
     }
     ApplyWriteAfterRead(wrote);
-    m_nLastCommand = m_nCommand;
-    if (!IsOutputWrite(m_nCommand)) {
+    SetLastCommand(Command());
+    if (!IsOutputWrite(Command())) {
         Exchange(ReadBody(slot));
         return;
     }
     // Built with the slot shown at the press, so a tab change before it goes out cannot send it
     // to another module.
-    int output = m_nCommand - kCmdWriteOutput0;
+    int output = Command() - kCmdWriteOutput0;
     ExchangeWrite(OutputWriteBody(output / kAnalogRows, output % kAnalogRows,
                                   m_strAoAsked[static_cast<size_t>(output)]));
 }
@@ -97,27 +96,27 @@ void CV1384HM::SettleOutputWrite(int nCommand)
 
 void CV1384HM::ReadReply(int slot)
 {
-    bool data = RtuDataCame();
+    bool data = RtuData().has_value();
     std::string digits = LastReplyDigits();
-    switch (m_nLastCommand) {
+    switch (LastCommand()) {
     case kCmdReadTypes:
         if (data) ParseInputTypes(Mid(digits, kTypeDigitsPerSlot * slot, kTypeDigits));
-        m_nCommand = kCmdReadValues;
+        SetCommand(kCmdReadValues);
         break;
     case kCmdReadValues:
         if (data) ParseChannelValues(Left(digits, 32));
-        m_nCommand = kCmdReadAlarms;
+        SetCommand(kCmdReadAlarms);
         break;
     case kCmdReadAlarms:
         if (data) ParseStatusReply(Left(digits, 8));
-        m_nCommand = kCmdReadTypes;
+        SetCommand(kCmdReadTypes);
         break;
     }
 }
 
 std::string CV1384HM::ReadBody(int slot) const
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdReadValues:
         return ValuesReadBody(slot);
     case kCmdReadAlarms:
@@ -205,5 +204,5 @@ void CV1384HM::SendAo(int channel)
     QueueWrite(kCmdWriteOutput0 + output);
     // The write goes out next; the reply of a read in flight is not read (a write's is: it
     // settles the write).
-    if (!IsOutputWrite(m_nLastCommand)) m_nLastCommand = kCmdNone;
+    if (!IsOutputWrite(LastCommand())) SetLastCommand(kCmdNone);
 }

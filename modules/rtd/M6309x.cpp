@@ -125,16 +125,16 @@ void CM6309x::ShowChannelValue(int channel, int kind, const std::string& text)
 // dropped from sight, and the channels before it keep theirs.
 void CM6309x::ShowReadings()
 {
-    std::vector<std::string> fields = RtdReadingFields(
-        ReplyData('>'), m_nChannels, m_nPollPhase, Entry(kFormat), EExtraReadings::InLastChannel);
+    std::vector<std::string> fields =
+        RtdReadingFields(ReplyData(Lead('>')), m_nChannels, m_nPollPhase, Entry(kFormat),
+                         EExtraReadings::InLastChannel);
     for (int ch = 0; ch < m_nChannels; ++ch)
         ShowChannelValue(ch, m_nPollPhase, fields[static_cast<size_t>(ch)]);
 }
 
 void CM6309x::PollStep()
 {
-    TakeReply();
-    if (m_nLastCommand == kLastSetting) {
+    if (LastCommand() == kLastSetting) {
         // A module that took the switch answers no more in ASCII: nothing at all coming back is
         // its answer, noise is none. A late reply to a poll confirms nothing.
         ESettingOutcome outcome = SettingOutcome(SettingAcknowledged(), ConfigurationRefused(),
@@ -146,9 +146,9 @@ void CM6309x::PollStep()
     }
     std::string request;
     ApplyQueuedCommand();
-    if (m_nCommand == kCmdSetting) {
+    if (Command() == kCmdSetting) {
         request = ConfigurationGoesOut();
-        m_nLastCommand = kLastSetting;
+        SetLastCommand(kLastSetting);
     } else {
         ShowReadings();
         m_nPollPhase = m_nPollPhase == kInputRead ? kResistanceRead : kInputRead;

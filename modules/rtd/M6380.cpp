@@ -109,7 +109,7 @@ void CM6380::ShowChannelValue(int channel, int kind, const std::string& text)
 void CM6380::ShowReadings()
 {
     std::vector<std::string> fields =
-        RtdReadingFields(ReplyData('>'), 1, m_nReadPhase, Entry(kFormat));
+        RtdReadingFields(ReplyData(Lead('>')), 1, m_nReadPhase, Entry(kFormat));
     ShowChannelValue(0, m_nReadPhase, fields[0]);
 }
 
@@ -147,8 +147,8 @@ void CM6380::OnSetting()
 
 std::string CM6380::SendConfiguration()
 {
-    m_nLastCommand = kLastConfigure;
-    m_nCommand = kResume;
+    SetLastCommand(kLastConfigure);
+    SetCommand(kResume);
     return ConfigurationGoesOut();
 }
 
@@ -156,9 +156,10 @@ void CM6380::ReadCalibrationReply(int last)
 {
     const SCalibrationStep* step = StepOf(last);
     if (!step) return;
-    m_nLastCommand = kLastNone;
-    m_nCommand = kResume;
-    bool ack = SettleWrite(last, AsciiWriteAnswer(Acknowledged())) == EWriteAnswer::Heard;
+    SetLastCommand(kLastNone);
+    SetCommand(kResume);
+    bool ack =
+        SettleWrite(last, AsciiWriteAnswer(ReplyData(Ack()).has_value())) == EWriteAnswer::Heard;
     SetDlgItemText(IDC_RTD_STATUS, ack ? step->pszDone : step->pszFailed);
     if (last == kCalibrationEnable) {
         GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(ack ? TRUE : FALSE);
@@ -171,24 +172,24 @@ void CM6380::ReadCalibrationReply(int last)
 // refusal leaves the row with the module's values.
 bool CM6380::ReadLastCommand()
 {
-    if (m_nLastCommand == kLastConfigure) {
+    if (LastCommand() == kLastConfigure) {
         ConfigurationAnswered(SettingAcknowledged());
         OnCancel();
         return false;
     }
-    ReadCalibrationReply(m_nLastCommand);
+    ReadCalibrationReply(LastCommand());
     return true;
 }
 
 std::string CM6380::NextRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kConfigure:
         return SendConfiguration();
     case kResume:
         Sleep(kPause);
         m_nReadPhase = kInputRead;
-        m_nCommand = kPoll;
+        SetCommand(kPoll);
         return Request('#', "");
     case kPoll:
         m_nReadPhase = m_nReadPhase == kInputRead ? kResistanceRead : kInputRead;
@@ -196,19 +197,18 @@ std::string CM6380::NextRequest()
     default:
         break;
     }
-    const SCalibrationStep* step = StepOf(m_nCommand);
+    const SCalibrationStep* step = StepOf(Command());
     if (!step) return "";
-    m_nLastCommand = m_nCommand;
+    SetLastCommand(Command());
     return Request(step->cLead, step->pszBody);
 }
 
 void CM6380::PollStep()
 {
-    TakeReply();
     if (!ReadLastCommand()) return;
     // The poll's reply is read before the operator's request takes the tick: a calibration step
     // the module did not hear goes out again once it has answered a poll.
-    if (m_nCommand == kPoll) ShowReadings();
+    if (Command() == kPoll) ShowReadings();
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);
 }

@@ -24,7 +24,7 @@ public:
     // Kind is the ERtdRead of the reading.
     void ShowChannelValue(int channel, int kind, const std::string& text);
 
-    // Request kinds (m_nCommand) and the one whose reply is outstanding (m_nLastCommand).
+    // Request kinds (Command()) and the one whose reply is outstanding (LastCommand()).
     enum : int {
         kLastNone = 0, // no one-shot reply outstanding
         kPoll = 0,

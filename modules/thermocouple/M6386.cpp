@@ -189,7 +189,7 @@ BOOL CM6386::OnInitDialog()
     BeginStartup();
     bool single = IsSingleChannel();
     std::string first = single ? Request('#', "") : Request('$', "6");
-    m_nCommand = single ? kCmdReadAlarmMode : kCmdReadMask;
+    SetCommand(single ? kCmdReadAlarmMode : kCmdReadMask);
     OpenAsciiLine(baud);
     SendAscii(first, kFirstTimeout);
     SetTimer(m_nTimerId, kPeriod);
@@ -264,7 +264,7 @@ void CM6386::ShowReadings()
         ShowChannelValue(0, 0, reading ? reading->front() : kReadFailed);
         return;
     }
-    std::optional<std::string> data = ReplyData('>');
+    std::optional<std::string> data = ReplyData(Lead('>'));
     EReadingForm form = FormOfFormat(Entry(kFormat));
     std::optional<std::vector<std::string>> fields =
         data ? ReadingsCarried(*data, kChannels, form) : std::nullopt;
@@ -280,9 +280,9 @@ void CM6386::ShowReadings()
 
 bool CM6386::EvaluateReply()
 {
-    if (m_nCommand == kCmdReadMask) {
+    if (Command() == kCmdReadMask) {
         ReadMaskReply();
-        m_nCommand = kCmdPoll;
+        SetCommand(kCmdPoll);
         EndStartup();
     }
     if (ReadSharedReply()) {
@@ -291,8 +291,8 @@ bool CM6386::EvaluateReply()
         if (ReadMissed() && IsSingleChannel() && !InStartup()) ShowChannelValue(0, 0, kReadFailed);
         return true;
     }
-    int last = m_nLastCommand;
-    m_nLastCommand = kLastNone;
+    int last = LastCommand();
+    SetLastCommand(kLastNone);
     switch (last) {
     case kLastConfigure: {
         // A module that took the switch answers no more in ASCII: nothing at all coming back to
@@ -311,12 +311,12 @@ bool CM6386::EvaluateReply()
         break;
     case kCmdCjcTemperatureRead:
         // One value: a late reply of the readings is none.
-        if (std::optional<std::string> temperature = ReplyDataOf('>', IsTemperature))
+        if (std::optional<std::string> temperature = ReplyData(Shaped('>', IsTemperature)))
             SetDlgItemText(IDC_TC_CJC_TEMP, *temperature);
-        m_nCommand = kCmdBackToPoll;
+        SetCommand(kCmdBackToPoll);
         break;
     default:
-        if (ShowOneShotOutcome(last)) m_nCommand = kCmdBackToPoll;
+        if (ShowOneShotOutcome(last)) SetCommand(kCmdBackToPoll);
         break;
     }
     return true;
@@ -326,9 +326,9 @@ bool CM6386::ShowOneShotOutcome(int last)
 {
     for (const SOneShot& shot : kOneShots) {
         if (shot.nCommand != last) continue;
-        bool ok = ReplyDataOf(shot.cLead, shot.pShape).has_value();
+        bool ok = ReplyData(Shaped(shot.cLead, shot.pShape)).has_value();
         if (shot.bWrite) ok = SettleWrite(last, AsciiWriteAnswer(ok)) == EWriteAnswer::Heard;
-        std::string reply = ReplyOf(shot.cLead).value_or("");
+        std::string reply = ReplyData(Whole(shot.cLead)).value_or("");
         SetDlgItemText(shot.nStatus, ok ? (shot.pszOk ? shot.pszOk : reply) : shot.pszFailed);
         return true;
     }
@@ -339,8 +339,9 @@ bool CM6386::ShowOneShotOutcome(int last)
 // "Error!". The offset is sent again while nothing answers; once heard, zero and span are usable.
 void CM6386::ReadCalibrationReply(int last)
 {
-    bool heard = SettleWrite(last, AsciiWriteAnswer(Acknowledged())) == EWriteAnswer::Heard;
-    m_nCommand = kCmdBackToPoll;
+    bool heard =
+        SettleWrite(last, AsciiWriteAnswer(ReplyData(Ack()).has_value())) == EWriteAnswer::Heard;
+    SetCommand(kCmdBackToPoll);
     if (last == kCmdCalibrate) {
         SetDlgItemText(IDC_TC_STATUS, heard ? "Ready." : "Error!");
         for (int id : {IDC_TC_ZERO, IDC_TC_SPAN})
@@ -364,7 +365,8 @@ std::string CM6386::PollOrAutomaticRequest()
             ReadSelectedChannel();
             return SharedRequest();
         }
-        m_nLastCommand = m_nCommand = kCmdCjcTemperatureRead;
+        SetCommand(kCmdCjcTemperatureRead);
+        SetLastCommand(kCmdCjcTemperatureRead);
         return Request('$', "3");
     }
     if (IsSingleChannel()) {
@@ -376,21 +378,21 @@ std::string CM6386::PollOrAutomaticRequest()
 
 std::string CM6386::NextRequest()
 {
-    if (m_nCommand == kCmdPoll) return PollOrAutomaticRequest();
+    if (Command() == kCmdPoll) return PollOrAutomaticRequest();
     std::string request = SharedRequest();
     if (!request.empty()) return request;
     request = OneShotRequest();
     if (!request.empty()) {
-        m_nLastCommand = m_nCommand;
+        SetLastCommand(Command());
         return request;
     }
-    m_nCommand = kCmdPoll;
+    SetCommand(kCmdPoll);
     return Request('#', "");
 }
 
 std::string CM6386::OneShotRequest()
 {
-    switch (m_nCommand) {
+    switch (Command()) {
     case kCmdCalibrate:
         return Request('$', "9" + m_strCjcSign + m_strCjcOffsetHex);
     case kCmdZeroCalibration:
@@ -415,31 +417,31 @@ std::string CM6386::OneShotRequest()
 
 void CM6386::SendConfiguration()
 {
-    m_nLastCommand = kLastConfigure;
+    SetLastCommand(kLastConfigure);
     // A refusal comes from the address the request went to.
     std::string sentTo = m_strOldAddress;
     bool answered = SendAscii(ConfigurationGoesOut(), kPollTimeout);
     Sleep(kPause);
-    m_bSettingRefused = ReplyFits('?', sentTo, 0);
+    m_bSettingRefused = ReplyData(At(Exactly('?', 0), sentTo)).has_value();
     if (!answered || !m_bModbusChosen) return;
     // The switch once more without checksum digits: the module may have dropped its checksum.
     std::string again = FrameAsciiCommand("$" + m_strSwitchAddress + "R1", false);
     if (SendAscii(again, kPollTimeout)) {
-        m_bSettingRefused = m_bSettingRefused || ReplyFits('?', m_strSwitchAddress, 0);
+        m_bSettingRefused =
+            m_bSettingRefused || ReplyData(At(Exactly('?', 0), m_strSwitchAddress)).has_value();
         Sleep(kPause);
     }
 }
 
 void CM6386::PollStep()
 {
-    TakeReply();
     if (!EvaluateReply()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.
-    if (m_nCommand == kCmdPoll) ShowReadings();
+    if (Command() == kCmdPoll) ShowReadings();
     // The operator's request goes out now; an alarm read it interrupts is asked again later.
     ApplyQueuedCommand();
-    if (m_nCommand == kCmdConfigure) {
+    if (Command() == kCmdConfigure) {
         SendConfiguration();
         return;
     }

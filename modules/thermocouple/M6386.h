@@ -30,7 +30,7 @@ public:
     // Kind 0 is a channel's reading field; other kinds and channels show nothing.
     void ShowChannelValue(int channel, int kind, const std::string& text);
 
-    // m_nCommand beyond the requests of the base: calibration and the cold junction.
+    // Command() beyond the requests of the base: calibration and the cold junction.
     enum : int {
         kCmdCalibrate = 3,
         kCmdZeroCalibration = 4,

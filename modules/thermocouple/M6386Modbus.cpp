@@ -81,7 +81,7 @@ void CM6386Modbus::PollStep()
 {
     // The module refused the register read (the polls leave no other reply awaited): it gave no
     // value, so no enabled channel goes on showing one. Silence keeps the fields.
-    if (m_nLastCommand == 0 && RtuRefused()) {
+    if (LastCommand() == 0 && Refused()) {
         for (int k = 0; k < 8; ++k) ShowChannelValue(k, 0, "");
     }
     CPerChannelModbusDlg::PollStep();
@@ -90,7 +90,7 @@ void CM6386Modbus::PollStep()
 void CM6386Modbus::ShowReadings()
 {
     // The single-channel models poll nothing, so no reply comes to them.
-    if (!RtuDataCame()) return;
+    if (!RtuData().has_value()) return;
     // Raw: four hex digits per register.
     for (int k = 0; k < 8; ++k) ShowChannelValue(k, 0, ChannelShown(k) ? RegisterText(k) : "");
 }

@@ -576,8 +576,9 @@ TEST_F(M6387, CodesOutsideTheListsLeaveTheBoxesEmptyAndNothingToWrite)
     // No row chosen and no code in the block to keep: nothing to write.
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Choose the Baudrate!"});
     EXPECT_FALSE(m_frame.m_bBridgeInputChanged);
+    m_link.ClearTraffic();
     Tick(m_dlg);
-    EXPECT_EQ(m_dlg.m_nLastCommand, 0);
+    for (const std::string& request : m_link.Requests()) EXPECT_NE(request[0], '%') << request;
 }
 
 // A configuration met by silence was not heard: the next tick reports it and closes, without

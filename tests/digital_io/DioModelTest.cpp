@@ -166,18 +166,6 @@ TEST(DioLampMap, OnlyAFullStatusReplyGivesAStatus)
         EXPECT_EQ(DioParseCounter(data), std::nullopt) << data;
 }
 
-namespace {
-
-std::vector<BYTE> Reply(std::vector<BYTE> frame)
-{
-    RtuCrc crc = CalcRtuCrc(frame.data(), frame.size());
-    frame.push_back(crc.m_nLow);
-    frame.push_back(crc.m_nHigh);
-    return frame;
-}
-
-} // namespace
-
 TEST(DioCoilReadTable, EveryRowReadsItsCoils)
 {
     struct Case {
@@ -212,20 +200,14 @@ TEST(DioCoilReadTable, EveryRowReadsItsCoils)
         EXPECT_EQ(DioFindCoilRead(model), nullptr) << model;
 }
 
-TEST(DioCoilReadTable, CoilBitsComeOnlyFromTheWholeAnswerOfThatSlave)
+TEST(DioCoilReadTable, CoilBitsComeOnlyFromTheDataOfARead)
 {
-    EXPECT_EQ(DioCoilBits(Reply({0x0A, 0x01, 0x01, 0x05}), 0x0A, 4), 0x5);
-    EXPECT_EQ(DioCoilBits(Reply({0x01, 0x01, 0x02, 0x34, 0x12}), 0x01, 16), 0x1234);
-    EXPECT_EQ(DioCoilBits(Reply({0x01, 0x01, 0x02, 0xFF, 0xFF}), 0x01, 12), 0x0FFF);
-    std::vector<std::vector<BYTE>> refused = {
-        Reply({0x01, 0x81, 0x02}),             // exception
-        Reply({0x02, 0x01, 0x01, 0x05}),       // another slave
-        Reply({0x01, 0x01, 0x02, 0x05, 0x00}), // byte count of another read
-        Reply({0x01, 0x03, 0x01, 0x05}),
-        {0x01, 0x01, 0x01, 0x05, 0x00, 0x00}, // CRC wrong
-        {},
-    };
-    for (const auto& reply : refused) EXPECT_EQ(DioCoilBits(reply, 0x01, 4), std::nullopt);
+    EXPECT_EQ(DioCoilBits({0x05}, 4), 0x5);
+    EXPECT_EQ(DioCoilBits({0x34, 0x12}, 16), 0x1234);
+    EXPECT_EQ(DioCoilBits({0xFF, 0xFF}, 12), 0x0FFF);
+    // The data of another read's count, or none.
+    for (const std::vector<BYTE>& data : {std::vector<BYTE>{0x05, 0x00}, std::vector<BYTE>{}})
+        EXPECT_EQ(DioCoilBits(data, 4), std::nullopt);
 }
 
 TEST(DioCoilReadTable, StatusPutsInputsAndOutputsOnTheLampBits)

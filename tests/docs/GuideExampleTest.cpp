@@ -40,7 +40,7 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // m_nCommand: the request the next tick sends; m_nLastCommand: whose reply it reads.
+    // Command(): the request the next tick sends; LastCommand(): whose reply it reads.
     enum : int { kCmdPoll = 0, kCmdConfigure = 1 };
     enum : int { kLastNone = 0, kLastPoll = 1, kLastConfigure = 2 };
     void ShowReadings();
@@ -58,7 +58,7 @@ BOOL CExampleDlg::OnInitDialog()
     InitFromBlock();
     FillSettingsBoxes(true);
     if (!OpenAsciiLine(BlockBaudRate())) return TRUE;
-    m_nLastCommand = kLastPoll;
+    SetLastCommand(kLastPoll);
     SendAscii(Request('#', ""), 100);
     SetTimer(m_nTimerId, 500);
     return TRUE;
@@ -68,31 +68,31 @@ BOOL CExampleDlg::OnInitDialog()
 // [tick]
 void CExampleDlg::PollStep()
 {
-    TakeReply();
-    if (m_nLastCommand == kLastConfigure) {
+    if (LastCommand() == kLastConfigure) {
         // Only "!" and the address the module answers at now acknowledges the setting.
         ConfigurationAnswered(SettingAcknowledged());
         ShowConfigurationResult(SettingAcknowledged());
         OnCancel();
         return;
     }
-    if (m_nLastCommand == kLastPoll) ShowReadings();
+    if (LastCommand() == kLastPoll) ShowReadings();
     ApplyQueuedCommand();
-    if (m_nCommand == kCmdConfigure) {
-        m_nCommand = kCmdPoll;
-        m_nLastCommand = kLastConfigure;
+    if (Command() == kCmdConfigure) {
+        SetCommand(kCmdPoll);
+        SetLastCommand(kLastConfigure);
         SendAscii(ConfigurationGoesOut(), 300);
         return;
     }
-    m_nLastCommand = kLastPoll;
+    SetLastCommand(kLastPoll);
     SendAscii(Request('#', ""), 300);
 }
 
 void CExampleDlg::ShowReadings()
 {
     // Eight readings after ">", or a missed exchange: shown as silence is.
+    std::optional<std::string> data = ReplyData(Lead('>'));
     std::optional<std::vector<std::string>> readings =
-        ReadingsOfReply('>', 8, EReadingForm::AsData);
+        data ? ReadingsOfShape(*data, 8, EReadingForm::AsData) : std::nullopt;
     for (size_t k = 0; k < 8; ++k)
         SetDlgItemText(kAiValueIds[k], readings ? (*readings)[k] : "ERROR!!");
 }

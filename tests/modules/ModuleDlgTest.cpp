@@ -45,12 +45,11 @@ public:
     }
     void PollStep() override
     {
-        TakeReply();
         ++m_nTicks;
         if (m_onTick) m_onTick(*this);
         ApplyQueuedCommand();
-        SendAscii(m_nCommand == 1 ? Request('$', "2") : Request('#', ""), 100);
-        m_nCommand = 0;
+        SendAscii(Command() == 1 ? Request('$', "2") : Request('#', ""), 100);
+        SetCommand(0);
     }
     void OnCancel() override
     {
@@ -67,6 +66,7 @@ public:
     using CModuleDlg::QueueCommand;
     using CModuleDlg::ReadSettings;
     using CModuleDlg::SendAscii;
+    using CModuleDlg::SetCommand;
     using CModuleDlg::SettingOfChoice;
     using CModuleDlg::ShowSettingOutcome;
     using CModuleDlg::UseRangeBox;
@@ -328,7 +328,7 @@ TEST_F(ModuleBase, ABoxHoldingTicksKeepsThePollStillUntilItIsDismissed)
     Open({"01", "06", "0", "09", "0", "4384"});
     m_dlg.m_onTick = [](CProbeDlg& dlg) {
         if (dlg.m_nTicks == 2)
-            dlg.BoxHoldingTicks("Fail!", "Setting", MB_OK, [&dlg] { dlg.m_nCommand = 1; });
+            dlg.BoxHoldingTicks("Fail!", "Setting", MB_OK, [&dlg] { dlg.SetCommand(1); });
     };
     int ticksUnderBox = 0;
     m_boxes.m_onBox = [&](const MessageBoxRequest&) {
@@ -405,15 +405,11 @@ public:
     }
     void PollStep() override
     {
-        TakeReply();
-        if (m_nLastCommand == kPoll)
-            ReadingsOfReply('>', 8, EReadingForm::Decimal);
-        else
-            m_answers.push_back(SettleWrite(m_nLastCommand, AsciiWriteAnswer(Acknowledged())));
-        m_nCommand = kPoll;
+        if (LastCommand() != kPoll) m_answers.push_back(SettleWrite(LastCommand()));
+        SetCommand(kPoll);
         ApplyQueuedCommand();
-        m_nLastCommand = m_nCommand;
-        SendAscii(m_nCommand == kPoll ? Request('#', "") : Request('$', "5" + m_masks[m_nCommand]),
+        SetLastCommand(Command());
+        SendAscii(Command() == kPoll ? Request('#', "") : Request('$', "5" + m_masks[Command()]),
                   100);
     }
     void Write(int control, const std::string& mask,
@@ -617,19 +613,18 @@ public:
         CDialog::OnInitDialog();
         InitFromBlock();
         OpenAsciiLine(BlockBaudRate());
-        m_nCommand = kRead;
+        SetCommand(kRead);
         SetTimer(m_nTimerId, 100);
         return TRUE;
     }
     void PollStep() override
     {
-        TakeReply();
-        if (m_nLastCommand == kRead) {
-            m_answers.push_back(ReadAnswer(kRead, FittingData('!', 6).has_value()));
-            m_nCommand = m_answers.back() == EReadAnswer::AskAgain ? kRead : kPoll;
+        if (LastCommand() == kRead) {
+            m_answers.push_back(ReadAnswer(kRead, ReplyData(Exactly('!', 6)).has_value()));
+            SetCommand(m_answers.back() == EReadAnswer::AskAgain ? kRead : kPoll);
         }
-        m_nLastCommand = m_nCommand;
-        SendAscii(m_nCommand == kRead ? Request('$', "2") : Request('#', ""), 100);
+        SetLastCommand(Command());
+        SendAscii(Command() == kRead ? Request('$', "2") : Request('#', ""), 100);
     }
     std::vector<EReadAnswer> m_answers;
 };
