@@ -48,6 +48,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,8 @@ struct SWriteCase {
     std::string strSaysHeard = {};
     std::string strSaysRefused = {};
     std::string strSaysGivenUp = {};
+    // The dialog has no word for the outcome: what it says stays empty (all three texts empty).
+    bool bSaysNothing = false;
     // The request goes without checksum digits: a module whose checksum is on never hears it.
     bool bPlain = false;
     // The control shows the operator's value from the click on, not only once a reply is read.
@@ -615,7 +618,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = TextOf(IDC_PM_PT_SET),
            .strAsked = "250",
            .strRefused = "1",
-           .says = StatusOf(IDC_PM_STATUS)},
+           .says = StatusOf(IDC_PM_STATUS),
+           .bSaysNothing = true},
           {.pszHow = "SetCT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -625,7 +629,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = TextOf(IDC_PM_CT_SET),
            .strAsked = "5",
            .strRefused = "1",
-           .says = StatusOf(IDC_PM_STATUS)}}},
+           .says = StatusOf(IDC_PM_STATUS),
+           .bSaysNothing = true}}},
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
@@ -1462,6 +1467,38 @@ TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)
     for (const auto& [dialog, writes] : WriteCases()) {
         for (const SWriteCase& write : writes)
             EXPECT_TRUE(names.insert(dialog + "_" + write.pszHow).second) << write.pszHow;
+    }
+}
+
+// The parts of a write's row left empty that would let it pass whatever the dialog does: a write
+// asked or checked with nothing, or a control or a text expected to show nothing (what a dialog
+// that shows nothing at all shows).
+std::vector<std::string> EmptyParts(const SWriteCase& write)
+{
+    const bool saysNothing =
+        write.strSaysHeard.empty() && write.strSaysRefused.empty() && write.strSaysGivenUp.empty();
+    const std::pair<bool, const char*> parts[] = {
+        {!write.ask, "how the operator asks"},
+        {write.strWrite.empty(), "the write on the wire"},
+        {!write.done, "what the module then holds"},
+        {write.control && write.strAsked.empty(), "what its control shows while pending"},
+        {write.control && write.strRefused.empty(), "what its control shows after a refusal"},
+        {write.says && saysNothing && !write.bSaysNothing, "what the dialog says of it"},
+    };
+    std::vector<std::string> empty;
+    for (const auto& [isEmpty, part] : parts) {
+        if (isEmpty) empty.emplace_back(part);
+    }
+    return empty;
+}
+
+TEST(EveryOutputWriteTable, LeavesNoPartOfAWriteEmpty)
+{
+    for (const auto& [dialog, writes] : WriteCases()) {
+        for (const SWriteCase& write : writes) {
+            EXPECT_EQ(EmptyParts(write), std::vector<std::string>{})
+                << dialog << " " << write.pszHow << ": left empty";
+        }
     }
 }
 
