@@ -7,6 +7,7 @@
 // reach the module.
 #include "EveryDialog.h"
 
+#include "AckSteps.h"
 #include "AsciiCommand.h"
 #include "Clock.h"
 #include "ModuleDialogs.h"
@@ -1532,6 +1533,29 @@ std::vector<SWriteRow> WriteRows()
             rows.push_back({row, write, row.name + "_" + write.pszHow});
     }
     return rows;
+}
+
+// Every ASCII write whose dialog says a text of its own once it is heard has a step in its
+// dialog's acknowledgement list (one whose request starts the write), where replies that are no
+// acknowledgement are tried on it. Left to the dialogs' own tests are the writes a stale reply
+// cannot be tried on (a link that follows another acknowledged write, a write the dialog sends
+// again until it is acknowledged) and the rack main unit's writes at another address than its
+// row's.
+TEST(EveryOutputWriteTable, EveryAcknowledgedWriteHasItsAcknowledgementStep)
+{
+    const std::vector<SAckStep> steps = AllAckSteps();
+    for (const SWriteRow& row : WriteRows()) {
+        const SWriteCase& write = row.write;
+        if (row.row.eLink != ELinkKind::Ascii || !write.says || write.strSaysHeard.empty() ||
+            write.bAfterAnotherWrite || write.bRepeated || write.pszRackAddress)
+            continue;
+        auto standsForIt = [&](const SAckStep& step) {
+            return step.dialog == row.row.name && write.strWrite.starts_with(step.request);
+        };
+        EXPECT_TRUE(std::ranges::any_of(steps, standsForIt))
+            << row.row.name << " lists no acknowledgement step for its write " << write.pszHow
+            << " (" << write.strWrite << ")";
+    }
 }
 
 const SWriteRow& WriteRow(const std::string& name)
