@@ -35,19 +35,20 @@ std::vector<SAckStep> CounterSteps()
          "@0APA00000300"},
         {"HighHighLimitB", TypeAndClick(IDC_CNT_B_HIGHHIGH, "00000400", IDC_CNT_B_SET_HIGHHIGH),
          "@0ASA00000400"},
-        {"SignalModes1", Clicks(IDC_CNT_SET_MODE1), "$0AB0"},
-        {"SignalModes0", Clicks(IDC_CNT_SET_MODE0), "$0AB0"},
-        {"AlarmMode", ChooseAndClick(IDC_CNT_ALARM_MODE, 0, IDC_CNT_SET_ALARM_MODE), "~0AA0"},
+        // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3".
+        {"SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2"},
+        {"SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3"},
+        {"AlarmMode", ChooseAndClick(IDC_CNT_ALARM_MODE, 0, IDC_CNT_SET_ALARM_MODE), "~0AA"},
         {"Clear0", Clicks(IDC_CNT_CLEAR0), "$0A60"},
         {"Clear1", Clicks(IDC_CNT_CLEAR1), "$0A61"},
-        {"GateMode", ChooseAndClick(IDC_CNT_GATE, 0, IDC_CNT_SET_GATE), "$0AA2"},
-        {"Outputs", ClickLamp(IDC_CNT_LAMP0), "@0ADO01"},
+        {"GateMode", ChooseAndClick(IDC_CNT_GATE, 2, IDC_CNT_SET_GATE), "$0AA1"},
+        {"Outputs", ClickLamp(IDC_CNT_LAMP0), "@0ADO"},
         {"Preset0", TypeAndClick(IDC_CNT_PRESET0, "00000010", IDC_CNT_SET_PRESET0),
          "@0AP000000010"},
-        {"MaxCount0", TypeAndClick(IDC_CNT_MAX0, "0000FFFF", IDC_CNT_SET_MAX0), "$0A300000FFFF"},
+        {"MaxCount0", TypeAndClick(IDC_CNT_MAX0, "00000010", IDC_CNT_SET_MAX0), "$0A3000000010"},
         {"Preset1", TypeAndClick(IDC_CNT_PRESET1, "00000020", IDC_CNT_SET_PRESET1),
          "@0AP100000020"},
-        {"MaxCount1", TypeAndClick(IDC_CNT_MAX1, "0000FFFE", IDC_CNT_SET_MAX1), "$0A310000FFFE"},
+        {"MaxCount1", TypeAndClick(IDC_CNT_MAX1, "00000020", IDC_CNT_SET_MAX1), "$0A3100000020"},
     };
     std::vector<SAckStep> steps;
     for (const SOperation& op : operations) {

@@ -11,7 +11,8 @@
 namespace {
 
 // The writes of a per-channel ASCII dialog at address 01: the enable mask (where its boxes are
-// live) and CH0's type; its configuration is built from its every-dialog row.
+// live) and CH0's type, which stands for every channel's; its configuration is built from its
+// every-dialog row.
 void AddPerChannelSteps(std::vector<SAckStep>& steps, const std::string& dialog, bool bMaskBoxes)
 {
     if (bMaskBoxes) {
@@ -24,7 +25,7 @@ void AddPerChannelSteps(std::vector<SAckStep>& steps, const std::string& dialog,
     steps.push_back({.dialog = dialog,
                      .name = "TypeWrite",
                      .press = [](CDialog& dlg) { ui::ChooseRow(dlg, IDC_PC_TYPE0, 1); },
-                     .request = "$017C0R",
+                     .request = "$017C",
                      .okTexts = {"Change Successful"}});
 }
 

@@ -5,8 +5,23 @@
 // out again until acknowledged. The main unit's own tests try those with the other spoils.
 #include "AckSteps.h"
 
+#include "PollTimer.h"
 #include "Presses.h"
 #include "rack/RackIds.h"
+
+namespace {
+
+// The alarm chain's first link, the high alarm's type, once the slot's first cycles have read the
+// alarm group (the speed input's takes longer than the others').
+std::function<void(CDialog&)> UpdateAlarm(int cycles)
+{
+    return [cycles](CDialog& dlg) {
+        for (int i = 0; i < cycles; ++i) dlg.FireTimer(kPollTimer);
+        ChooseAndClick(rack_alarm::IDC_HIGH_TYPE, 1, rack_alarm::IDC_UPDATE)(dlg);
+    };
+}
+
+} // namespace
 
 std::vector<SAckStep> RackAckSteps()
 {
@@ -43,6 +58,11 @@ std::vector<SAckStep> RackAckSteps()
          .request = "$50S15",
          .okTexts = {"Setting WDT OK!"}},
         {.dialog = "CV1300",
+         .name = "UpdateAlarm",
+         .press = UpdateAlarm(0),
+         .request = "$50S1C0AH",
+         .okTexts = {"Setting Alarm OK!"}},
+        {.dialog = "CV1300",
          .name = "ClearHighLatch",
          .press = Clicks(rack_alarm::IDC_CLEAR_HIGH),
          .request = "$50S1C0CH",
@@ -57,6 +77,11 @@ std::vector<SAckStep> RackAckSteps()
          .press = Clicks(rack_analog::IDC_UPDATE_ENABLE),
          .request = "$50S35",
          .okTexts = {"Update WDT Succeeded!"}},
+        {.dialog = "CV1384H",
+         .name = "UpdateAlarm",
+         .press = UpdateAlarm(8),
+         .request = "$50S3C0AH",
+         .okTexts = {"Setting Alarm OK!"}},
         {.dialog = "CV1384H",
          .name = "ClearHighLatch",
          .press = Clicks(rack_alarm::IDC_CLEAR_HIGH),

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -123,16 +124,18 @@ protected:
         return module;
     }
     static HICON Icon(CDialog& dlg, int id) { return dlg.GetDlgItemAs<CStatic>(id)->GetIcon(); }
-    // The screen once the single-channel module's replies to the request were spoilt so for some
-    // ticks (ten by default), after eight good ones.
-    std::vector<std::string> ScreenWithPollsSpoilt(const SDialogCase& c, ESpoil spoil,
+    // The screen once the single-channel module's replies to the request were spoilt so (none:
+    // left as the module gives them) for some ticks (ten by default), after eight good ones.
+    std::vector<std::string> ScreenWithPollsSpoilt(const SDialogCase& c,
+                                                   std::optional<ESpoil> spoil,
                                                    const char* request = "#01", int ticks = 10)
     {
         CSimBus bus;
         AddSingle(bus, c).SetInput(0, 5.0);
         std::unique_ptr<CDialog> dlg = Open(c, c.single);
         Tick(*dlg, 8);
-        CSpoiltLine line(spoil, request, INT_MAX);
+        std::optional<CSpoiltLine> line;
+        if (spoil) line.emplace(*spoil, request, INT_MAX);
         Tick(*dlg, ticks);
         std::vector<std::string> screen = ScreenTexts(*dlg);
         dlg->OnCancel();
@@ -263,6 +266,7 @@ TEST_F(AlarmInput, ASingleChannelPollReplyOfAnotherShapeShowsAsSilence)
     for (const SDialogCase& c : kDialogs) {
         SCOPED_TRACE(c.cls);
         std::vector<std::string> silent = ScreenWithPollsSpoilt(c, ESpoil::Silent);
+        ExpectGoodRepliesShowOtherThanSilence(ScreenWithPollsSpoilt(c, std::nullopt), silent);
         for (ESpoil spoil : {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherLead, ESpoil::OtherAddress,
                              ESpoil::Stale}) {
             SCOPED_TRACE(SpoilName(spoil));
@@ -319,6 +323,8 @@ TEST_F(AlarmInput, AnOutputReadOfAnotherShapeShowsAsSilence)
         SCOPED_TRACE(c.cls);
         std::vector<std::string> silent =
             ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kTwoSpoilt);
+        ExpectGoodRepliesShowOtherThanSilence(
+            ScreenWithPollsSpoilt(c, std::nullopt, "@01DI", kTwoSpoilt), silent);
         for (ESpoil spoil : {ESpoil::Cut, ESpoil::OtherAddress}) {
             SCOPED_TRACE(SpoilName(spoil));
             EXPECT_EQ(ScreenWithPollsSpoilt(c, spoil, "@01DI", kTwoSpoilt), silent);

@@ -37,6 +37,8 @@ std::vector<SAckStep> ConfigurationAckSteps()
     return steps;
 }
 
+} // namespace
+
 std::vector<SAckStep> AllAckSteps()
 {
     std::vector<SAckStep> steps;
@@ -46,6 +48,8 @@ std::vector<SAckStep> AllAckSteps()
     }
     return steps;
 }
+
+namespace {
 
 std::string StepName(const ::testing::TestParamInfo<SAckStep>& info)
 {

@@ -13,15 +13,27 @@ namespace {
 
 class EveryMissedExchange : public CEveryDialogTest {
 protected:
-    // The screen and message boxes after the dialog ran well, then its modules were spoilt so.
+    // The screen and message boxes after the dialog ran well, then its modules' values changed
+    // and they were spoilt so (from the start where the dialog reads only then): a dialog that
+    // keeps what it had shows other values than one that reads the modules.
     std::vector<std::string> ScreenWith(const std::function<void(SSimFaults&)>& spoil)
     {
         m_bus = CSimBus{};
         RestartClock();
         m_boxes.m_boxes.clear();
-        std::unique_ptr<CDialog> dlg = Open(GetParam());
+        auto spoilModules = [&] {
+            for (size_t i = 0; i < m_bus.Count(); ++i) spoil(m_bus.Module(i).Faults());
+        };
+        const bool fromOpening = ReadsOnlyAtOpening(GetParam());
+        Prepare(GetParam());
+        if (fromOpening) spoilModules();
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog(GetParam().name);
+        dlg->Create(GetParam().nTemplate);
         Tick(*dlg, 4);
-        for (size_t i = 0; i < m_bus.Count(); ++i) spoil(m_bus.Module(i).Faults());
+        if (!fromOpening) {
+            ChangeModuleValues();
+            spoilModules();
+        }
         Tick(*dlg, 12);
         std::vector<std::string> screen = ScreenTexts(*dlg);
         for (const std::string& box : m_boxes.Texts()) screen.push_back("box: " + box);
@@ -43,6 +55,7 @@ bool IsPieceOfTheFailureText(const std::string& text)
 TEST_P(EveryMissedExchange, ShowsNoPieceOfTheFailureTextAsData)
 {
     std::vector<std::string> silent = ScreenWith([](SSimFaults& f) { f.nSilentAfter = 0; });
+    ExpectGoodRepliesShowOtherThanSilence(ScreenWith([](SSimFaults&) {}), silent);
     for (const std::string& text : silent) EXPECT_FALSE(IsPieceOfTheFailureText(text)) << text;
     EXPECT_EQ(ScreenWith([](SSimFaults& f) { f.bBlank = true; }), silent);
 }

@@ -38,6 +38,7 @@ constexpr int kLongestFrame = 256;
 TEST_P(EveryModbusFrame, AFrameThatDoesNotAnswerTheReadShowsAsSilence)
 {
     std::vector<std::string> silent = ScreenWith([](SSimFaults& f) { f.bBlank = true; });
+    ExpectGoodRepliesShowOtherThanSilence(ScreenWith([](SSimFaults&) {}), silent);
     struct SSpoilt {
         const char* what;
         std::function<void(SSimFaults&)> spoil;

@@ -7,6 +7,7 @@
 // reach the module.
 #include "EveryDialog.h"
 
+#include "AckSteps.h"
 #include "AsciiCommand.h"
 #include "Clock.h"
 #include "ModuleDialogs.h"
@@ -48,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -85,6 +87,8 @@ struct SWriteCase {
     std::string strSaysHeard = {};
     std::string strSaysRefused = {};
     std::string strSaysGivenUp = {};
+    // The dialog has no word for the outcome: what it says stays empty (all three texts empty).
+    bool bSaysNothing = false;
     // The request goes without checksum digits: a module whose checksum is on never hears it.
     bool bPlain = false;
     // The control shows the operator's value from the click on, not only once a reply is read.
@@ -615,7 +619,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = TextOf(IDC_PM_PT_SET),
            .strAsked = "250",
            .strRefused = "1",
-           .says = StatusOf(IDC_PM_STATUS)},
+           .says = StatusOf(IDC_PM_STATUS),
+           .bSaysNothing = true},
           {.pszHow = "SetCT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -625,7 +630,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = TextOf(IDC_PM_CT_SET),
            .strAsked = "5",
            .strRefused = "1",
-           .says = StatusOf(IDC_PM_STATUS)}}},
+           .says = StatusOf(IDC_PM_STATUS),
+           .bSaysNothing = true}}},
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
@@ -1465,6 +1471,38 @@ TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)
     }
 }
 
+// The parts of a write's row left empty that would let it pass whatever the dialog does: a write
+// asked or checked with nothing, or a control or a text expected to show nothing (what a dialog
+// that shows nothing at all shows).
+std::vector<std::string> EmptyParts(const SWriteCase& write)
+{
+    const bool saysNothing =
+        write.strSaysHeard.empty() && write.strSaysRefused.empty() && write.strSaysGivenUp.empty();
+    const std::pair<bool, const char*> parts[] = {
+        {!write.ask, "how the operator asks"},
+        {write.strWrite.empty(), "the write on the wire"},
+        {!write.done, "what the module then holds"},
+        {write.control && write.strAsked.empty(), "what its control shows while pending"},
+        {write.control && write.strRefused.empty(), "what its control shows after a refusal"},
+        {write.says && saysNothing && !write.bSaysNothing, "what the dialog says of it"},
+    };
+    std::vector<std::string> empty;
+    for (const auto& [isEmpty, part] : parts) {
+        if (isEmpty) empty.emplace_back(part);
+    }
+    return empty;
+}
+
+TEST(EveryOutputWriteTable, LeavesNoPartOfAWriteEmpty)
+{
+    for (const auto& [dialog, writes] : WriteCases()) {
+        for (const SWriteCase& write : writes) {
+            EXPECT_EQ(EmptyParts(write), std::vector<std::string>{})
+                << dialog << " " << write.pszHow << ": left empty";
+        }
+    }
+}
+
 // The row's ASCII rack main unit at another address: on the bus and in the rack's block.
 void AtRackAddress(SDialogRow& row, const char* address)
 {
@@ -1495,6 +1533,29 @@ std::vector<SWriteRow> WriteRows()
             rows.push_back({row, write, row.name + "_" + write.pszHow});
     }
     return rows;
+}
+
+// Every ASCII write whose dialog says a text of its own once it is heard has a step in its
+// dialog's acknowledgement list (one whose request starts the write), where replies that are no
+// acknowledgement are tried on it. Left to the dialogs' own tests are the writes a stale reply
+// cannot be tried on (a link that follows another acknowledged write, a write the dialog sends
+// again until it is acknowledged) and the rack main unit's writes at another address than its
+// row's.
+TEST(EveryOutputWriteTable, EveryAcknowledgedWriteHasItsAcknowledgementStep)
+{
+    const std::vector<SAckStep> steps = AllAckSteps();
+    for (const SWriteRow& row : WriteRows()) {
+        const SWriteCase& write = row.write;
+        if (row.row.eLink != ELinkKind::Ascii || !write.says || write.strSaysHeard.empty() ||
+            write.bAfterAnotherWrite || write.bRepeated || write.pszRackAddress)
+            continue;
+        auto standsForIt = [&](const SAckStep& step) {
+            return step.dialog == row.row.name && write.strWrite.starts_with(step.request);
+        };
+        EXPECT_TRUE(std::ranges::any_of(steps, standsForIt))
+            << row.row.name << " lists no acknowledgement step for its write " << write.pszHow
+            << " (" << write.strWrite << ")";
+    }
 }
 
 const SWriteRow& WriteRow(const std::string& name)

@@ -22,8 +22,8 @@ namespace {
 using Prefixes = std::vector<std::string>;
 
 // The reading polls of every ASCII dialog, by the start of their requests (none: the dialog reads
-// only when asked). The rack's main units read only as they open: their opening reads stand for
-// them.
+// only when asked). The rack's main units read only as they open (ReadsOnlyAtOpening): their
+// opening reads stand for them.
 const std::map<std::string, Prefixes>& AsciiPolls()
 {
     static const std::map<std::string, Prefixes> polls = {
@@ -50,11 +50,6 @@ const std::map<std::string, Prefixes>& AsciiPolls()
         {"CV1384H", {"#50S3"}},
     };
     return polls;
-}
-
-bool ReadsOnlyAtOpening(const SDialogRow& row)
-{
-    return row.name == "CV1333E" || row.name == "CV1333M";
 }
 
 bool IsPoll(const std::string& request, const Prefixes& prefixes)
@@ -86,27 +81,33 @@ TEST(EveryPollReplyDialog, EveryAsciiDialogNamesItsPolls)
 class CSpoiltReplyFixture : public CEveryDialogTest {
 protected:
     // The screen and message boxes after the dialog ran well for a while, then the chosen
-    // requests' replies were spoilt so for some ticks (from the start where it reads only then).
-    // The modules' values change as the spoiling starts, so a dialog that takes a spoilt reply
-    // shows other values than one that keeps what it had; where the spoiling starts with the
-    // opening, no value came before it.
-    std::vector<std::string> ScreenWith(const SDialogRow& row, ESpoil spoil,
+    // requests' replies were spoilt so (none: left as the module gives them) for some ticks (from
+    // the start where it reads only then). The modules' values change as the spoiling starts, so
+    // a dialog that takes a spoilt reply shows other values than one that keeps what it had;
+    // where the spoiling starts with the opening, no value came before it.
+    std::vector<std::string> ScreenWith(const SDialogRow& row, std::optional<ESpoil> spoil,
                                         const CSpoiltLine::Choice& choice)
     {
         m_bus = CSimBus{};
         RestartClock();
         m_boxes.m_boxes.clear();
         std::optional<CSpoiltLine> line;
-        if (ReadsOnlyAtOpening(row)) line.emplace(spoil, choice);
+        auto startSpoiling = [&] {
+            if (spoil) line.emplace(*spoil, choice);
+        };
+        const bool fromOpening = ReadsOnlyAtOpening(row);
+        if (fromOpening) startSpoiling();
         std::unique_ptr<CDialog> dlg = Open(row);
         Tick(*dlg, 8);
-        if (!line) {
+        if (!fromOpening) {
             ChangeModuleValues();
-            line.emplace(spoil, choice);
+            startSpoiling();
         }
         Tick(*dlg, 10);
         std::vector<std::string> screen = ScreenTexts(*dlg);
-        EXPECT_GT(line->Spoilt(), 0) << "no request was spoilt";
+        if (line) {
+            EXPECT_GT(line->Spoilt(), 0) << "no request was spoilt";
+        }
         line.reset();
         for (const std::string& box : m_boxes.Texts()) screen.push_back("box: " + box);
         if (dlg->IsRunning()) dlg->OnCancel();
@@ -117,6 +118,7 @@ protected:
                              const CSpoiltLine::Choice& choice)
     {
         std::vector<std::string> silent = ScreenWith(row, ESpoil::Silent, choice);
+        ExpectGoodRepliesShowOtherThanSilence(ScreenWith(row, std::nullopt, choice), silent);
         for (ESpoil spoil : spoils) {
             SCOPED_TRACE(SpoilName(spoil));
             EXPECT_EQ(ScreenWith(row, spoil, choice), silent);
@@ -151,13 +153,18 @@ CSpoiltLine::Choice WithTellableStaleReply(CSpoiltLine::Choice polls)
     };
 }
 
+// The dialogs that poll one channel a request, the channels in turn: the stale reply to each poll
+// is the same read of another channel, so none is one they can tell.
+const std::set<std::string> kStaleIsAnotherChannels = {"CM6359", "CV1359"};
+
 TEST_P(EveryPollReply, AReplyOfAnotherShapeShowsAsSilence)
 {
     const Prefixes& polls = AsciiPolls().at(GetParam().name);
     auto isPoll = [&polls](const std::string& r) { return IsPoll(r, polls); };
     ExpectEachAsSilence(
         GetParam(), {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherLead, ESpoil::OtherAddress}, isPoll);
-    ExpectEachAsSilence(GetParam(), {ESpoil::Stale}, WithTellableStaleReply(isPoll));
+    if (!kStaleIsAnotherChannels.contains(GetParam().name))
+        ExpectEachAsSilence(GetParam(), {ESpoil::Stale}, WithTellableStaleReply(isPoll));
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPollReply,

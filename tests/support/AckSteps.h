@@ -22,7 +22,8 @@ struct SAckStep {
     std::string model;
     // What the operator does once the dialog has run a few ticks.
     std::function<void(CDialog&)> press;
-    // The start of the request whose reply is tried (ASCII as sent).
+    // The start of the request whose reply is tried (ASCII as sent). Each ASCII write of the
+    // every-write table whose success its dialog shows begins with one of its dialog's steps'.
     std::string request;
     // Texts (in a field, a label or a message box) that only an acknowledgement shows.
     std::vector<std::string> okTexts;
@@ -39,3 +40,6 @@ std::vector<SAckStep> AnalogInputAckSteps();
 std::vector<SAckStep> PerChannelAndRtdAckSteps();
 std::vector<SAckStep> OutputCounterAckSteps();
 std::vector<SAckStep> RackAckSteps();
+
+// Every dialog's steps: each family's, and the configurations built from the every-dialog rows.
+std::vector<SAckStep> AllAckSteps();

@@ -64,6 +64,13 @@ const std::vector<SDialogRow>& EveryDialogRows();
 // The rack rows, in a file of their own: the rack's control ids share names with the modules'.
 std::vector<SDialogRow> RackDialogRows();
 
+// The rack's main units read their modules only as they open: a rule about their replies spoils
+// them from the start.
+inline bool ReadsOnlyAtOpening(const SDialogRow& row)
+{
+    return row.name == "CV1333E" || row.name == "CV1333M";
+}
+
 // The row with its module (a rack row: the rack's main unit) answering at address 00, where the
 // configuration lists are enabled; the blocks name that address.
 SDialogRow AtAddress00(SDialogRow row);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -29,4 +30,12 @@ inline std::vector<std::string> ScreenTexts(CDialog& dlg)
         }
     }
     return texts;
+}
+
+// A rule that a spoilt reply shows what silence shows holds for a dialog that shows nothing at all;
+// it says something only where good replies show something else than silence.
+inline void ExpectGoodRepliesShowOtherThanSilence(const std::vector<std::string>& good,
+                                                  const std::vector<std::string>& silent)
+{
+    EXPECT_NE(good, silent) << "good replies show what silence shows";
 }
