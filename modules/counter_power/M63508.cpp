@@ -111,8 +111,7 @@ bool CM63508::SettleLastWrite()
     if (LastCommand() == kLastOutputs) {
         // "!" and the address take the outputs; anything else says "DIO Error!", and refused or
         // given up, the lamps show the meter's outputs again.
-        EWriteAnswer answer =
-            SettleWrite(kCmdOutputs, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
+        EWriteAnswer answer = SettleWrite(kCmdOutputs);
         if (answer != EWriteAnswer::Heard)
             SetStatus(kDioError);
         else if (GetDlgItemText(IDC_PM_STATUS) == kDioError)
@@ -122,10 +121,8 @@ bool CM63508::SettleLastWrite()
     }
     const SRatio* ratio = std::ranges::find(kRatios, LastCommand(), &SRatio::nLastSet);
     if (ratio == std::end(kRatios)) return false;
-    // Nothing tests the reply to a ratio: "!" and the address or ">" take it. Refused or given up,
-    // the ratio is read back into the set box.
-    if (WriteFailed(
-            SettleWrite(ratio->nSet, AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value())))) {
+    // Refused or given up, the ratio is read back into the set box.
+    if (WriteFailed(SettleWrite(ratio->nSet))) {
         m_bReadBack[static_cast<size_t>(ratio - kRatios)] = true;
         QueueCommand(ratio->nRead);
     }
@@ -231,14 +228,17 @@ bool CM63508::TakeRatio(int nBox, std::string& digits)
     return true;
 }
 
+// Nothing tests the reply to a ratio: "!" and the address or ">" take it.
 void CM63508::OnSetPt()
 {
-    if (TakeRatio(IDC_PM_PT_SET, m_strPtDigits)) QueueWrite(kCmdSetPt);
+    if (TakeRatio(IDC_PM_PT_SET, m_strPtDigits))
+        QueueWrite(kCmdSetPt, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CM63508::OnSetCt()
 {
-    if (TakeRatio(IDC_PM_CT_SET, m_strCtDigits)) QueueWrite(kCmdSetCt);
+    if (TakeRatio(IDC_PM_CT_SET, m_strCtDigits))
+        QueueWrite(kCmdSetCt, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CM63508::OnSetting()

@@ -263,7 +263,7 @@ void CM6363::QueueOperation(int op)
 void CM6363::SettleOperation(bool answered)
 {
     int op = LastCommand();
-    EWriteAnswer answer = SettleWrite(op, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
+    EWriteAnswer answer = SettleWrite(op);
     SetStatus(answer == EWriteAnswer::Heard);
     // A newer write of the same operation waits: its controls keep showing it.
     if (!WritePending(op)) {

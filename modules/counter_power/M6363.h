@@ -64,7 +64,8 @@ private:
     enum : int { kLastNone = 0, kLastConfigure = 100 };
 
     static bool IsOperation(int command) { return command >= kOpEnableA0 && command <= kOpMax1; }
-    // Each operation is a write of its own, the request taken from its controls when asked.
+    // Each operation is a write of its own, the request taken from its controls when asked; "!"
+    // and the address hear it.
     void QueueOperation(int op);
     // The answer to the operation that went out last settles it; the cycle starts again (at once
     // when no reply came).

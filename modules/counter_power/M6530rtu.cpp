@@ -105,8 +105,7 @@ bool CM6530rtu::CycleReplyFits() const
 
 void CM6530rtu::ShowCycleReply()
 {
-    if (m_nPollStep <= kLastGroup)
-        ShowReadingGroup(std::to_string(m_nPollStep), RtuData().value_or(""));
+    if (m_nPollStep <= kLastGroup) ShowReadingGroup(std::to_string(m_nPollStep), *RtuData());
 }
 
 bool CM6530rtu::ReplyAnswersGroup(int group) const

@@ -42,8 +42,6 @@ END_MESSAGE_MAP()
 CDioDlg::CDioDlg(const SModuleDescriptor& descriptor, EDioDialog dialog)
     : CModuleDlg(descriptor), m_eDialog(dialog)
 {
-    SetCommand(kCmdPoll);
-    SetLastCommand(kCmdNone);
 }
 
 void CDioDlg::InitModel()
@@ -126,10 +124,4 @@ CModuleDlg::Texts CDioDlg::DioRowTexts(const SSettingsChoice& choice) const
 CModuleDlg::Texts CDioDlg::DioParams(const SSettingsChoice& choice) const
 {
     return {choice.strAddress, choice.strBaudCode, CheckDigitWithLatch(choice), "40", "0"};
-}
-
-void CDioDlg::ClearCounter(int channel)
-{
-    m_nClearChannel = channel;
-    QueueCommand(kCmdClearCounter);
 }

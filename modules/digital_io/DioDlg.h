@@ -12,14 +12,6 @@
 
 class CDioDlg : public CModuleDlg {
 public:
-    // The steps both dialogs have; each adds its own.
-    enum : int {
-        kCmdNone = -100,      // nothing went out whose reply is to be read
-        kCmdPoll = -1,        // the idle poll
-        kCmdWriteOutputs = 0, // after a click: the outputs (ASCII), written whole
-        kCmdClearCounter = 2, // a Clear button that has no request of its own (Modbus)
-    };
-
     // The input latch level a configuration writes into the Check digit's bit 3.
     enum : int {
         kLatchKept = 0, // the models without a latch keep the bit as it is
@@ -42,7 +34,6 @@ public:
     // is known. A model without a lamp row never shows them.
     bool m_bOutputsShown = false;
     int m_nLatchLevel = kLatchKept;
-    int m_nClearChannel = 0;
 
     DECLARE_MESSAGE_MAP()
 
@@ -69,8 +60,8 @@ protected:
 
     EDioDialog m_eDialog;
 
-    // A Clear button: by default a step with no request of its own.
-    virtual void ClearCounter(int channel);
+    // A Clear button, as each dialog sends it.
+    virtual void ClearCounter(int channel) = 0;
 
 private:
     void EnableCounterClearButtons();

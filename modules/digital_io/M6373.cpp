@@ -65,7 +65,11 @@ ON_BN_CLICKED(IDC_DIO_SET_POWERON, OnSetPowerOn)
 ON_BN_CLICKED(IDC_DIO_READ_POWERON, OnReadPowerOn)
 END_MESSAGE_MAP()
 
-CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii) {}
+CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii)
+{
+    SetCommand(kCmdPoll);
+    SetLastCommand(kCmdNone);
+}
 
 bool CM6373::OwnRequests() const
 {
@@ -141,39 +145,30 @@ bool CM6373::ReadLastReply()
     case kCmdReadSafe:
     case kCmdSetPowerOn:
     case kCmdSetSafe:
-        ReadAnswer();
+        ShowValueAnswer();
         return true;
     case kCmdConfigure:
         ReadConfigurationAnswer();
         return false;
     case kCmdWriteOutputs:
         // Refused or given up, the lamps show the module's outputs again.
-        if (WriteFailed(SettleLastWrite(ReplyData(AckOrPrompt()).has_value())))
-            ShowReportedOutputs();
-        return true;
-    case kCmdClearLatch:
-        SettleLastWrite(ReplyData(AckOrPrompt()).has_value());
+        if (WriteFailed(SettleWrite(kCmdWriteOutputs))) ShowReportedOutputs();
         return true;
     default:
-        if (IsClearCounter(LastCommand())) SettleLastWrite(ReplyData(AckOrPrompt()).has_value());
+        if (LastCommand() == kCmdClearLatch || IsClearCounter(LastCommand()))
+            SettleWrite(LastCommand());
         return true;
     }
 }
 
-EWriteAnswer CM6373::SettleLastWrite(bool bAcknowledged)
-{
-    return SettleWrite(LastCommand(), AsciiWriteAnswer(bAcknowledged));
-}
-
-void CM6373::ReadAnswer()
+void CM6373::ShowValueAnswer()
 {
     // A read shows the module's reply as it came, whatever follows "!" and the address; a set is
     // heard by "!" and the address alone. A set that was not heard shows its error and goes out
     // again once the module answers a poll.
     bool read = LastCommand() == kCmdReadPowerOn || LastCommand() == kCmdReadSafe;
     std::optional<std::string> reply = ReplyData(Whole('!'));
-    bool ack = read ? reply.has_value()
-                    : SettleLastWrite(ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+    bool ack = read ? reply.has_value() : SettleWrite(LastCommand()) == EWriteAnswer::Heard;
     SetDlgItemText(IDC_DIO_ANSWER, ack && reply ? *reply : AnswerErrorOf(LastCommand()));
     SetCommand(kCmdPollAfterAnswer);
 }
@@ -254,7 +249,7 @@ void CM6373::OnLButtonDown(UINT nFlags, CPoint point)
         state = !state;
     }
     m_nDoValue = DoValue();
-    QueueWrite(kCmdWriteOutputs);
+    QueueWrite(kCmdWriteOutputs, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
     // The lamps show what the write asks for while it is pending.
     ShowReportedOutputs();
 }
@@ -267,7 +262,7 @@ bool CM6373::OutputPending(int) const
 
 void CM6373::ClearCounter(int channel)
 {
-    QueueWrite(kCmdClearCounter0 + channel);
+    QueueWrite(kCmdClearCounter0 + channel, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CM6373::OnSetSafe()
@@ -283,7 +278,7 @@ void CM6373::OnSetSafe()
 void CM6373::OnClearLatch()
 {
     m_strLatchCommand = Request('$', "C");
-    QueueWrite(kCmdClearLatch);
+    QueueWrite(kCmdClearLatch, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CM6373::OnSetting()

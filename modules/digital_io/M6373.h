@@ -8,8 +8,14 @@
 
 class CM6373 : public CDioDlg {
 public:
+    // Command(): the request the next tick sends; LastCommand(): whose reply it reads. Of the
+    // writes, the outputs and the clears are heard by "!" and the address or by ">" (no reply of
+    // theirs is fixed), a safe or power-on set by "!" and the address alone.
     enum : int {
+        kCmdNone = -100,          // nothing went out whose reply is to be read
         kCmdPollAfterAnswer = -2, // one idle read without an interleaved status read
+        kCmdPoll = -1,            // the idle poll
+        kCmdWriteOutputs = 0,     // after a click: the outputs, written whole
         kCmdConfigure = 1,
         kCmdClearLatch = 3,
         kCmdReadPowerOn = 4,
@@ -55,9 +61,8 @@ private:
     }
     // Disables the controls of the kDio... flags.
     void DisableControls(unsigned flags);
-    void ReadAnswer();
-    // The answer to a write of the outputs, a clear, or a safe or power-on value settles it.
-    EWriteAnswer SettleLastWrite(bool bAcknowledged);
+    // The answer to a safe-value or power-on read or set, shown in the answer box.
+    void ShowValueAnswer();
     void ReadIdleReply();
     // False when the configuration answer closed the dialog.
     bool ReadLastReply();

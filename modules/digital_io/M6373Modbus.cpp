@@ -45,7 +45,11 @@ BEGIN_MESSAGE_MAP(CM6373Modbus, CDioDlg)
 ON_BN_CLICKED(IDC_DIO_SETTING, OnSetting)
 END_MESSAGE_MAP()
 
-CM6373Modbus::CM6373Modbus(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Modbus) {}
+CM6373Modbus::CM6373Modbus(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Modbus)
+{
+    SetCommand(kCmdPoll);
+    SetLastCommand(kCmdNone);
+}
 
 BOOL CM6373Modbus::OnInitDialog()
 {
@@ -90,10 +94,9 @@ void CM6373Modbus::PollStep()
         if (EndRtuSetting(kSetting)) return;
         break; // not taken, and no word for it: the poll goes on
     default:
-        // A coil write is heard by its echo; refused or given up, its lamp shows the module's
-        // state again.
-        if (IsCoilWrite(LastCommand()) &&
-            WriteFailed(SettleWrite(LastCommand(), RtuWriteAnswer(m_strCoilRequest))))
+        // A coil write is heard by its echo (every step sends its own request, so the last
+        // exchange is the write's); refused or given up, its lamp shows the module's state again.
+        if (IsCoilWrite(LastCommand()) && WriteFailed(SettleWrite(LastCommand())))
             ShowReportedOutputs();
         break;
     }
@@ -105,9 +108,7 @@ void CM6373Modbus::PollStep()
         SendRtu(ConfigurationGoesOut(), kTimeout);
         return;
     }
-    std::string request = m_strAddress + RequestOf(step);
-    if (IsCoilWrite(step)) m_strCoilRequest = request;
-    SendRtu(request, kTimeout);
+    SendRtu(m_strAddress + RequestOf(step), kTimeout);
 }
 
 bool CM6373Modbus::OutputPending(int channel) const

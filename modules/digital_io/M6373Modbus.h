@@ -7,8 +7,12 @@
 
 class CM6373Modbus : public CDioDlg {
 public:
+    // Command(): the request the next tick sends; LastCommand(): whose reply it reads.
     enum : int {
+        kCmdNone = -100,        // nothing went out whose reply is to be read
+        kCmdPoll = -1,          // the idle read of the coils
         kCmdToAscii = 1,        // register 0x080D := 1
+        kCmdClearCounter = 2,   // a Clear button: there is no Modbus request for it
         kCmdChangeAddress = 10, // register 0x0812 := the new address
         kCmdWriteCoil0 = 20,    // + channel: each output's coil is written on its own
     };
@@ -22,14 +26,14 @@ public:
 
     void OnSetting();
 
-    bool m_bReadOutputs = false;  // two-read rows: whether the next read is the outputs'
-    std::string m_strCoilRequest; // the last coil write as it went out, whose echo is awaited
-    int m_nCoilChannel = -1;      // the output of the last lamp hit
+    bool m_bReadOutputs = false; // two-read rows: whether the next read is the outputs'
+    int m_nCoilChannel = -1;     // the output of the last lamp hit
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     bool OutputPending(int channel) const override;
+    void ClearCounter(int) override { QueueCommand(kCmdClearCounter); }
 
 private:
     static bool IsCoilWrite(int command)
