@@ -88,7 +88,6 @@ BOOL C6385pModbus::OnInitDialog()
 
 void C6385pModbus::PollStep()
 {
-    m_strReplyData = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
     if (LastCommand() == kSwitched) {
         SetLastCommand(kNothing);
         if (RtuSettingAccepted(kSetting)) {
@@ -104,11 +103,10 @@ void C6385pModbus::PollStep()
     if (IsCoilWrite(Command())) {
         // Coil 0x0010 + output, on or off as the operator asked.
         int output = Command() - kCmdWriteCoil0;
-        m_strCoilWrite = "05001" + Format("%d", output) +
-                         (m_bOutputOn[static_cast<size_t>(output)] ? "FF00" : "0000");
+        request = m_strAddress + "05001" + Format("%d", output) +
+                  (m_bOutputOn[static_cast<size_t>(output)] ? "FF00" : "0000");
         SetLastCommand(Command());
         SetCommand(kCmdPoll);
-        request = m_strAddress + m_strCoilWrite;
     } else if (Command() == kCmdToAscii) {
         SetLastCommand(kSwitched);
         request = AsciiSwitch();
@@ -129,28 +127,27 @@ std::string C6385pModbus::AsciiSwitch() const
 
 void C6385pModbus::CheckReply()
 {
+    std::optional<std::string> data = RtuData();
     switch (LastCommand()) {
     case kRangeAwaited: {
         // Asked again, before the next poll, after silence, and after a reply of another shape
         // until its third; refused, the range list stays as it is.
-        bool fits = RtuData().has_value() && m_strReplyData.size() == kRangeDigits;
-        if (fits) ReadRange();
+        bool fits = data && data->size() == kRangeDigits;
+        if (fits) ReadRange(*data);
         m_bRangeMissing = ReadAnswer(kRangeAwaited, fits) == EReadAnswer::AskAgain;
         SetCommand(kCmdPoll);
         break;
     }
     case kPolled:
         // An exception carries no value: what is shown stays, as under silence.
-        if (RtuData().has_value()) ReadPollReply();
+        if (data) ReadPollReply(*data);
         ShowReferences();
         SetDlgItemText(IDC_6385_VALUE, m_strValue);
         break;
     default:
-        // A coil write is heard by its echo; refused or given up, the lamp shows the module's
-        // state again.
-        if (IsCoilWrite(LastCommand()) &&
-            WriteFailed(
-                SettleWrite(LastCommand(), RtuWriteAnswer(m_strAddress + m_strCoilWrite))) &&
+        // A coil write, the last exchange, is heard by its echo; refused or given up, the lamp
+        // shows the module's state again.
+        if (IsCoilWrite(LastCommand()) && WriteFailed(SettleWrite(LastCommand())) &&
             !WritePending(LastCommand()))
             ShowReportedOutput(LastCommand() - kCmdWriteCoil0);
         break;
@@ -158,10 +155,10 @@ void C6385pModbus::CheckReply()
     SetLastCommand(kNothing);
 }
 
-void C6385pModbus::ReadRange()
+void C6385pModbus::ReadRange(const std::string& data)
 {
     // The low byte of register 0x00C8; a code of no range leaves the list as it is.
-    int row = RowOfCode(kAiRangeCodes, Mid(m_strReplyData, 2, 2));
+    int row = RowOfCode(kAiRangeCodes, Mid(data, 2, 2));
     if (row >= 0) GetDlgItemAs<CComboBox>(IDC_6385_RANGE)->SetCurSel(row);
 }
 
@@ -172,10 +169,9 @@ std::string C6385pModbus::NextPollRequest()
     return request;
 }
 
-void C6385pModbus::ReadPollReply()
+void C6385pModbus::ReadPollReply(const std::string& data)
 {
     // The phase has moved on: it tells which request the reply answers.
-    const std::string& data = m_strReplyData;
     if (data.size() >= 4) {
         int raw = static_cast<int>(StrToLong(Left(data, 4), 16));
         m_strRawValue = Format("%d", raw);

@@ -33,8 +33,6 @@ public:
     // The switch state of DIO0 and DIO1: as the module reported it, or as the operator's click
     // asked while its write is pending.
     std::array<bool, 2> m_bOutputOn{};
-    std::string m_strCoilWrite; // the body of the last coil write that went out
-    std::string m_strReplyData;
     std::string m_strRawValue;
     std::string m_strInputState;
     std::array<std::string, 2> m_strOutputState;
@@ -45,10 +43,18 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // kCmdWriteCoil0 + output: each output's coil is written on its own.
-    enum : int { kCmdStart = -1, kCmdPoll = 0, kCmdToAscii = 3, kCmdWriteCoil0 = 10 };
-    // LastCommand(): whose reply the next step checks (a coil write: its command).
-    enum : int { kNothing = 0, kPolled = 2, kSwitched = 3, kRangeAwaited = 4 };
+    // The dialog's steps. Command(): kCmdWriteCoil0 + output, each output's coil is written on
+    // its own. LastCommand(): whose reply the next step checks (a coil write: its command).
+    enum : int {
+        kCmdStart = -1,
+        kCmdPoll = 0,
+        kCmdToAscii = 3,
+        kCmdWriteCoil0 = 10,
+        kNothing = 0,
+        kPolled = 2,
+        kSwitched = 3,
+        kRangeAwaited = 4,
+    };
 
     static bool IsCoilWrite(int command)
     {
@@ -57,8 +63,9 @@ private:
     void CheckReply();
     // The output's lamp and state as the module last reported them.
     void ShowReportedOutput(int output);
-    void ReadRange();
-    void ReadPollReply();
+    // The data of the range read's reply, and of a poll's.
+    void ReadRange(const std::string& data);
+    void ReadPollReply(const std::string& data);
     void ShowReferences();
     std::string NextPollRequest();
     // Register 0x080D set to 1: the module goes over to ASCII.

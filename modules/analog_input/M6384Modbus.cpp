@@ -105,7 +105,7 @@ void CM6384Modbus::ShowChannelValue(int channel, int, const std::string& text)
 // did not come shows no value rather than a value the module never gave.
 void CM6384Modbus::ShowReadings()
 {
-    std::string data = RtuData().has_value() ? RtuData().value_or("") : std::string();
+    std::string data = RtuData().value_or("");
     // The single-channel models show their one register in CH0.
     int channels = IsEightChannelAi(m_strModuleName) ? 8 : 1;
     for (int k = 0; k < channels; ++k) {
@@ -136,11 +136,11 @@ void CM6384Modbus::PollStep()
         return;
     }
     std::string request = Poll();
-    // The mask write's own reply settles it, whatever came; a poll's, when the module gave its
-    // data or its refusal.
+    // The mask write's own reply (the last exchange) settles it, whatever came; a poll's, when
+    // the module gave its data or its refusal.
     bool answered = true;
     if (LastCommand() == kLastMask) {
-        SettleMaskWrite(RtuWriteAnswer(m_strMaskRequest));
+        SettleMaskWrite(WriteAnswer(kCmdWriteMask));
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
     } else {
@@ -153,8 +153,7 @@ void CM6384Modbus::PollStep()
             ShowReadings();
             break;
         case kCmdWriteMask:
-            m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
-            request = m_strMaskRequest;
+            request = m_strAddress + "0600DC00" + MaskWriteGoesOut();
             SetLastCommand(kLastMask);
             break;
         case kCmdBackToPoll:

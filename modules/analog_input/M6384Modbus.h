@@ -22,12 +22,17 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    enum : int { kCmdPoll = 0, kCmdConfigure = 1, kCmdBackToPoll = 2, kCmdWriteMask = 20 };
-    // LastCommand(): whose reply the next tick reads.
-    enum : int { kLastNone = 0, kLastMask = 20, kLastConfigure = 100 };
+    // The dialog's steps: Command() values, and LastCommand(), whose reply the next tick reads.
+    enum : int {
+        kCmdPoll = 0,
+        kCmdConfigure = 1,
+        kCmdBackToPoll = 2,
+        kCmdWriteMask = 20,
+        kLastNone = 0,
+        kLastMask = kCmdWriteMask,
+        kLastConfigure = 100,
+    };
 
     void ShowReadings();
     std::string Poll() const;
-
-    std::string m_strMaskRequest; // the mask write as it went out
 };

@@ -32,14 +32,16 @@ inline constexpr WORD kTimeout = 200;
 inline constexpr UINT kPeriod = 200;
 inline constexpr int kExcitationMax = 10000; // millivolts
 
-// Command() values.
+// The dialog's steps: Command() values, and what LastCommand() holds beyond the writes.
 enum : int {
     kPoll = 0,
+    kLastNone = 0, // no write or configuration awaits its answer
     kConfigure = 1,
     kAfterOneShot = 2,
     kWriteBank0 = 30, // + bank: each bank of two outputs is written on its own
     kSelectChannel = 32,
     kSetExcitation = 34,
+    kConfigurationWrite = 100,
 };
 
 bool IsWrite(int command)
@@ -48,8 +50,6 @@ bool IsWrite(int command)
            command == kSetExcitation;
 }
 
-// LastCommand() beyond the one-shot commands themselves.
-enum : int { kLastNone = 0, kConfigurationWrite = 100 };
 // m_nPollPhase: whose reply the next poll tick reads.
 enum : int { kPhaseValue = 0, kPhaseExcitation = 1, kPhaseDio = 2, kPhases = 3 };
 
@@ -100,10 +100,9 @@ BOOL CM6387::OnInitDialog()
     slider->SetPos(0);
     slider->SetTicFreq(1000); // a tick a volt, under the 0, 5 and 10V labels
 
-    m_strPollRequest = Request('#', "");
     // An unknown baud code opens at no rate, which the link refuses: "Open Com Error!".
     OpenAsciiLine(BlockBaudRate());
-    SendAscii(m_strPollRequest, kFirstTimeout);
+    SendAscii(Request('#', ""), kFirstTimeout);
     SetCommand(kPoll);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -201,8 +200,7 @@ bool CM6387::SettleLastWrite()
     if (!IsWrite(LastCommand())) return false;
     // Refusals are not reported: a write refused or given up shows the module's state again, the
     // lamps at once and the excitation field with its next read.
-    if (WriteFailed(SettleWrite(LastCommand(), AsciiWriteAnswer(ReplyData(Ack()).has_value()))))
-        ShowOutputLamps();
+    if (WriteFailed(SettleWrite(LastCommand()))) ShowOutputLamps();
     SetLastCommand(kLastNone);
     return true;
 }
@@ -270,7 +268,7 @@ std::string CM6387::PollCycle()
     default:
         // Refused, the lamps keep what the module last reported.
         if (data) ShowDioLamps(CharAt(*data, kDiAt), CharAt(*data, kDoAt));
-        request = m_strPollRequest;
+        request = Request('#', "");
         break;
     }
     m_nPollPhase = (m_nPollPhase + 1) % kPhases;
@@ -316,9 +314,8 @@ void CM6387::PollStep()
     }
     // A write the module did not hear, or a poll's reply of another shape than its request gets
     // (silence, noise), is a missed exchange.
-    bool missed = IsWrite(LastCommand())
-                      ? AsciiWriteAnswer(ReplyData(Ack()).has_value()) == EWriteAnswer::NotHeard
-                      : !PollReplyData() && !Refused();
+    bool missed = IsWrite(LastCommand()) ? WriteAnswer(LastCommand()) == EWriteAnswer::NotHeard
+                                         : !PollReplyData() && !Refused();
     if (missed) {
         // A write whose reply did not come was not heard: it goes out again once the module has
         // answered a poll, and the cycle starts again meanwhile.

@@ -31,8 +31,7 @@ public:
     // Millivolts as volts with two integer digits and three decimals ("05.000").
     static std::string FormatVolts(int n);
 
-    std::string m_strPollRequest; // #AA as framed when the dialog opened
-    int m_nPollPhase = 0;         // which poll reply the next tick reads: #AA, $AA6, @AADI
+    int m_nPollPhase = 0; // which poll reply the next tick reads: #AA, $AA6, @AADI
     // The DO lamps' states as the module reported them; a bank whose write is pending keeps the
     // operator's.
     std::array<bool, 4> m_bDoState{};

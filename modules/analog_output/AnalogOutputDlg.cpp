@@ -67,10 +67,11 @@ bool CAnalogOutputDlg::QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const
     return !(lastMisfit && readsInTurn && m_nReadChannel == 0);
 }
 
-void CAnalogOutputDlg::SettleOutputWrite(int nCommand, EWriteAnswer answer)
+EWriteAnswer CAnalogOutputDlg::SettleOutputWrite(int nCommand)
 {
-    if (WriteFailed(SettleWrite(nCommand, answer)))
-        m_bModuleValueDue[static_cast<size_t>(nCommand - kCmdWriteCh0)] = true;
+    EWriteAnswer answer = SettleWrite(nCommand);
+    if (WriteFailed(answer)) m_bModuleValueDue[static_cast<size_t>(nCommand - kCmdWriteCh0)] = true;
+    return answer;
 }
 
 void CAnalogOutputDlg::ShowOutcome(const char* text)
@@ -124,7 +125,7 @@ void CAnalogOutputDlg::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
 void CAnalogOutputDlg::QueueSliderWrite(int k)
 {
     m_nOutputValue[static_cast<size_t>(k)] = Slider(k)->GetPos();
-    QueueWrite(kCmdWriteCh0 + k);
+    QueueOutputWrite(k);
 }
 
 // A typed output goes out only as a number inside the channel's range; anything else is refused
@@ -148,5 +149,12 @@ void CAnalogOutputDlg::QueueTypedWrite(int k)
     }
     slider->SetPos(*value);
     m_nOutputValue[static_cast<size_t>(k)] = *value;
-    QueueWrite(kCmdWriteCh0 + k);
+    QueueOutputWrite(k);
+}
+
+// The module's answer to an output write over ASCII is not fixed: "!AA" or ">" hears it. (Over
+// Modbus its echo does.)
+void CAnalogOutputDlg::QueueOutputWrite(int k)
+{
+    QueueWrite(kCmdWriteCh0 + k, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }

@@ -59,8 +59,9 @@ protected:
     // channels in turn channel 0's last misfit lets the reading go on to the next channel first:
     // channel 0 is not asked three times more at once.
     bool QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const;
-    // The answer to the write of an output (its command) settles it.
-    void SettleOutputWrite(int nCommand, EWriteAnswer answer);
+    // The last exchange's answer to the write of an output (its command) settles it; gives the
+    // answer back.
+    EWriteAnswer SettleOutputWrite(int nCommand);
     // The configuration outcome from a tick, then the dialog closes.
     void ShowOutcome(const char* text);
     // The write-back of a configuration: the choice with the range code and the new data-format
@@ -80,6 +81,7 @@ protected:
 private:
     void QueueSliderWrite(int k);
     void QueueTypedWrite(int k);
+    void QueueOutputWrite(int k);
 
     bool m_bRefusing = false; // a refused output's message is up
     std::array<bool, 4> m_bModuleValueDue{};

@@ -250,12 +250,12 @@ void CM6359::OnSetting()
     if (m_eKind != EAoKind::Two) ApplyModuleRange(rangeCode, false);
 }
 
-// The module's answer to an output write is not fixed: "!AA" or ">" hears it. A range command
-// takes "!AA".
+// An output write and a range command are each heard by their acknowledgement, as queued: "!AA"
+// or ">" for an output, "!AA" for a range command.
 bool CM6359::SettleLastWrite()
 {
     if (IsOutputWrite(LastCommand())) {
-        SettleOutputWrite(LastCommand(), AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value()));
+        SettleOutputWrite(LastCommand());
     } else if (LastCommand() == kCmdRangeCh0 || LastCommand() == kCmdRangeCh1) {
         SettleRangeCommand(LastCommand() - kCmdRangeCh0);
     } else {
@@ -270,7 +270,7 @@ bool CM6359::SettleLastWrite()
 void CM6359::SettleRangeCommand(int channel)
 {
     int command = kCmdRangeCh0 + channel;
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
+    EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_AO_STATUS, Format("CH%d %s", channel, heard ? "Ready!" : "Error!"));

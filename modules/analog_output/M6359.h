@@ -19,8 +19,8 @@ public:
     void OnCh1();
 
     // What the next tick sends (Command()) and whose reply it reads (LastCommand()); output
-    // writes are kCmdWriteCh0 + channel, and are their own LastCommand(), as are the range
-    // commands.
+    // writes are the base's kCmdWriteCh0 + channel (10 to 13), and are their own LastCommand(), as
+    // are the range commands.
     enum : int {
         kCmdReadBack = 0,
         kCmdConfigure = 1,

@@ -142,10 +142,11 @@ std::string CM6359Modbus::RangeRead() const
 }
 
 // The low byte of the first register a read brought: a range code.
-std::optional<std::string> CM6359Modbus::FirstRegisterCode()
+std::optional<std::string> CM6359Modbus::FirstRegisterCode() const
 {
-    if (!RtuData().has_value()) return std::nullopt;
-    return Mid(RtuData().value_or(""), 2, 2);
+    std::optional<std::string> data = RtuData();
+    if (!data) return std::nullopt;
+    return Mid(*data, 2, 2);
 }
 
 // What follows the range read: the four-channel models read their values; the two-channel ones
@@ -220,10 +221,10 @@ void CM6359Modbus::ShowFourValues()
 
 void CM6359Modbus::PollStep()
 {
-    bool wrote = SettleLastWrite();
+    std::optional<EWriteAnswer> written = SettleLastWrite();
     // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
     // four-channel models judged it as it went out (Send).
-    if (!wrote && LastCommand() == kLastConfigure) {
+    if (!written && LastCommand() == kLastConfigure) {
         SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
         if (m_eKind != EAoKind::Four && EndRtuSetting(kSetting)) return;
         // Not taken, and no word for it: the reply holds no value, and the reading starts again.
@@ -231,7 +232,7 @@ void CM6359Modbus::PollStep()
         Send(ValueRead());
         return;
     }
-    Send(wrote ? AfterWrite() : AfterRead());
+    Send(written ? AfterWrite(*written) : AfterRead());
 }
 
 // Each reply is read as the answer to the request it came to.
@@ -288,8 +289,9 @@ std::string CM6359Modbus::AfterCh1RangeRead()
 std::string CM6359Modbus::AfterValueRead()
 {
     bool four = m_eKind == EAoKind::Four;
-    std::string text = four ? std::string() : AoRegisterValueText(RtuData().value_or(""));
-    bool fits = RtuData().has_value() && (four || !text.empty());
+    std::optional<std::string> data = RtuData();
+    std::string text = four || !data ? std::string() : AoRegisterValueText(*data);
+    bool fits = data && (four || !text.empty());
     EReadAnswer answer = ReadAnswer(kReadValueCh0 + m_nReadChannel, fits);
     SetCommand(kCmdRead);
     if (answer == EReadAnswer::AskAgain) {
@@ -316,22 +318,22 @@ std::string CM6359Modbus::QueuedRequest()
 }
 
 // After a write the reading starts again at channel 0. A write the module did not hear waits for
-// an answered read; otherwise what else the operator asked for may go out at once.
-std::string CM6359Modbus::AfterWrite()
+// an answered read; once it heard or refused it, what else the operator asked for may go out at
+// once.
+std::string CM6359Modbus::AfterWrite(EWriteAnswer answer)
 {
     m_nReadChannel = 0;
     SetCommand(kCmdRead);
-    if (RtuWriteAnswer(m_strWriteRequest) != EWriteAnswer::NotHeard && ApplyQueuedCommand())
-        return QueuedRequest();
+    bool answered = answer == EWriteAnswer::Heard || answer == EWriteAnswer::Refused;
+    if (answered && ApplyQueuedCommand()) return QueuedRequest();
     return ValueRead();
 }
 
-// The echo of a write settles it; the echo is no reading.
-bool CM6359Modbus::SettleLastWrite()
+// The echo is no reading.
+std::optional<EWriteAnswer> CM6359Modbus::SettleLastWrite()
 {
-    if (!IsOutputWrite(m_nWriteSent)) return false;
-    SettleOutputWrite(std::exchange(m_nWriteSent, 0), RtuWriteAnswer(m_strWriteRequest));
-    return true;
+    if (!IsOutputWrite(m_nWriteSent)) return std::nullopt;
+    return SettleOutputWrite(std::exchange(m_nWriteSent, 0));
 }
 
 void CM6359Modbus::Send(const std::string& request)
@@ -339,7 +341,6 @@ void CM6359Modbus::Send(const std::string& request)
     if (IsOutputWrite(Command())) {
         m_nWriteSent = Command();
         SetCommand(kCmdRead);
-        m_strWriteRequest = request;
     }
     SendRtu(request, kTimeout);
     if (Command() == kCmdConfigure) {

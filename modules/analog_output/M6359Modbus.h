@@ -15,7 +15,8 @@ public:
     void OnSetting();
 
     // What the next tick sends (Command()) and whose reply it reads (LastCommand()); writes are
-    // kCmdWriteCh0 + channel, their echo read on the next tick whatever LastCommand() says.
+    // the base's kCmdWriteCh0 + channel (10 to 13), their echo read on the next tick whatever
+    // LastCommand() says.
     enum : int {
         kCmdRead = 0,
         kCmdConfigure = 1,
@@ -43,7 +44,7 @@ private:
     void ApplyRangeCode(const std::string& code, int sliders);
     void RawSetUp();
     std::string RangeRead() const;
-    std::optional<std::string> FirstRegisterCode();
+    std::optional<std::string> FirstRegisterCode() const;
     std::string SecondRead();
     std::string ValueRead() const;
     void ShowFourValues();
@@ -52,11 +53,12 @@ private:
     std::string AfterCh1RangeRead();
     std::string AfterValueRead();
     std::string QueuedRequest();
-    std::string AfterWrite();
+    // What follows a write, by the answer it had.
+    std::string AfterWrite(EWriteAnswer answer);
     std::string OutputWrite(int channel) const;
-    bool SettleLastWrite();
+    // The echo of the output write that went out last settles it; nothing when none did.
+    std::optional<EWriteAnswer> SettleLastWrite();
     void Send(const std::string& request);
 
     int m_nWriteSent = 0; // the output write whose echo the next tick reads
-    std::string m_strWriteRequest;
 };

@@ -112,9 +112,10 @@ void CM6359p::QueueRangeWrite(int channel)
     QueueWrite(kCmdRangeWrite0 + channel);
 }
 
+// The range read starts again from its first step when its request goes out: the reply in flight
+// is read as the answer to the step it was sent for.
 void CM6359p::OnRefresh()
 {
-    m_nStep = 0;
     QueueCommand(kCmdFirstRange);
 }
 
@@ -147,7 +148,8 @@ void CM6359p::OnOutput()
         return;
     }
     m_strValue[static_cast<size_t>(channel)] = SignedOutputValue(*value);
-    QueueWrite(kCmdOutput0 + channel);
+    // The module's answer to an output value is not fixed: "!AA" or ">" hears it.
+    QueueWrite(kCmdOutput0 + channel, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CM6359p::OnUpdateStartup()
@@ -201,8 +203,7 @@ void CM6359p::PollStep()
     // The opening request is the first step of the range read, sent once more as the read
     // starts: a reply to it that brings no range counts toward that step's tries.
     if (std::exchange(m_bOpeningSent, false))
-        ReadAnswer(kReadRangeStep0,
-                   ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), 0).has_value());
+        ReadAnswer(kReadRangeStep0, RangeOfReply(0).has_value());
     // After a write a read goes out, so that no write is judged by the late reply of another.
     bool wrote = LastCommand() == kLastWrite;
     ReadReply();
@@ -269,15 +270,13 @@ void CM6359p::SettleChannelWrite(int nCommand)
         SettleOutputWrite(nCommand - kCmdOutput0);
 }
 
-// The module's answer to an output value is not fixed: "!AA" or ">" hears it. Refused or given
-// up, the value field and the slider show the channel's output again while the channel is the one
-// chosen.
+// Refused or given up, the value field and the slider show the channel's output again while the
+// channel is the one chosen.
 void CM6359p::SettleOutputWrite(int channel)
 {
     int command = kCmdOutput0 + channel;
     auto k = static_cast<size_t>(channel);
-    EWriteAnswer answer =
-        SettleWrite(command, AsciiWriteAnswer(ReplyData(AckOrPrompt()).has_value()));
+    EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::Heard) {
         m_strModuleValue[k] = m_strSent;
     } else if (WriteFailed(answer) && !WritePending(command) && SelectedChannel() == channel &&
@@ -293,7 +292,7 @@ void CM6359p::SettleOutputWrite(int channel)
 void CM6359p::SettleRangeWrite(int channel)
 {
     int command = kCmdRangeWrite0 + channel;
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
+    EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_ODI_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
@@ -317,7 +316,7 @@ void CM6359p::SettleStartupWrite(int channel)
 {
     int command = kCmdStartupWrite0 + channel;
     auto k = static_cast<size_t>(channel);
-    EWriteAnswer answer = SettleWrite(command, AsciiWriteAnswer(ReplyData(Ack()).has_value()));
+    EWriteAnswer answer = SettleWrite(command);
     bool latest = !WritePending(command);
     if (answer == EWriteAnswer::Heard) {
         m_strModuleStartup[k] = m_strSent;
@@ -396,13 +395,18 @@ void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
     ++m_nStep;
 }
 
+std::optional<std::string> CM6359p::RangeOfReply(int channel) const
+{
+    std::optional<std::string> data = ReplyData(Lead('!'));
+    return data ? ChannelCodeOfReplyData(*data, channel) : std::nullopt;
+}
+
 void CM6359p::TakeStepReading()
 {
     if (Command() == kCmdRangeRead && m_nStep < kRangeSteps) {
         // "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value.
-        TakeRangeReading(m_nStep < 4
-                             ? ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nStep)
-                             : ReplyData(Reading('!', kValueLength, EReadingSign::Signed)));
+        TakeRangeReading(m_nStep < 4 ? RangeOfReply(m_nStep)
+                                     : ReplyData(Reading('!', kValueLength, EReadingSign::Signed)));
     } else if (Command() == kCmdValueCycle && m_nStep < kValueSteps) {
         // A value, then "!AA" and one hex digit of the inputs.
         TakeCycleReading(m_nStep < kInputsStep

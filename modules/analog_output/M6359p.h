@@ -34,6 +34,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The dialog's steps: what the next tick sends (Command()), and whose reply it reads
+    // (LastCommand()).
     enum : int {
         kCmdRangeRead = -1,
         kCmdValueCycle = 0,
@@ -43,8 +45,6 @@ private:
         kCmdFirstRange = 12,
         kCmdRangeWrite0 = 20,   // 20 to 23: the range of CH0 to CH3
         kCmdStartupWrite0 = 30, // 30 to 33: the startup value of CH0 to CH3
-    };
-    enum : int {
         kLastNone = 0,
         kLastWrite = 2, // Command() tells which
         kLastConfigure = 3,
@@ -64,6 +64,8 @@ private:
     // it did not hear go out again.
     void TakeStepReading();
     std::string NextRequest();
+    // The range code of channel's "!AACiRrr" reply; nothing for any other reply.
+    std::optional<std::string> RangeOfReply(int channel) const;
     // The reading of the step in hand, or nothing.
     void TakeRangeReading(const std::optional<std::string>& reading);
     void TakeCycleReading(const std::optional<std::string>& reading);

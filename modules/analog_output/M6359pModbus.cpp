@@ -7,7 +7,6 @@
 #include "OutputDiIds.h"
 #include "Strings.h"
 
-#include <utility>
 #include <vector>
 
 REGISTER_MODULE_DIALOG(CM6359pModbus)
@@ -158,11 +157,11 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
 // does not bring them twice at most; after a refusal, or the last misfit, no more. The first reply,
 // whatever it brought, chooses CH0, whose slider then spans its range; a later one keeps the
 // operator's channel.
-void CM6359pModbus::TakeRanges(const std::string& data)
+void CM6359pModbus::TakeRanges(const std::optional<std::string>& data)
 {
-    EReadAnswer answer = ReadAnswer(kReadRanges, RtuData().has_value());
+    EReadAnswer answer = ReadAnswer(kReadRanges, data.has_value());
     m_bRangesMissing = answer == EReadAnswer::AskAgain;
-    if (answer == EReadAnswer::Fits) ReadRanges(data);
+    if (answer == EReadAnswer::Fits) ReadRanges(*data);
     if (Command() == kCmdFirstReply) {
         SetCommand(kCmdPoll);
         GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
@@ -201,7 +200,6 @@ void CM6359pModbus::ReadPoll(const std::string& data)
             m_strInputState[static_cast<size_t>(k)] = on ? "1" : "0";
         }
     }
-    ShowReadings();
 }
 
 void CM6359pModbus::ShowReadings()
@@ -225,9 +223,13 @@ void CM6359pModbus::PollStep()
         SettleChannelWrite();
         SetCommand(kCmdPoll);
     } else {
-        // A reply that answers no read (an exception included) carries nothing.
-        std::string data = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
-        if (last == kLastRead) ReadPoll(data);
+        // A reply that answers no read (an exception included) carries nothing: the readings
+        // show as they stand.
+        std::optional<std::string> data = RtuData();
+        if (last == kLastRead) {
+            if (data) ReadPoll(*data);
+            ShowReadings();
+        }
         if (last == kLastRanges) TakeRanges(data);
     }
     ApplyQueuedCommand();
@@ -258,14 +260,12 @@ std::string CM6359pModbus::WriteRequest(int nCommand)
     if (nCommand >= kCmdOutputWrite0) {
         int channel = nCommand - kCmdOutputWrite0;
         m_nWriteValue = m_nOutputCode[static_cast<size_t>(channel)];
-        m_strWriteRequest = m_strAddress + Format("06000%d%04X", channel, m_nWriteValue);
-    } else {
-        int channel = nCommand - kCmdRangeWrite0;
-        m_nWriteValue = m_nRangeRow[static_cast<size_t>(channel)];
-        m_strWriteRequest = m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" +
-                            CodeOfRow(kAoRangeCodes, m_nWriteValue);
+        return m_strAddress + Format("06000%d%04X", channel, m_nWriteValue);
     }
-    return m_strWriteRequest;
+    int channel = nCommand - kCmdRangeWrite0;
+    m_nWriteValue = m_nRangeRow[static_cast<size_t>(channel)];
+    return m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" +
+           CodeOfRow(kAoRangeCodes, m_nWriteValue);
 }
 
 // Heard, the module holds the value; refused or given up, the control shows the module's value
@@ -273,7 +273,7 @@ std::string CM6359pModbus::WriteRequest(int nCommand)
 void CM6359pModbus::SettleChannelWrite()
 {
     int command = m_nWriteSent;
-    EWriteAnswer answer = SettleWrite(command, RtuWriteAnswer(m_strWriteRequest));
+    EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::Heard) {
         bool output = command >= kCmdOutputWrite0;
         auto k = static_cast<size_t>(command - (output ? kCmdOutputWrite0 : kCmdRangeWrite0));

@@ -33,19 +33,24 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The dialog's steps: what the next tick sends (Command()), and whose reply it reads
+    // (LastCommand()).
     enum : int {
         kCmdFirstReply = -1,
         kCmdPoll = 0,
         kCmdRangeWrite0 = 10,  // 10 to 13: the range of CH0 to CH3
         kCmdOutputWrite0 = 20, // 20 to 23: the output code of CH0 to CH3
+        kLastNone = 0,
+        kLastRead = 2,
+        kLastWrite = 3,
+        kLastRanges = 4,
     };
-    enum : int { kLastNone = 0, kLastRead = 2, kLastWrite = 3, kLastRanges = 4 };
     // The read asked again until its reply fits: the four ranges.
     enum : int { kReadRanges = 0 };
 
     void QueueRangeWrite(int channel);
     std::string RangesRead() const;
-    void TakeRanges(const std::string& data);
+    void TakeRanges(const std::optional<std::string>& data);
     void ReadRanges(const std::string& data);
     void ReadPoll(const std::string& data);
     void ShowReadings();
@@ -54,7 +59,7 @@ private:
     int ChannelRow(int channel) const;
     // The request of a channel's write (its command), which keeps the value it sends.
     std::string WriteRequest(int nCommand);
-    // The echo of the write in flight settles it.
+    // The echo of the write in flight (the last exchange) settles it.
     void SettleChannelWrite();
     // The module's value in the control of a write (its command).
     void ShowModuleValue(int nCommand);
@@ -64,9 +69,8 @@ private:
     // Per channel, what its last write asks for: the range row, the output code.
     std::array<int, 4> m_nRangeRow{};
     std::array<int, 4> m_nOutputCode{};
-    // The write in flight: its command, request and value.
+    // The write in flight: its command and value.
     int m_nWriteSent = 0;
-    std::string m_strWriteRequest;
     int m_nWriteValue = 0;
     // What the module holds, as far as the dialog knows: read, or written and heard. Its
     // readings are scaled by its own range, not by a range still waiting to be written.
