@@ -41,6 +41,13 @@ SReplyShape AckOrPrompt()
     return shape;
 }
 
+SReplyShape AnyReply()
+{
+    SReplyShape shape;
+    shape.leads = ">!?";
+    return shape;
+}
+
 SReplyShape Refusal()
 {
     return Exactly('?', 0);

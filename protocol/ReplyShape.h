@@ -41,6 +41,8 @@ SReplyShape Prompt();
 // "!" and the address, or ">", nothing more: the acknowledgement of a write whose reply the
 // module's documentation does not fix.
 SReplyShape AckOrPrompt();
+// The module's own reply to whatever request: ">" and data, or "!" or "?" and the address.
+SReplyShape AnyReply();
 // "?" and the address: the module's refusal.
 SReplyShape Refusal();
 // "!" and the address, then an enable mask's two upper-case hex digits, nothing more.

@@ -60,12 +60,11 @@ const std::string& CModuleDlg::Entry(ParamEntry entry) const
 void CModuleDlg::InitFromBlock()
 {
     g_bDialogClosed = 0;
-    m_pMainFrame = GetMainFrame();
     const std::string& address = Entry(kAddress);
     bool decimal = m_descriptor.layout.bDecimalAddress;
     long value = StrToLong(address, decimal ? 10 : 16);
     m_strAddress = decimal ? Format("%02X", static_cast<unsigned>(value & 0xFF)) : address;
-    m_strOldAddress = m_strAddress;
+    m_strSettingAddress = m_strAddress;
     m_strModuleName = Entry(kModule);
     m_strAddressDecimal = Format("%d", static_cast<short>(value));
     UpdateData(FALSE);
@@ -122,9 +121,9 @@ void CModuleDlg::UseRangeBox(int nBox, const CodeTable* pCodes)
     m_descriptor.pRangeCodes = pCodes;
 }
 
-DWORD CModuleDlg::BlockBaudRate(DWORD fallback) const
+DWORD BaudRateOfCode(const std::string& code, DWORD fallback)
 {
-    DWORD baud = BaudRateOfRow(RowOfCode(BaudCodeTable, Entry(kBrate)));
+    DWORD baud = BaudRateOfRow(RowOfCode(BaudCodeTable, code));
     return baud == 0 ? fallback : baud;
 }
 
@@ -146,21 +145,21 @@ std::optional<std::string> CModuleDlg::ChosenCode(int nBox, const CodeTable& cod
     // whatever it is.
     if (RowOfCode(codes, blockCode) >= 0 || !bNeeded || (box && !box->IsWindowEnabled()))
         return blockCode;
-    RefuseUnchosen(pszField);
+    RefuseUnchosen(*this, pszField);
     return std::nullopt;
 }
 
-void CModuleDlg::RefuseUnchosen(const char* pszField)
+void RefuseUnchosen(CDialog& dialog, const char* pszField)
 {
-    MessageBox(Format("Choose the %s!", pszField), "", MB_ICONEXCLAMATION);
+    dialog.MessageBox(Format("Choose the %s!", pszField), "", MB_ICONEXCLAMATION);
 }
 
-bool CModuleDlg::ListsChosen(std::initializer_list<SNamedList> lists)
+bool ListsChosen(CDialog& dialog, std::initializer_list<SNamedList> lists)
 {
     for (const SNamedList& list : lists) {
-        auto* box = list.nBox ? GetDlgItemAs<CComboBox>(list.nBox) : nullptr;
+        auto* box = list.nBox ? dialog.GetDlgItemAs<CComboBox>(list.nBox) : nullptr;
         if (!box || box->GetCurSel() < 0) {
-            RefuseUnchosen(list.pszField);
+            RefuseUnchosen(dialog, list.pszField);
             return false;
         }
     }
@@ -170,7 +169,6 @@ bool CModuleDlg::ListsChosen(std::initializer_list<SNamedList> lists)
 std::optional<SSettingsChoice> CModuleDlg::ReadSettings(const SAddressZeroRule& zeroRule,
                                                         EModbusRow modbusRow)
 {
-    m_pMainFrame = GetMainFrame();
     const SSettingsBoxes& boxes = m_descriptor.boxes;
     SSettingsChoice choice;
     std::optional<int> typed = ReadTypedAddress(boxes.nAddress, zeroRule);
@@ -215,6 +213,11 @@ std::optional<SSettingsChoice> CModuleDlg::ReadSettings(const SAddressZeroRule& 
         choice.strFormatDigit = *code;
         choice.nFormat = HexDigitOrZero(CharAt(*code, 0));
     }
+    if (zeroRule.bNoNewBaudAtZero && choice.strBaudCode != Entry(kBrate) &&
+        choice.strAddress == "00") {
+        RefuseAddressZero({.bRefuse = true});
+        return std::nullopt;
+    }
     return choice;
 }
 
@@ -224,56 +227,52 @@ void CModuleDlg::RefuseAddressZero(const SAddressZeroRule& zeroRule)
     if (zeroRule.bCloseAfter) OnCancel();
 }
 
-bool CModuleDlg::RefuseNewBaudAtZero(const SSettingsChoice& choice)
+SettingTexts RowTextsOf(const std::string& model, const SSettingsChoice& choice)
 {
-    if (choice.strBaudCode == Entry(kBrate) || choice.strAddress != "00") return false;
-    RefuseAddressZero({.bRefuse = true});
-    return true;
-}
-
-CModuleDlg::Texts CModuleDlg::RowTextsOf(const SSettingsChoice& choice) const
-{
-    return {m_strModuleName, choice.strAddress, choice.strBaudText, choice.strChecksumText,
+    return {model, choice.strAddress, choice.strBaudText, choice.strChecksumText,
             choice.strRangeText};
 }
 
-CModuleDlg::Texts CModuleDlg::ParamsOf(const SSettingsChoice& choice) const
+SettingTexts ParamsOf(const SSettingsChoice& choice)
 {
     return {choice.strAddress, choice.strBaudCode, choice.strCheckDigit, choice.strRangeCode,
             choice.strFormatDigit};
 }
 
-SConfigurationFields CModuleDlg::ConfigurationFieldsOf(const SSettingsChoice& choice) const
+SConfigurationFields ConfigurationFieldsOf(const std::string& address,
+                                           const SSettingsChoice& choice)
 {
-    return {m_strOldAddress,    choice.strAddress,    choice.strRangeCode,
-            choice.strBaudCode, choice.strCheckDigit, choice.strFormatDigit};
+    return {address,
+            choice.strAddress,
+            choice.strRangeCode,
+            choice.strBaudCode,
+            choice.strCheckDigit,
+            choice.strFormatDigit};
 }
 
-CModuleDlg::SConfiguration CModuleDlg::SettingOfChoice(const SSettingsChoice& choice,
-                                                       bool bDollarSwitch) const
+SConfiguration CModuleDlg::SettingOf(const SSettingsChoice& choice, bool bDollarSwitch) const
 {
-    SConfigurationFields fields = ConfigurationFieldsOf(choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, choice);
     if (bDollarSwitch) {
         return {FrameAsciiCommand(ModbusSwitchText(kSwitchDollarR1, fields), m_bChecksum),
-                m_strOldAddress,
+                m_strSettingAddress,
                 m_bChecksum,
                 {},
                 {}};
     }
-    return SettingOfFields(choice, fields);
+    return SettingOf(choice, fields);
 }
 
-CModuleDlg::SConfiguration CModuleDlg::SettingOfFields(const SSettingsChoice& choice,
-                                                       const SConfigurationFields& fields) const
+SConfiguration CModuleDlg::SettingOf(const SSettingsChoice& choice,
+                                     const SConfigurationFields& fields) const
 {
     return {FrameAsciiCommand(ConfigurationText(fields), m_bChecksum), choice.strAddress,
-            choice.bChecksumOn, RowTextsOf(choice), ParamsOf(choice)};
+            choice.bChecksumOn, RowTextsOf(m_strModuleName, choice), ParamsOf(choice)};
 }
 
-CModuleDlg::SConfiguration CModuleDlg::RtuSettingOf(const SRtuSettingForm& form,
-                                                    const std::string& slave, bool bToAscii,
-                                                    const std::string& newAddress, Texts rowTexts,
-                                                    Texts params) const
+SConfiguration CModuleDlg::SettingOf(const SRtuSettingForm& form, const std::string& slave,
+                                     bool bToAscii, const std::string& newAddress,
+                                     SettingTexts rowTexts, SettingTexts params) const
 {
     if (!bToAscii) {
         return {RtuAddressWriteText(slave, newAddress), newAddress, false, std::move(rowTexts),
@@ -317,11 +316,12 @@ bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form)
     const char* text = RtuSettingText(form, request, accepted);
     if (!text) {
         // Not taken: the module answers where the write went.
-        m_strAddress = m_strOldAddress = Left(request, 2);
+        m_strAddress = m_strSettingAddress = Left(request, 2);
         return false;
     }
     if (form.bBoxBehindPolling) {
-        BoxBehindPolling(text, form.pszCaption, form.nBoxType, [this] { OnCancel(); });
+        TickMessageBox(text, form.pszCaption, form.nBoxType, ETickBox::BehindPolling,
+                       [this] { OnCancel(); });
         return true;
     }
     TickMessageBox(text, form.pszCaption, form.nBoxType);
@@ -329,24 +329,26 @@ bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form)
     return true;
 }
 
-bool CModuleDlg::OpenAsciiLine(DWORD baud)
+bool CModuleDlg::OpenLine(DWORD baud)
 {
-    if (m_descriptor.eLine == ELineOwnership::Borrowed) return m_bLineOpen = true;
-    int port = m_pMainFrame->m_nComPort;
+    int port = GetMainFrame()->m_nComPort;
+    if (m_descriptor.eLine == ELineOwnership::Borrowed) {
+        m_nPort = port;
+        return m_bLineOpen = true;
+    }
     if (Link().Open_ComAscii(static_cast<BYTE>(port), baud, 8,
-                             static_cast<BYTE>(m_pMainFrame->m_nParity), 0) != 0) {
+                             static_cast<BYTE>(GetMainFrame()->m_nParity), 0) != 0) {
         MessageBox(kOpenComError);
         return false;
     }
     m_nPort = port;
-    m_bOpenChecksum = m_bChecksum;
     m_bLineOpen = true;
     return true;
 }
 
-bool CModuleDlg::OpenRtuLine(DWORD baud, int parity)
+bool CModuleDlg::OpenLine(DWORD baud, int parity)
 {
-    int port = m_pMainFrame->m_nComPort;
+    int port = GetMainFrame()->m_nComPort;
     if (m_descriptor.eLine == ELineOwnership::Own &&
         Link().Open_ComRtu(static_cast<BYTE>(port), 100, baud, 8, static_cast<BYTE>(parity), 1) !=
             1) {
@@ -388,12 +390,12 @@ std::string CModuleDlg::ConfigurationGoesOut()
     if (!m_bLineOpen) return m_strConfigRequest;
     const SConfiguration& c = *m_configuration;
     // The module acknowledges at the address it answers to once it has taken the request.
-    m_strAddress = m_strOldAddress = m_strSettingAckAddress = c.strNewAddress;
+    m_strAddress = m_strSettingAddress = m_strSettingAckAddress = c.strNewAddress;
     m_bChecksum = c.bNewChecksum;
     if (c.eWriteBack == EWriteBack::AtSend) {
         bool CMainFrame::*flag = m_descriptor.pChanged;
-        m_writtenBack = SWrittenBack{m_pMainFrame->m_strNewRowText, m_pMainFrame->m_strNewParams,
-                                     flag && m_pMainFrame->*flag};
+        m_writtenBack = SWrittenBack{GetMainFrame()->m_strNewRowText,
+                                     GetMainFrame()->m_strNewParams, flag && GetMainFrame()->*flag};
         WriteBack(c.rowTexts, c.params);
     }
     return m_strConfigRequest;
@@ -417,23 +419,24 @@ void CModuleDlg::ConfigurationAnswered(bool bAccepted, bool bRefused)
     m_configuration.reset();
     if (bAccepted && c.eWriteBack == EWriteBack::OnAcknowledge) WriteBack(c.rowTexts, c.params);
     if (bAccepted || !bRefused || !m_writtenBack) return;
-    m_pMainFrame->m_strNewRowText = m_writtenBack->rowTexts;
-    m_pMainFrame->m_strNewParams = m_writtenBack->params;
-    if (bool CMainFrame::*flag = m_descriptor.pChanged) m_pMainFrame->*flag = m_writtenBack->bFlag;
+    GetMainFrame()->m_strNewRowText = m_writtenBack->rowTexts;
+    GetMainFrame()->m_strNewParams = m_writtenBack->params;
+    if (bool CMainFrame::*flag = m_descriptor.pChanged)
+        GetMainFrame()->*flag = m_writtenBack->bFlag;
     m_writtenBack.reset();
 }
 
-std::optional<std::string> CModuleDlg::SelectedText(int nListBox) const
+std::optional<std::string> SelectedText(const CDialog& dialog, int nListBox)
 {
-    auto* box = GetDlgItemAs<CComboBox>(nListBox);
+    auto* box = dialog.GetDlgItemAs<CComboBox>(nListBox);
     int row = box ? box->GetCurSel() : -1;
     if (row < 0) return std::nullopt;
     return box->GetLBText(row);
 }
 
-bool CModuleDlg::FollowStartsAtCh0(int nChannelBox)
+bool FollowStartsAtCh0(CDialog& dialog, int nChannelBox)
 {
-    if (GetDlgItemText(nChannelBox) == "CH0") return true;
+    if (dialog.GetDlgItemText(nChannelBox) == "CH0") return true;
     AfxMessageBox("Select the CH0!");
     return false;
 }
@@ -465,7 +468,7 @@ std::optional<int> CModuleDlg::ReadTypedAddress(int nAddressBox, const SAddressZ
 
 namespace {
 
-template <class Target> void CopyTexts(const CModuleDlg::Texts& from, Target& to)
+template <class Target> void CopyTexts(const SettingTexts& from, Target& to)
 {
     for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
         if (from[i]) to[i] = *from[i];
@@ -474,35 +477,29 @@ template <class Target> void CopyTexts(const CModuleDlg::Texts& from, Target& to
 
 } // namespace
 
-void CModuleDlg::WriteBack(const Texts& rowTexts, const Texts& params)
+void CModuleDlg::WriteBack(const SettingTexts& rowTexts, const SettingTexts& params)
 {
-    CopyTexts(rowTexts, m_pMainFrame->m_strNewRowText);
-    CopyTexts(params, m_pMainFrame->m_strNewParams);
-    if (bool CMainFrame::*flag = m_descriptor.pChanged) m_pMainFrame->*flag = true;
+    CopyTexts(rowTexts, GetMainFrame()->m_strNewRowText);
+    CopyTexts(params, GetMainFrame()->m_strNewParams);
+    if (bool CMainFrame::*flag = m_descriptor.pChanged) GetMainFrame()->*flag = true;
 }
 
-int CModuleDlg::TickMessageBox(const std::string& text, const char* caption, UINT nType)
+void CModuleDlg::TickMessageBox(const std::string& text, const char* caption, UINT nType,
+                                ETickBox mode, std::function<void()> after)
 {
-    KillTimer(m_nTimerId);
-    return MessageBox(text, caption, nType);
-}
-
-void CModuleDlg::BoxBehindPolling(const std::string& text, const char* caption, UINT nType,
-                                  std::function<void()> after)
-{
+    if (mode == ETickBox::StopsPolling) {
+        KillTimer(m_nTimerId);
+        MessageBox(text, caption, nType);
+        if (after) after();
+        return;
+    }
     std::optional<std::string> title;
     if (caption) title = caption;
-    m_pendingBox = SPendingBox{text, title, nType, std::move(after), false};
+    m_pendingBox =
+        SPendingBox{text, title, nType, std::move(after), mode == ETickBox::HoldingTicks};
 }
 
-void CModuleDlg::BoxHoldingTicks(const std::string& text, const char* caption, UINT nType,
-                                 std::function<void()> after)
-{
-    BoxBehindPolling(text, caption, nType, std::move(after));
-    m_pendingBox->bHoldTicks = true;
-}
-
-void CModuleDlg::ShowConfigurationResult(bool bAccepted)
+void CModuleDlg::ShowSettingOutcome(bool bAccepted)
 {
     TickMessageBox(bAccepted ? kConfigurationOk : kConfigurationError, "Setting",
                    MB_ICONEXCLAMATION);
@@ -514,5 +511,5 @@ void CModuleDlg::ShowSettingOutcome(ESettingOutcome outcome, const char* modbusO
         TickMessageBox(modbusOkText, "Setting", MB_ICONEXCLAMATION);
         return;
     }
-    ShowConfigurationResult(outcome == ESettingOutcome::Accepted);
+    ShowSettingOutcome(outcome == ESettingOutcome::Accepted);
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-// Texts the module dialogs share.
+// SettingTexts the module dialogs share.
 inline constexpr const char* kOpenComError = "Open Com Error!";
 inline constexpr const char* kAddressOutOfRange = "Address must be 0 to 255!";
 inline constexpr const char* kConfigurationOk = "Setting Configuration OK!";
@@ -54,6 +54,9 @@ struct SAddressZeroRule {
     bool bTextZeroOnly = false;
     // A typed text that is no number (which the module would take for 0) gets this box too.
     bool bCoversNonNumbers = false;
+    // A module at 00 takes no new baud rate: a choice that asks for one at address 00 gets the
+    // box "重新设置时地址不能为0!".
+    bool bNoNewBaudAtZero = false;
 };
 // The rule of the dialogs that refuse 0, and a text that is no number, with "地址不可设置为0" under
 // the application's title.
@@ -133,23 +136,58 @@ struct SRtuSettingForm {
     bool bBoxBehindPolling = false;
 };
 
+// Write-back texts; an entry without a value leaves the row's text as it is.
+using SettingTexts = std::vector<std::optional<std::string>>;
+
+// A configuration as the setting handler prepares it. Its request is framed for the module as it
+// is now (the address it answers to, the checksum in force); the new address and checksum take
+// effect only once the request goes out. A protocol switch keeps the current address.
+struct SConfiguration {
+    std::string strRequest;
+    std::string strNewAddress;
+    bool bNewChecksum = false;
+    SettingTexts rowTexts;
+    SettingTexts params;
+    EWriteBack eWriteBack = EWriteBack::AtSend;
+};
+
+// The rate a Baudrate code stands for, to open the line at; a code none of the rows stands for
+// gives fallback (0: no rate, which the link refuses).
+DWORD BaudRateOfCode(const std::string& code, DWORD fallback = 0);
+
+// The write-back of a choice in the one order of the result list: row texts Module, Address,
+// Baudrate, Checksum, Description; parameters Address, Brate, Check, Script, Format. Dialogs
+// adjust single entries before passing them on.
+SettingTexts RowTextsOf(const std::string& model, const SSettingsChoice& choice);
+// Entries of RowTextsOf by what they hold.
+enum : size_t { kModuleText, kAddressText, kBaudText, kChecksumText, kDescriptionText };
+SettingTexts ParamsOf(const SSettingsChoice& choice);
+// The "%" request's fields for a choice, from the address the module answers to now.
+SConfigurationFields ConfigurationFieldsOf(const std::string& address,
+                                           const SSettingsChoice& choice);
+
+// The settings dialogs' list checks, each with its box on the dialog.
+// "FOLLOW CH0" copies CH0's type and starts only with CH0 in the CH Number box; on any other text
+// it shows "Select the CH0!" and gives false.
+bool FollowStartsAtCh0(CDialog& dialog, int nChannelBox);
+// The text of the row a list box has selected; nothing when it has none.
+std::optional<std::string> SelectedText(const CDialog& dialog, int nListBox);
+// True when every list has a row chosen; else "Choose the <field>!" names the first that has none.
+bool ListsChosen(CDialog& dialog, std::initializer_list<SNamedList> lists);
+// "Choose the <field>!".
+void RefuseUnchosen(CDialog& dialog, const char* pszField);
+
+// How a tick's message box stands to polling.
+enum class ETickBox {
+    StopsPolling,  // the timer stops first, so no tick runs under the box
+    BehindPolling, // the tick ends, the box shows with the timer running (its ticks run, never
+                   // inside another), then `after` runs once (the close path, for example)
+    HoldingTicks,  // the same, but the ticks are held until the box is dismissed (the step that
+                   // follows is chosen in `after`)
+};
+
 class CModuleDlg : public CPollingDlg {
 public:
-    // Write-back texts; an entry without a value leaves the row's text as it is.
-    using Texts = std::vector<std::optional<std::string>>;
-
-    // A configuration as the setting handler prepares it. Its request is framed for the module as
-    // it is now (the address it answers to, the checksum in force); the new address and checksum
-    // take effect only once the request goes out. A protocol switch keeps the current address.
-    struct SConfiguration {
-        std::string strRequest;
-        std::string strNewAddress;
-        bool bNewChecksum = false;
-        Texts rowTexts;
-        Texts params;
-        EWriteBack eWriteBack = EWriteBack::AtSend;
-    };
-
     explicit CModuleDlg(const SModuleDescriptor& descriptor);
 
     void OnTimer(UINT_PTR nIDEvent) override;
@@ -158,14 +196,9 @@ public:
     // line closes (unless it is borrowed), g_bDialogClosed is set where the descriptor says so,
     // and the dialog ends. It runs once.
     void OnCancel() override;
-    // The OK command (Enter with no default button) closes the same way: a dialog that ended with
-    // its line open would keep the port from the next one.
-    void OnOK() override { OnCancel(); }
 
 protected:
     const SModuleDescriptor& Descriptor() const { return m_descriptor; }
-    // The family's block in the frame.
-    const ModuleParamBlock& Block() const;
     // An entry of the block by what it holds, wherever the family's layout keeps it.
     const std::string& Entry(ParamEntry entry) const;
     // The opening steps every dialog shares: the frame, the address (hex and decimal) and model
@@ -180,34 +213,22 @@ protected:
     // address is refused or a list with no row chosen has no code in the block to keep.
     std::optional<SSettingsChoice> ReadSettings(const SAddressZeroRule& zeroRule,
                                                 EModbusRow modbusRow = EModbusRow::Configures);
-    // A module at 00 takes no new baud rate: "重新设置时地址不能为0!" and true when the choice
-    // asks for one.
-    bool RefuseNewBaudAtZero(const SSettingsChoice& choice);
-    // The write-back of a choice in the one order of the result list: row texts Module, Address,
-    // Baudrate, Checksum, Description; parameters Address, Brate, Check, Script, Format. Dialogs
-    // adjust single entries before passing them to WriteBack.
-    Texts RowTextsOf(const SSettingsChoice& choice) const;
-    // Entries of RowTextsOf by what they hold.
-    enum : size_t { kModuleText, kAddressText, kBaudText, kChecksumText, kDescriptionText };
-    Texts ParamsOf(const SSettingsChoice& choice) const;
-    // The "%" request's fields for a choice, from the address the module answers to now.
-    SConfigurationFields ConfigurationFieldsOf(const SSettingsChoice& choice) const;
     // A setting's configuration, framed with the checksum in force: the "%" request, or the "$"
     // switch to Modbus RTU, which tells the module nothing of the other settings, so the row keeps
     // them and the polls stay on the address it answers to now.
-    SConfiguration SettingOfChoice(const SSettingsChoice& choice, bool bDollarSwitch) const;
+    SConfiguration SettingOf(const SSettingsChoice& choice, bool bDollarSwitch) const;
     // The "%" request of these fields (ConfigurationFieldsOf the choice, with what a dialog's own
     // request carries in some of their places), framed with the checksum in force, and the
     // choice's write-back.
-    SConfiguration SettingOfFields(const SSettingsChoice& choice,
-                                   const SConfigurationFields& fields) const;
+    SConfiguration SettingOf(const SSettingsChoice& choice,
+                             const SConfigurationFields& fields) const;
     // A setting handler's Modbus RTU write, sent to slave (the address the module answers to now,
     // as the dialog spells it): newAddress into register 0x0812, after which the polls go there
     // and the row takes rowTexts and params as the write goes out; or, when bToAscii, the switch
     // to ASCII, which leaves the module, the polls and the row at the address it answers to now.
-    SConfiguration RtuSettingOf(const SRtuSettingForm& form, const std::string& slave,
-                                bool bToAscii, const std::string& newAddress, Texts rowTexts,
-                                Texts params) const;
+    SConfiguration SettingOf(const SRtuSettingForm& form, const std::string& slave, bool bToAscii,
+                             const std::string& newAddress, SettingTexts rowTexts,
+                             SettingTexts params) const;
     // The verdict on the answer to the Modbus setting write that went out last, by the form's rule
     // for that write.
     bool RtuSettingAccepted(const SRtuSettingForm& form) const;
@@ -220,13 +241,11 @@ protected:
     // For a dialog whose range list depends on the model: the box and codes that
     // FillSettingsBoxes and ReadSettings use from now on.
     void UseRangeBox(int nBox, const CodeTable* pCodes);
-    // The row the Baudrate box stands for, as the rate to open the line at (0: none).
-    // A code none of the rows stands for gives fallback (0: no rate, which the link refuses).
-    DWORD BlockBaudRate(DWORD fallback = 0) const;
 
-    // Opens the line at baud with the frame's port and parity; "Open Com Error!" when it fails.
-    bool OpenAsciiLine(DWORD baud);
-    bool OpenRtuLine(DWORD baud, int parity);
+    // Opens the ASCII line at baud with the frame's port and parity, or the Modbus RTU line at baud
+    // and parity; "Open Com Error!" when it fails. A borrowed line is the rack's, open already.
+    bool OpenLine(DWORD baud);
+    bool OpenLine(DWORD baud, int parity);
 
     // Drops what is queued; a queued configuration goes whole, nothing of it written back.
     void DropQueuedCommand() override;
@@ -246,11 +265,6 @@ protected:
     // The last reply is the module's refusal of the configuration that went out: "?" and the
     // address the request went to, or the exception reply to the Modbus write.
     bool ConfigurationRefused() const;
-    // A sequence takes its next step only when the operator has nothing queued.
-    bool SequenceMayContinue(const SSequence& sequence) const
-    {
-        return sequence.bActive && !QueuedCommand() && !InStartup();
-    }
 
     // The module's acknowledgement of the setting: "!" and the address it answers at once it has
     // taken the configuration (the one it answers at now for the "$" switch), nothing more.
@@ -259,40 +273,26 @@ protected:
         return ReplyData(At(Ack(), m_strSettingAckAddress)).has_value();
     }
 
-    // "FOLLOW CH0" copies CH0's type and starts only with CH0 in the CH Number box; on any other
-    // text it shows "Select the CH0!" and gives false.
-    bool FollowStartsAtCh0(int nChannelBox);
-    // The text of the row a list box has selected; nothing when it has none.
-    std::optional<std::string> SelectedText(int nListBox) const;
-    // True when every list has a row chosen; else "Choose the <field>!" names the first that has
-    // none.
-    bool ListsChosen(std::initializer_list<SNamedList> lists);
-    // "Choose the <field>!".
-    void RefuseUnchosen(const char* pszField);
-
-    // A message box shown from a tick: the timer stops first, so no tick runs under the box.
-    int TickMessageBox(const std::string& text, const char* caption, UINT nType);
-    // A message box asked for by a tick of a dialog that keeps polling behind it: the tick ends,
-    // the box shows with the timer running (its ticks run, never inside another), then `after`
-    // runs once (the close path, for example).
-    void BoxBehindPolling(const std::string& text, const char* caption, UINT nType,
-                          std::function<void()> after = {});
-    // The same for a tick whose step machine must stand still until the box is dismissed (the
-    // step that follows is chosen in `after`): the timer runs on, but its ticks are held.
-    void BoxHoldingTicks(const std::string& text, const char* caption, UINT nType,
-                         std::function<void()> after);
-    // The configuration reply: "Setting Configuration OK!" or the Init* text, caption "Setting".
-    void ShowConfigurationResult(bool bAccepted);
-    // The same with a third outcome, a switch to Modbus RTU that went out unrefused: its text.
+    // A message box asked for by a tick, standing to polling as mode says.
+    void TickMessageBox(const std::string& text, const char* caption, UINT nType,
+                        ETickBox mode = ETickBox::StopsPolling, std::function<void()> after = {});
+    // The configuration reply: "Setting Configuration OK!" or the Init* text, caption "Setting";
+    // or with a third outcome, a switch to Modbus RTU that went out unrefused: its text.
+    void ShowSettingOutcome(bool bAccepted);
     void ShowSettingOutcome(ESettingOutcome outcome, const char* modbusOkText);
 
-    CMainFrame* m_pMainFrame = nullptr;
-    bool m_bOpenChecksum = false;
-    std::string m_strAddressDecimal; // what the Address box shows
-    std::string m_strOldAddress;     // the address the module answers to now
+    // The address as the module's setting requests name the one it answers to now.
+    std::string m_strSettingAddress;
     std::string m_strModuleName;
 
 private:
+    // The OK command (Enter with no default button) closes the same way: a dialog that ended with
+    // its line open would keep the port from the next one.
+    void OnOK() override { OnCancel(); }
+    // The family's block in the frame.
+    const ModuleParamBlock& Block() const;
+
+    std::string m_strAddressDecimal; // what the Address box shows
     void CloseLine();
     // The rule's box, then the close path when the rule closes the dialog.
     void RefuseAddressZero(const SAddressZeroRule& zeroRule);
@@ -301,7 +301,7 @@ private:
     // Option A (in the setting handler) or B (on the module's "!"): the new texts for the result
     // row (entries from 0, as many as given; an entry without a value keeps the row's text) and
     // the descriptor's flag.
-    void WriteBack(const Texts& rowTexts, const Texts& params);
+    void WriteBack(const SettingTexts& rowTexts, const SettingTexts& params);
 
     // The configuration's request as it went out, to judge its refusal by.
     std::string m_strConfigRequest;

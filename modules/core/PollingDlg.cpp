@@ -93,21 +93,6 @@ EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
     return Refused() ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
 }
 
-EWriteAnswer CPollingDlg::AsciiWriteAnswer(bool bAcknowledged) const
-{
-    if (bAcknowledged) return EWriteAnswer::Heard;
-    return Refused() ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
-}
-
-EWriteAnswer CPollingDlg::RtuWriteAnswer(const std::string& requestText) const
-{
-    if (!ReplyCame()) return EWriteAnswer::NotHeard;
-    std::vector<BYTE> request = HexTextToBytes(requestText);
-    std::vector<BYTE> reply = HexTextToBytes(m_exchange.strReply);
-    if (RtuReplyAnswers(request, reply)) return EWriteAnswer::Heard;
-    return IsRtuException(request, reply) ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
-}
-
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 {
     return SettleWrite(nCommand, WriteAnswer(nCommand));
@@ -230,12 +215,6 @@ std::optional<std::string> CPollingDlg::RtuData() const
     if (!ReplyCame() || m_exchange.bException || m_eLink != ELinkKind::Rtu) return std::nullopt;
     std::string digits = Remove(m_exchange.strReply, ' ');
     return Mid(digits, 6, static_cast<int>(digits.size()) - 10);
-}
-
-bool CPollingDlg::ModuleReplied() const
-{
-    if (m_eLink == ELinkKind::Rtu) return ReplyCame();
-    return ReplyData(Lead('>')) || ReplyData(Lead('!')) || Refused();
 }
 
 bool CPollingDlg::RtuReplyAnswersRead(const std::string& requestText) const

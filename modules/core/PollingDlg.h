@@ -75,8 +75,7 @@ protected:
 
     // Start-up reads: while they run, an operator's request waits in the queue (it neither
     // replaces the start-up request nor is lost).
-    void BeginStartup() { m_bStartup = true; }
-    void EndStartup() { m_bStartup = false; }
+    void SetStartup(bool bStartup) { m_bStartup = bStartup; }
     bool InStartup() const { return m_bStartup; }
     // Handlers queue requests through this: a request queued by the operator is sent before any
     // request a reply reader or a sequence chose meanwhile. Requests wait in the order they were
@@ -98,16 +97,12 @@ protected:
     // own); writes to other controls keep theirs.
     void QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll,
                     SReplyShape ack = Ack());
-    // The answer the last exchange gives the write of nCommand, by its acknowledgement: heard,
-    // refused ("?" and the address, or the exception reply), or not heard. It settles nothing.
-    EWriteAnswer WriteAnswer(int nCommand) const;
-    // Settles the write that went out as nCommand by its answer: heard or refused, it is done;
+    // Settles the write that went out as nCommand by the answer the last exchange gives it (heard
+    // by its acknowledgement; refused: "?" and the address, or the exception reply; else not
+    // heard): heard or refused, it is done;
     // not heard, it stays pending and goes out again as its repeat says, until the kWriteTries-th
     // send is not heard either: then it is given up. Gives the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
-    EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
-    EWriteAnswer AsciiWriteAnswer(bool bAcknowledged) const;
-    EWriteAnswer RtuWriteAnswer(const std::string& requestText) const;
     // The answer to a read the dialog asks again until its reply fits (nRead names it): after
     // silence it may always go out again (unless silence counts), after a reply that came but does
     // not fit only until it has gone out kWriteTries times in a row; a refusal is the module's
@@ -144,21 +139,23 @@ protected:
     bool RtuReplyAnswersRead(const std::string& requestText) const;
     // The last reply is the module's refusal: ASCII "?" and the address, Modbus the exception.
     bool Refused() const;
-    // The last reply is the module's own, to whatever request: ASCII ">" and data, or "!" or "?"
-    // and the address it answers at; Modbus RTU a reply that answers the request or refuses it.
-    bool ModuleReplied() const;
     // The last exchange brought back nothing at all: no noise, no reply cut short or spoilt. Only
     // a request after which the module answers at another protocol or address may take that for
     // its answer.
     bool NothingCame() const { return m_exchange.bNothingCame; }
 
     UINT_PTR m_nTimerId = kPollTimer;
-    int m_nPort = 0;
     bool m_bChecksum = false;
     std::string m_strAddress; // two upper-case hex digits
 
 private:
     friend class CModuleDlg;
+
+    // The answer to the last write, as the module gave it (SettleWrite settles it).
+    EWriteAnswer WriteAnswer(int nCommand) const;
+    EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
+
+    int m_nPort = 0;
 
     // The one exchange of a tick: what went out, and what came back.
     struct SExchange {

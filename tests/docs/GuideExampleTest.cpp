@@ -57,7 +57,7 @@ BOOL CExampleDlg::OnInitDialog()
     CDialog::OnInitDialog();
     InitFromBlock();
     FillSettingsBoxes(true);
-    if (!OpenAsciiLine(BlockBaudRate())) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
     SetLastCommand(kLastPoll);
     SendAscii(Request('#', ""), 100);
     SetTimer(m_nTimerId, 500);
@@ -71,7 +71,7 @@ void CExampleDlg::PollStep()
     if (LastCommand() == kLastConfigure) {
         // Only "!" and the address the module answers at now acknowledges the setting.
         ConfigurationAnswered(SettingAcknowledged());
-        ShowConfigurationResult(SettingAcknowledged());
+        ShowSettingOutcome(SettingAcknowledged());
         OnCancel();
         return;
     }
@@ -105,7 +105,7 @@ void CExampleDlg::OnSetting()
     std::optional<SSettingsChoice> choice =
         ReadSettings({.bRefuse = true}, EModbusRow::SwitchesByDollar);
     if (!choice) return; // refused with the dialog's box; nothing is sent
-    QueueConfiguration(kCmdConfigure, SettingOfChoice(*choice, choice->bModbus));
+    QueueConfiguration(kCmdConfigure, SettingOf(*choice, choice->bModbus));
 }
 // [/setting]
 

@@ -39,7 +39,7 @@ public:
         CDialog::OnInitDialog();
         InitFromBlock();
         FillSettingsBoxes();
-        OpenAsciiLine(BlockBaudRate());
+        OpenLine(BaudRateOfCode(Entry(kBrate)));
         SetTimer(m_nTimerId, 100);
         return TRUE;
     }
@@ -57,18 +57,16 @@ public:
         CModuleDlg::OnCancel();
     }
 
-    using CModuleDlg::BeginStartup;
-    using CModuleDlg::BlockBaudRate;
-    using CModuleDlg::BoxBehindPolling;
-    using CModuleDlg::BoxHoldingTicks;
-    using CModuleDlg::EndStartup;
+    using CModuleDlg::Entry;
     using CModuleDlg::FillSettingsBoxes;
     using CModuleDlg::QueueCommand;
     using CModuleDlg::ReadSettings;
     using CModuleDlg::SendAscii;
     using CModuleDlg::SetCommand;
-    using CModuleDlg::SettingOfChoice;
+    using CModuleDlg::SetStartup;
+    using CModuleDlg::SettingOf;
     using CModuleDlg::ShowSettingOutcome;
+    using CModuleDlg::TickMessageBox;
     using CModuleDlg::UseRangeBox;
 
     std::function<void(CProbeDlg&)> m_onTick;
@@ -138,10 +136,10 @@ TEST_F(ModuleBase, ABaudCodeNoRowStandsForGivesTheDialogsFallbackRate)
 {
     m_bus.Add("6384", 1, 9600);
     Open({"01", "07", "0", "09", "0", "4384"});
-    EXPECT_EQ(m_dlg.BlockBaudRate(9600), 19200u);
+    EXPECT_EQ(BaudRateOfCode(m_dlg.Entry(kBrate), 9600), 19200u);
     m_frame.m_strAnalogInputParams[kBrate] = "0B";
-    EXPECT_EQ(m_dlg.BlockBaudRate(), 0u);
-    EXPECT_EQ(m_dlg.BlockBaudRate(9600), 9600u);
+    EXPECT_EQ(BaudRateOfCode(m_dlg.Entry(kBrate)), 0u);
+    EXPECT_EQ(BaudRateOfCode(m_dlg.Entry(kBrate), 9600), 9600u);
 }
 
 TEST_F(ModuleBase, AListWithNoRowAndNoCodeInTheBlockRefusesWithAMessage)
@@ -236,12 +234,12 @@ TEST_F(ModuleBase, ASettingIsTheConfigurationWithItsWriteBackOrASwitchThatKeepsT
     std::optional<SSettingsChoice> choice = m_dlg.ReadSettings({});
     ASSERT_TRUE(choice);
 
-    CModuleDlg::SConfiguration sw = m_dlg.SettingOfChoice(*choice, true);
+    SConfiguration sw = m_dlg.SettingOf(*choice, true);
     EXPECT_EQ(sw.strRequest, "$01R1\r") << "sent where the module answers now";
     EXPECT_EQ(sw.strNewAddress, "01") << "the switch leaves the module at its address";
     EXPECT_TRUE(sw.params.empty()) << "and the row as it is";
 
-    CModuleDlg::SConfiguration configuration = m_dlg.SettingOfChoice(*choice, false);
+    SConfiguration configuration = m_dlg.SettingOf(*choice, false);
     EXPECT_EQ(configuration.strRequest, "%0112090602\r");
     EXPECT_EQ(configuration.strNewAddress, "12");
     EXPECT_EQ(configuration.params[0], "12");
@@ -281,11 +279,11 @@ TEST_F(ModuleBase, AnOperatorsRequestWaitsForTheStartUpReads)
 {
     m_bus.Add("6384", 1, 9600);
     Open({"01", "06", "0", "09", "0", "4384"});
-    m_dlg.BeginStartup();
+    m_dlg.SetStartup(true);
     m_dlg.QueueCommand(1);
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#01", "#01"}));
-    m_dlg.EndStartup();
+    m_dlg.SetStartup(false);
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$012", "#01"}));
 }
@@ -296,7 +294,8 @@ TEST_F(ModuleBase, ABoxBehindPollingShowsAfterTheTickWithTheTimerRunningAndClose
     Open({"01", "06", "0", "09", "0", "4384"});
     m_dlg.m_onTick = [](CProbeDlg& dlg) {
         if (dlg.m_nTicks != 2) return;
-        dlg.BoxBehindPolling("Change Successful", "", MB_OK, [&dlg] { dlg.OnCancel(); });
+        dlg.TickMessageBox("Change Successful", "", MB_OK, ETickBox::BehindPolling,
+                           [&dlg] { dlg.OnCancel(); });
     };
     int ticksUnderBox = 0;
     m_boxes.m_onBox = [&](const MessageBoxRequest&) {
@@ -328,7 +327,8 @@ TEST_F(ModuleBase, ABoxHoldingTicksKeepsThePollStillUntilItIsDismissed)
     Open({"01", "06", "0", "09", "0", "4384"});
     m_dlg.m_onTick = [](CProbeDlg& dlg) {
         if (dlg.m_nTicks == 2)
-            dlg.BoxHoldingTicks("Fail!", "Setting", MB_OK, [&dlg] { dlg.SetCommand(1); });
+            dlg.TickMessageBox("Fail!", "Setting", MB_OK, ETickBox::HoldingTicks,
+                               [&dlg] { dlg.SetCommand(1); });
     };
     int ticksUnderBox = 0;
     m_boxes.m_onBox = [&](const MessageBoxRequest&) {
@@ -399,7 +399,7 @@ public:
     {
         CDialog::OnInitDialog();
         InitFromBlock();
-        OpenAsciiLine(BlockBaudRate());
+        OpenLine(BaudRateOfCode(Entry(kBrate)));
         SetTimer(m_nTimerId, 100);
         return TRUE;
     }
@@ -612,7 +612,7 @@ public:
     {
         CDialog::OnInitDialog();
         InitFromBlock();
-        OpenAsciiLine(BlockBaudRate());
+        OpenLine(BaudRateOfCode(Entry(kBrate)));
         SetCommand(kRead);
         SetTimer(m_nTimerId, 100);
         return TRUE;
