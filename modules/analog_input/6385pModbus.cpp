@@ -76,7 +76,7 @@ BOOL C6385pModbus::OnInitDialog()
     m_inputLamp.Attach(*this, {IDC_6385_INPUT_LAMP});
 
     // The module is opened without parity, whatever the search used.
-    if (!OpenRtuLine(BlockBaudRate(), 0)) return FALSE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), 0)) return FALSE;
     SendRtu(m_strAddress + kRangeRead, kTimeout);
     SetCommand(kCmdStart);
     SetLastCommand(kRangeAwaited);

@@ -93,19 +93,18 @@ void CM6384::DoDataExchange(CDataExchange* pDX)
 BOOL CM6384::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     SetAllBoxes(false);
     GetDlgItem(IDC_AI_ZERO)->EnableWindow(FALSE);
     GetDlgItem(IDC_AI_SPAN)->EnableWindow(FALSE);
 
     FillSettingsBoxes(true);
-    DWORD baud = BlockBaudRate();
+    DWORD baud = BaudRateOfCode(Entry(kBrate));
     GetDlgItemAs<CComboBox>(IDC_AI_PROTOCOL)->SetCurSel(0);
-    const ModuleParamBlock& block = Block();
 
     if (ModelHas(m_strModuleName, "4384A")) {
-        bool modbus = HexDigitOrZero(CharAt(block[kFormat], 0)) & kModbusFormatBit;
+        bool modbus = HexDigitOrZero(CharAt(Entry(kFormat), 0)) & kModbusFormatBit;
         GetDlgItemAs<CComboBox>(IDC_AI_PROTOCOL)->SetCurSel(modbus ? 1 : 0);
         GetDlgItemAs<CComboBox>(IDC_AI_CH_NUMBER)->SelectString(-1, "CH0");
         for (int id : kChannelTypeControls) GetDlgItem(id)->EnableWindow(TRUE);
@@ -135,9 +134,10 @@ BOOL CM6384::OnInitDialog()
         }
     }
 
-    OpenAsciiLine(baud);
+    // The polls after a missed exchange go out with the checksum the line opened with.
+    if (OpenLine(baud)) m_bOpenChecksum = m_bChecksum;
     // What the operator asks for before the start-up reads are done waits for them.
-    BeginStartup();
+    SetStartup(true);
     if (IsSingleChannelAi(m_strModuleName)) {
         SendAscii(Request('#', ""), 100); // its reply is not read
     } else {
@@ -169,7 +169,7 @@ void CM6384::OnSetting()
     int format = choice->nFormat;
     if (perChannel && choice->bModbus) format |= kModbusFormatBit;
     std::string formatDigit = Format("%d", format);
-    SConfigurationFields fields = ConfigurationFieldsOf(*choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = rangeCode;
     fields.strFormat = formatDigit;
 
@@ -183,13 +183,13 @@ void CM6384::OnSetting()
         m_strFormatHighDigit = ValueToHexChar(fast ? (high | 0x2) : (high & 0x8));
         fields.strCheck = m_strFormatHighDigit;
     }
-    SConfiguration configuration = SettingOfFields(*choice, fields);
+    SConfiguration configuration = SettingOf(*choice, fields);
     configuration.params[kScript] = rangeCode;
     configuration.params[kFormat] = formatDigit;
     if (m_bProtocolSwitch) {
         // The switch leaves the module at its address, and the row with it.
-        configuration.strRequest = SettingOfChoice(*choice, true).strRequest;
-        configuration.strNewAddress = m_strOldAddress;
+        configuration.strRequest = SettingOf(*choice, true).strRequest;
+        configuration.strNewAddress = m_strSettingAddress;
         configuration.rowTexts[kAddressText] = std::nullopt;
         configuration.params[kAddress] = std::nullopt;
     }
@@ -259,7 +259,7 @@ bool CM6384::ReadLastCommand()
     if (last == kCmdReadConfiguration) {
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
-        EndStartup();
+        SetStartup(false);
         bool read = ReadConfigurationMode();
         // Lost (no reply, or one of another shape): asked again between the polls, after a reply
         // of another shape only until its third. The module's refusal ends it.
@@ -296,7 +296,7 @@ void CM6384::PollStep()
 {
     // Only the module's own reply answers: noise is a miss as silence is. After a miss the poll is
     // framed as the line was opened.
-    bool answered = ModuleReplied();
+    bool answered = ReplyData(AnyReply()).has_value();
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
     if (!answered) ShowFailureTexts();
     if (Command() == kCmdReadMask) {

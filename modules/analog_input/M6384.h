@@ -17,6 +17,7 @@ public:
     void ShowChannelValue(int channel, const std::string& text);
 
     bool m_bTypeRead = false;
+    bool m_bOpenChecksum = false;
     std::string m_strFormatHighDigit;
     std::string m_strModelText;
     // Whether the configuration that went out was the switch to Modbus RTU.

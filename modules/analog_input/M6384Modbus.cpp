@@ -63,7 +63,7 @@ std::string CM6384Modbus::Poll() const
 BOOL CM6384Modbus::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     FillSettingsBoxes();
     // The module's checksum is its CRC here: the box shows that and cannot be changed.
@@ -90,7 +90,7 @@ BOOL CM6384Modbus::OnInitDialog()
         GetDlgItem(IDC_AI_RANGE)->EnableWindow(FALSE);
     }
 
-    if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     SendRtu(Poll(), kTimeout);
     SetTimer(m_nTimerId, 200);
     return TRUE;
@@ -120,13 +120,13 @@ void CM6384Modbus::ShowReadings()
 void CM6384Modbus::OnSetting()
 {
     UpdateData(TRUE);
-    std::optional<SSettingsChoice> choice = ReadSettings({});
     // Address 0 is refused only together with a new baud rate.
-    if (!choice || RefuseNewBaudAtZero(*choice)) return;
+    std::optional<SSettingsChoice> choice = ReadSettings({.bNoNewBaudAtZero = true});
+    if (!choice) return;
     // The polls keep going to the address the module answers to until the write has gone out.
     QueueConfiguration(kCmdConfigure,
-                       RtuSettingOf(kSetting, m_strOldAddress, !choice->bModbus, choice->strAddress,
-                                    RowTextsOf(*choice), ParamsOf(*choice)));
+                       SettingOf(kSetting, m_strSettingAddress, !choice->bModbus, choice->strAddress,
+                                    RowTextsOf(m_strModuleName, *choice), ParamsOf(*choice)));
 }
 
 void CM6384Modbus::PollStep()

@@ -101,7 +101,8 @@ BOOL CM6387::OnInitDialog()
     slider->SetTicFreq(1000); // a tick a volt, under the 0, 5 and 10V labels
 
     // An unknown baud code opens at no rate, which the link refuses: "Open Com Error!".
-    OpenAsciiLine(BlockBaudRate());
+    // The cycle starts again after a miss with the checksum the line opened with.
+    if (OpenLine(BaudRateOfCode(Entry(kBrate)))) m_bOpenChecksum = m_bChecksum;
     SendAscii(Request('#', ""), kFirstTimeout);
     SetCommand(kPoll);
     SetTimer(m_nTimerId, kPeriod);
@@ -144,7 +145,7 @@ void CM6387::OnSetting()
     if (!choice) return;
     // Framed as the module checks it now, before a checksum switch takes effect; the polls stay
     // on the address the module answers to until the configuration goes out.
-    QueueConfiguration(kConfigure, SettingOfChoice(*choice, false));
+    QueueConfiguration(kConfigure, SettingOf(*choice, false));
 }
 
 void CM6387::OnSelect()
@@ -209,7 +210,7 @@ void CM6387::EndConfiguration()
 {
     // A late reply to a poll confirms nothing.
     ConfigurationAnswered(SettingAcknowledged());
-    ShowConfigurationResult(SettingAcknowledged());
+    ShowSettingOutcome(SettingAcknowledged());
     OnCancel();
 }
 

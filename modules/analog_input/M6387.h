@@ -36,6 +36,7 @@ public:
     // operator's.
     std::array<bool, 4> m_bDoState{};
     std::string m_strDoValue;     // bank digit and state digit of the last @AADO
+    bool m_bOpenChecksum = false;
     bool m_bSliderActive = false; // from a slider scroll until the slider is released
     std::string m_strExcitation;
     std::string m_strSetPoint; // the excitation field's text when the slider was released

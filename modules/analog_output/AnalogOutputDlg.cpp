@@ -80,26 +80,26 @@ void CAnalogOutputDlg::ShowOutcome(const char* text)
     OnCancel();
 }
 
-CModuleDlg::Texts CAnalogOutputDlg::AoRowTexts(const SSettingsChoice& choice,
+SettingTexts CAnalogOutputDlg::AoRowTexts(const SSettingsChoice& choice,
                                                bool clearDescription) const
 {
-    Texts rowTexts = RowTextsOf(choice);
+    SettingTexts rowTexts = RowTextsOf(m_strModuleName, choice);
     if (clearDescription) rowTexts[kDescriptionText] = "";
     return rowTexts;
 }
 
-CModuleDlg::Texts CAnalogOutputDlg::AoParams(const SSettingsChoice& choice,
+SettingTexts CAnalogOutputDlg::AoParams(const SSettingsChoice& choice,
                                              const std::string& rangeCode,
                                              const SAoFormatDigits& digits) const
 {
-    Texts params = ParamsOf(choice);
+    SettingTexts params = ParamsOf(choice);
     params[kCheck] = digits.strHigh;
     params[kScript] = rangeCode;
     params[kFormat] = digits.strLow;
     return params;
 }
 
-CModuleDlg::SConfiguration
+SConfiguration
 CAnalogOutputDlg::AoConfiguration(std::string request, const SSettingsChoice& choice,
                                   const std::string& rangeCode, const SAoFormatDigits& digits,
                                   bool clearDescription, bool protocolSwitch) const

@@ -66,8 +66,8 @@ protected:
     void ShowOutcome(const char* text);
     // The write-back of a configuration: the choice with the range code and the new data-format
     // digits, and an empty Description when asked.
-    Texts AoRowTexts(const SSettingsChoice& choice, bool clearDescription) const;
-    Texts AoParams(const SSettingsChoice& choice, const std::string& rangeCode,
+    SettingTexts AoRowTexts(const SSettingsChoice& choice, bool clearDescription) const;
+    SettingTexts AoParams(const SSettingsChoice& choice, const std::string& rangeCode,
                    const SAoFormatDigits& digits) const;
     // A configuration request with that write-back. A protocol switch goes to the address the
     // module answers to, so the polls and the row keep that address.

@@ -25,7 +25,11 @@ const SModuleDescriptor kDescriptor = {
 // The typed text "0" is refused at Setting, and the dialog closes; "00" is an address, but not with
 // a new baud rate.
 const SAddressZeroRule kZeroRule = {
-    .bRefuse = true, .pszText = "地址不能为零!", .bCloseAfter = true, .bTextZeroOnly = true};
+    .bRefuse = true,
+    .pszText = "地址不能为零!",
+    .bCloseAfter = true,
+    .bTextZeroOnly = true,
+    .bNoNewBaudAtZero = true};
 
 inline constexpr WORD kInitTimeout = 100;
 inline constexpr WORD kPollTimeout = 200;
@@ -135,19 +139,18 @@ BOOL CM6359::OnInitDialog()
 {
     CDialog::OnInitDialog();
     GetDlgItemAs<CComboBox>(IDC_AO_PROTOCOL)->SetCurSel(0);
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     TakeModelKind();
     bool one = m_eKind == EAoKind::One;
     GetDlgItem(IDC_AO_CAL_ZERO)->EnableWindow(!one);
     GetDlgItem(IDC_AO_CAL_SPAN)->EnableWindow(!one);
 
-    const ModuleParamBlock& block = Block();
     GetDlgItemAs<CComboBox>(IDC_AO_CHANNEL)->SetCurSel(0);
     GetDlgItemAs<CComboBox>(IDC_AO_WATCHDOG)->SetCurSel(0);
     FillSettingsBoxes(true);
     // The INIT state answers at 9600 baud without checksum.
-    DWORD baud = IsAddressZero() ? 9600 : BlockBaudRate();
+    DWORD baud = IsAddressZero() ? 9600 : BaudRateOfCode(Entry(kBrate));
 
     // The model decides which list holds the module's range; the two-channel models keep their
     // ranges per channel and have none to read back.
@@ -155,20 +158,20 @@ BOOL CM6359::OnInitDialog()
     if (m_eKind == EAoKind::Four) {
         GetDlgItem(IDC_AO_RANGE4)->ShowWindow(SW_SHOW);
         GetDlgItem(IDC_AO_RANGE)->ShowWindow(SW_HIDE);
-        ApplyModuleRange(block[kScript], true);
+        ApplyModuleRange(Entry(kScript), true);
     } else if (one) {
         GetDlgItem(IDC_AO_RANGE4)->ShowWindow(SW_HIDE);
         GetDlgItem(IDC_AO_RANGE)->ShowWindow(SW_SHOW);
         for (int k = 1; k < 4; ++k) EnableChannel(k, false);
-        ApplyModuleRange(block[kScript], true);
+        ApplyModuleRange(Entry(kScript), true);
     }
-    SAoFormat format = AoFormatOfBlock(block[kCheck], block[kFormat]);
+    SAoFormat format = AoFormatOfBlock(Entry(kCheck), Entry(kFormat));
     bool voltage = m_nOutputKind == kAoVoltage;
     GetDlgItem(IDC_AO_SLEW_V)->ShowWindow(voltage ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_AO_SLEW_MA)->ShowWindow(voltage ? SW_HIDE : SW_SHOW);
     GetDlgItemAs<CComboBox>(voltage ? IDC_AO_SLEW_V : IDC_AO_SLEW_MA)->SetCurSel(format.nSlew);
 
-    if (!OpenAsciiLine(baud)) return TRUE;
+    if (!OpenLine(baud)) return TRUE;
     if (m_eKind == EAoKind::Two) {
         for (int id : kTwoChannelHidden) GetDlgItem(id)->ShowWindow(SW_HIDE);
         for (int id : {IDC_AO_RANGE, IDC_AO_SLEW_V, IDC_AO_SLEW_MA})
@@ -228,23 +231,22 @@ void CM6359::OnSetting()
 {
     UpdateData(TRUE);
     std::optional<SSettingsChoice> choice = ReadSettings(kZeroRule, EModbusRow::SwitchesByDollar);
-    if (!choice || RefuseNewBaudAtZero(*choice)) return;
-    const ModuleParamBlock& block = Block();
+    if (!choice) return;
     std::string rangeCode = m_eKind == EAoKind::Two ? "3F" : choice->strRangeCode;
     int slewBox = m_nOutputKind == kAoCurrent ? IDC_AO_SLEW_MA : IDC_AO_SLEW_V;
     int slew = GetDlgItemAs<CComboBox>(slewBox)->GetCurSel();
-    if (slew < 0) slew = AoFormatOfBlock(block[kCheck], block[kFormat]).nSlew;
+    if (slew < 0) slew = AoFormatOfBlock(Entry(kCheck), Entry(kFormat)).nSlew;
     SAoFormatDigits digits =
-        AoFormatDigits(block[kCheck], choice->bChecksumOn, slew, choice->nFormat);
+        AoFormatDigits(Entry(kCheck), choice->bChecksumOn, slew, choice->nFormat);
 
     m_bProtocolSwitch = choice->bModbus;
     // To the address the module answers to now.
-    SConfigurationFields fields = ConfigurationFieldsOf(*choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = rangeCode;
     fields.strCheck = digits.strHigh;
     fields.strFormat = digits.strLow;
-    std::string request = choice->bModbus ? SettingOfChoice(*choice, true).strRequest
-                                          : SettingOfFields(*choice, fields).strRequest;
+    std::string request = choice->bModbus ? SettingOf(*choice, true).strRequest
+                                          : SettingOf(*choice, fields).strRequest;
     QueueConfiguration(kCmdConfigure, AoConfiguration(request, *choice, rangeCode, digits,
                                                       m_eKind == EAoKind::Two, choice->bModbus));
     if (m_eKind != EAoKind::Two) ApplyModuleRange(rangeCode, false);

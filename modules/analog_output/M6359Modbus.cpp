@@ -89,17 +89,16 @@ void CM6359Modbus::RawSetUp()
 BOOL CM6359Modbus::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     TakeModelKind();
-    m_strOldAddress = Format("%02x", static_cast<unsigned>(StrToLong(Block()[kAddress], 16)));
+    m_strSettingAddress = Format("%02x", static_cast<unsigned>(StrToLong(Entry(kAddress), 16)));
     FillSettingsBoxes();
     GetDlgItemAs<CComboBox>(IDC_AO_PROTOCOL)->SetCurSel(kModbusRow);
     // Only the slave address and the protocol can be changed here; the checksum is the CRC.
     GetDlgItemAs<CComboBox>(IDC_AO_CHECKSUM)->SetCurSel(kCrcRow);
     for (int id : {IDC_AO_RANGE, IDC_AO_BAUD, IDC_AO_CHECKSUM, IDC_AO_FORMAT})
         GetDlgItem(id)->EnableWindow(FALSE);
-    const ModuleParamBlock& block = Block();
 
     if (ModelHasAny(m_strModuleName, {"4359", "6359", "6355"})) RawSetUp();
     if (m_eKind != EAoKind::Four) {
@@ -109,7 +108,7 @@ BOOL CM6359Modbus::OnInitDialog()
             GetDlgItem(IDC_AO_RANGE4)->ShowWindow(SW_HIDE);
             GetDlgItem(IDC_AO_RANGE)->ShowWindow(SW_SHOW);
         }
-        ApplyRangeCode(block[kScript], 2);
+        ApplyRangeCode(Entry(kScript), 2);
     }
     if (m_nOutputKind >= 0) {
         bool current = m_nOutputKind == kAoCurrent;
@@ -118,10 +117,10 @@ BOOL CM6359Modbus::OnInitDialog()
     }
 
     // These modules talk without parity, whatever the search used.
-    if (!OpenRtuLine(BlockBaudRate(), 0)) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), 0)) return TRUE;
     SetCommand(kCmdRead);
     // An operator's request waits until the ranges are read.
-    BeginStartup();
+    SetStartup(true);
     SendRtu(RangeRead(), kTimeout);
     // The code, or the module's refusal, lets the opening go on at once; anything else is judged
     // on the first tick, which asks again.
@@ -157,7 +156,7 @@ std::string CM6359Modbus::SecondRead()
         SetLastCommand(kLastNone);
         return m_strAddress + "0300C80040";
     }
-    EndStartup();
+    SetStartup(false);
     SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
     return ValueRead();
 }
@@ -171,20 +170,19 @@ std::string CM6359Modbus::SliderText(int position) const
 void CM6359Modbus::OnSetting()
 {
     UpdateData(TRUE);
-    std::optional<SSettingsChoice> choice = ReadSettings({});
     // Address 0 is refused only together with a new baud rate.
-    if (!choice || RefuseNewBaudAtZero(*choice)) return;
-    const ModuleParamBlock& block = Block();
+    std::optional<SSettingsChoice> choice = ReadSettings({.bNoNewBaudAtZero = true});
+    if (!choice) return;
     std::string rangeCode = m_eKind == EAoKind::Two ? "3F" : choice->strRangeCode;
     int slewBox = m_nOutputKind == kAoVoltage ? IDC_AO_SLEW_V : IDC_AO_SLEW_MA_MODBUS;
     int slew = m_nOutputKind < 0 ? 0 : std::max(GetDlgItemAs<CComboBox>(slewBox)->GetCurSel(), 0);
     // The checksum box stands on "CRC": the Check digit keeps its checksum bit.
-    SAoFormatDigits digits = AoFormatDigits(block[kCheck], std::nullopt, slew, choice->nFormat);
+    SAoFormatDigits digits = AoFormatDigits(Entry(kCheck), std::nullopt, slew, choice->nFormat);
 
     // The switch goes to the address the module answers to now, not to the one typed.
     bool toAscii = !choice->bModbus;
     QueueConfiguration(kCmdConfigure,
-                       RtuSettingOf(kSetting, toAscii ? m_strAddress : m_strOldAddress, toAscii,
+                       SettingOf(kSetting, toAscii ? m_strAddress : m_strSettingAddress, toAscii,
                                     choice->strAddress,
                                     AoRowTexts(*choice, m_eKind != EAoKind::One),
                                     AoParams(*choice, rangeCode, digits)));
@@ -275,7 +273,7 @@ std::string CM6359Modbus::AfterCh1RangeRead()
         SetSliderRange(*range, 1, false);
         ShowRangeLabels(*range, 1);
     }
-    EndStartup();
+    SetStartup(false);
     SetLastCommand(kLastCycle);
     m_nReadChannel = 0;
     return ValueRead();

@@ -76,13 +76,13 @@ BOOL CM6359p::OnInitDialog()
     SetDlgItemText(IDC_ODI_VALUE, "+00.000");
     // A module at address 0 (INIT) answers at 9600 without checksum.
     FillSettingsBoxes(true);
-    DWORD baud = IsAddressZero() ? 9600 : BlockBaudRate();
+    DWORD baud = IsAddressZero() ? 9600 : BaudRateOfCode(Entry(kBrate));
     if (ModelHas(m_strModuleName, "4359A")) {
-        bool modbus = HexDigitOrZero(CharAt(Block()[kScript], 0)) & 0x8;
+        bool modbus = HexDigitOrZero(CharAt(Entry(kScript), 0)) & 0x8;
         GetDlgItemAs<CComboBox>(IDC_ODI_PROTOCOL)->SetCurSel(modbus ? kModbusRow : 0);
     }
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
-    OpenAsciiLine(baud);
+    OpenLine(baud);
     // Names without the module's own numbers get no opening request; the range read follows.
     std::string first = ModelHasAny(m_strModuleName, {"9359", "6359"}) ? Request('$', "8C0") : "";
     SendAscii(first, kFirstTimeout);
@@ -179,13 +179,13 @@ void CM6359p::OnUpdate()
     bool modbus = ModelHas(m_strModuleName, "4359A") && choice->bModbus;
     char high = (modbus ? kModbusDigits : kAsciiDigits)[choice->bChecksumOn ? 0 : 1];
     std::string format =
-        ModelHas(m_strModuleName, "4359A") ? Block()[kFormat] : choice->strFormatDigit;
+        ModelHas(m_strModuleName, "4359A") ? Entry(kFormat) : choice->strFormatDigit;
     // "%AANN00CCFF": type 00, and the protocol and checksum in the high digit of the format.
-    SConfigurationFields fields = ConfigurationFieldsOf(*choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = "00";
     fields.strCheck = std::string(1, high);
     fields.strFormat = format;
-    SConfiguration configuration = SettingOfFields(*choice, fields);
+    SConfiguration configuration = SettingOf(*choice, fields);
     // Polls stay on the module's address until the configuration goes out; the row is written
     // back only when the module acknowledges.
     configuration.bNewChecksum = m_bChecksum;
@@ -227,7 +227,7 @@ void CM6359p::ReadReply()
     case kLastConfigure:
         // A late reply to a poll confirms nothing.
         ConfigurationAnswered(SettingAcknowledged());
-        ShowConfigurationResult(SettingAcknowledged());
+        ShowSettingOutcome(SettingAcknowledged());
         OnCancel();
         break;
     case kLastRangesRead:
@@ -327,7 +327,7 @@ void CM6359p::SettleStartupWrite(int channel)
     }
     if (!m_bStartupUnderway || StartupWritePending()) return;
     m_bStartupUnderway = false;
-    if (m_nStartupHeard == 0xF) BoxBehindPolling("Update Channel Setup Succeeded", nullptr, MB_OK);
+    if (m_nStartupHeard == 0xF) TickMessageBox("Update Channel Setup Succeeded", nullptr, MB_OK, ETickBox::BehindPolling);
     m_nStep = 0;
     SetCommand(kCmdFirstRange);
 }

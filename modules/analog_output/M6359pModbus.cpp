@@ -66,7 +66,7 @@ BOOL CM6359pModbus::OnInitDialog()
     FillSettingsBoxes();
     SetDlgItemText(IDC_ODI_CODE, "0");
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
-    if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     SendRtu(RangesRead(), kTimeout);
     SetCommand(kCmdFirstReply);
     SetLastCommand(kLastRanges);

@@ -103,6 +103,8 @@ protected:
     // not heard, it stays pending and goes out again as its repeat says, until the kWriteTries-th
     // send is not heard either: then it is given up. Gives the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
+    // The answer the last exchange gives the write of nCommand, without settling it.
+    EWriteAnswer WriteAnswer(int nCommand) const;
     // The answer to a read the dialog asks again until its reply fits (nRead names it): after
     // silence it may always go out again (unless silence counts), after a reply that came but does
     // not fit only until it has gone out kWriteTries times in a row; a refusal is the module's
@@ -151,8 +153,6 @@ protected:
 private:
     friend class CModuleDlg;
 
-    // The answer to the last write, as the module gave it (SettleWrite settles it).
-    EWriteAnswer WriteAnswer(int nCommand) const;
     EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
 
     int m_nPort = 0;

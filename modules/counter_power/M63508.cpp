@@ -67,7 +67,7 @@ BOOL CM63508::OnInitDialog()
     InitLamps(Is6539());
 
     // A line that does not open leaves the dialog polling into silence until it is closed.
-    OpenAsciiLine(BlockBaudRate());
+    OpenLine(BaudRateOfCode(Entry(kBrate)));
     SendAscii(GroupRequest(0), kFirstTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
@@ -200,7 +200,7 @@ void CM63508::ReadSettingReply()
     if (switched)
         TickMessageBox(kSwitchOk, "Setting", MB_ICONEXCLAMATION);
     else
-        ShowConfigurationResult(accepted);
+        ShowSettingOutcome(accepted);
     OnCancel();
 }
 
@@ -247,10 +247,10 @@ void CM63508::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings({});
     if (!choice) return;
     // Type "01" keeps the ASCII command set, "02" switches to Modbus RTU; the format is "0".
-    SConfigurationFields fields = ConfigurationFieldsOf(*choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = m_bModbusRtu ? "02" : "01";
     fields.strFormat = "0";
-    SConfiguration configuration = SettingOfFields(*choice, fields);
+    SConfiguration configuration = SettingOf(*choice, fields);
     m_bSwitchSent = m_bModbusRtu;
     // A typed checksum text that is neither row keeps the module's setting, and the row says which.
     configuration.rowTexts[kChecksumText] = choice->bChecksumOn ? "Enable" : "Disable";

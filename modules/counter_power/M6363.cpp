@@ -218,7 +218,7 @@ BOOL CM6363::OnInitDialog()
     // A counter has no gate time.
     if (Block()[kScript] == "50") GetDlgItem(IDC_CNT_GATE_TIME)->EnableWindow(FALSE);
     m_lamps.Attach(*this, {IDC_CNT_LAMP0, IDC_CNT_LAMP1});
-    if (!OpenAsciiLine(BlockBaudRate())) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
     SendAscii(Request('#', "0"), kTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -422,11 +422,11 @@ void CM6363::OnSetting()
     if (!choice) return;
     m_bBaudChanged = choice->strBaudCode != Block()[kBrate];
     // The switch to Modbus RTU goes to the address the module answers to now.
-    SConfiguration configuration = SettingOfChoice(*choice, choice->bModbus);
+    SConfiguration configuration = SettingOf(*choice, choice->bModbus);
     if (choice->bModbus) {
         // The switch leaves the module at its address, and the row with it; the row takes the
         // other settings as the dialog shows them.
-        configuration.rowTexts = RowTextsOf(*choice);
+        configuration.rowTexts = RowTextsOf(m_strModuleName, *choice);
         configuration.params = ParamsOf(*choice);
         configuration.rowTexts[kAddressText] = std::nullopt;
         configuration.params[kAddress] = std::nullopt;
@@ -469,7 +469,7 @@ void CM6363::PollStep()
     bool answered = !NothingCame();
     bool askAgain = false;
     if (operation) {
-        answered = ModuleReplied();
+        answered = ReplyData(AnyReply()).has_value();
         SettleOperation(answered);
     } else {
         askAgain = ReadAnswer(m_nPollStep, PollReplyData().has_value(), ESilentRead::Counts) ==

@@ -70,8 +70,8 @@ BOOL CM6530rtu::OnInitDialog()
     baudBox->SetCurSel(baudRow);
     DWORD baud = BaudRateOfRow(baudRow);
 
-    bool open = OpenRtuLine(baud, m_pMainFrame->m_nParity);
-    m_strOldAddress = m_strAddress;
+    bool open = OpenLine(baud, GetMainFrame()->m_nParity);
+    m_strSettingAddress = m_strAddress;
     if (!open) return TRUE;
     SendRtu(GroupRequest(0), kTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
@@ -141,8 +141,8 @@ void CM6530rtu::OnSetting()
     if (!choice) return;
     bool toAscii = m_bAscii;
     QueueConfiguration(toAscii ? kCmdSwitch : kCmdAddress,
-                       RtuSettingOf(kSetting, m_strOldAddress, toAscii, choice->strAddress,
-                                    {m_strModuleName, choice->strAddress, SelectedText(IDC_PM_BAUD),
-                                     SelectedText(IDC_PM_CHECKSUM), ""},
+                       SettingOf(kSetting, m_strSettingAddress, toAscii, choice->strAddress,
+                                    {m_strModuleName, choice->strAddress, SelectedText(*this, IDC_PM_BAUD),
+                                     SelectedText(*this, IDC_PM_CHECKSUM), ""},
                                     {choice->strAddress, "", "", "", ""}));
 }

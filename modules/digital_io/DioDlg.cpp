@@ -114,14 +114,14 @@ std::string CDioDlg::CheckDigitWithLatch(const SSettingsChoice& choice) const
     return ValueToHexChar(h);
 }
 
-CModuleDlg::Texts CDioDlg::DioRowTexts(const SSettingsChoice& choice) const
+SettingTexts CDioDlg::DioRowTexts(const SSettingsChoice& choice) const
 {
-    Texts texts = RowTextsOf(choice);
+    SettingTexts texts = RowTextsOf(m_strModuleName, choice);
     texts[4] = Entry(kModule);
     return texts;
 }
 
-CModuleDlg::Texts CDioDlg::DioParams(const SSettingsChoice& choice) const
+SettingTexts CDioDlg::DioParams(const SSettingsChoice& choice) const
 {
     return {choice.strAddress, choice.strBaudCode, CheckDigitWithLatch(choice), "40", "0"};
 }

@@ -54,8 +54,8 @@ protected:
     int HitOutputLamp(UINT nFlags, CPoint point) const;
     // The write-back of a configuration: the Description column keeps the model name; the Check
     // digit takes bit 3 from the latch level (kept for level 0), type "40" and format "0".
-    Texts DioRowTexts(const SSettingsChoice& choice) const;
-    Texts DioParams(const SSettingsChoice& choice) const;
+    SettingTexts DioRowTexts(const SSettingsChoice& choice) const;
+    SettingTexts DioParams(const SSettingsChoice& choice) const;
     std::string CheckDigitWithLatch(const SSettingsChoice& choice) const;
 
     EDioDialog m_eDialog;

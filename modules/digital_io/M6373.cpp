@@ -16,7 +16,7 @@ inline constexpr UINT kPeriod = 100;
 inline constexpr DWORD kOpenPause = 100;
 inline constexpr DWORD kPause = 150;
 
-// Texts of the safe-value and power-on requests when the module does not acknowledge.
+// SettingTexts of the safe-value and power-on requests when the module does not acknowledge.
 struct SAnswerError {
     int nCommand;
     const char* pszText;
@@ -106,9 +106,9 @@ BOOL CM6373::OnInitDialog()
 
     Sleep(kOpenPause);
     // The INIT state answers at 9600 without checksum.
-    DWORD baud = addressZero ? 9600 : BlockBaudRate();
+    DWORD baud = addressZero ? 9600 : BaudRateOfCode(Entry(kBrate));
     // Without a line there is nothing to poll: no request, no timer.
-    m_bLineOpen = OpenAsciiLine(baud);
+    m_bLineOpen = OpenLine(baud);
     if (!m_bLineOpen) return TRUE;
     SendAscii(Request('$', "6"), kTimeout);
     SetLastCommand(kCmdPoll);
@@ -288,11 +288,11 @@ void CM6373::OnSetting()
     if (!choice) return;
     m_nNewChecksum = choice->bChecksumOn ? 1 : 0;
     // "%AANN40CCFF": the latch level in the Check digit, format "0".
-    SConfigurationFields fields = ConfigurationFieldsOf(*choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = "40";
     fields.strCheck = CheckDigitWithLatch(*choice);
     fields.strFormat = "0";
-    SConfiguration configuration = SettingOfFields(*choice, fields);
+    SConfiguration configuration = SettingOf(*choice, fields);
     // The models that keep their protocol in the format byte switch by a "%" request to 00.
     bool byConfiguration = DioSwitchesByConfiguration(m_strModuleName);
     SModbusSwitchForm form =
@@ -320,6 +320,6 @@ void CM6373::ReadConfigurationAnswer()
     // A late reply to a poll confirms nothing.
     bool accepted = SettingAcknowledged();
     ConfigurationAnswered(accepted);
-    if (accepted || !m_bSwitchToModbus) ShowConfigurationResult(accepted);
+    if (accepted || !m_bSwitchToModbus) ShowSettingOutcome(accepted);
     OnCancel();
 }

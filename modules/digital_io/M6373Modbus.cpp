@@ -55,7 +55,7 @@ BOOL CM6373Modbus::OnInitDialog()
 {
     CDialog::OnInitDialog();
     InitFromBlock();
-    if (m_strOldAddress.size() == 1) m_strOldAddress = "0" + m_strOldAddress;
+    if (m_strSettingAddress.size() == 1) m_strSettingAddress = "0" + m_strSettingAddress;
     GetDlgItemAs<CComboBox>(IDC_DIO_PROTOCOL)->SetCurSel(0);
     for (int id : kDisabledControls) GetDlgItem(id)->EnableWindow(FALSE);
     if (DioSwitchesByConfiguration(m_strModuleName))
@@ -66,7 +66,7 @@ BOOL CM6373Modbus::OnInitDialog()
     if (counts && (counts->nRow == 8 || counts->nRow == 9)) m_nLatchLevel = kLatchKept;
     m_pRead = DioFindCoilRead(m_strModuleName);
 
-    if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     // The opening read is not read back: the poll starts on the inputs' read. A model without a
     // read sends nothing (a request of the address alone is not sent).
     SendRtu(m_strAddress + (m_pRead ? ReadRequest(m_pRead->bOutputsFirst) : ""), kTimeout);
@@ -204,6 +204,6 @@ void CM6373Modbus::OnSetting()
     // Both go to the address the module answers to now.
     bool toAscii = GetDlgItemAs<CComboBox>(IDC_DIO_PROTOCOL)->GetCurSel() == 1;
     QueueConfiguration(toAscii ? kCmdToAscii : kCmdChangeAddress,
-                       RtuSettingOf(kSetting, toAscii ? m_strAddress : m_strOldAddress, toAscii,
+                       SettingOf(kSetting, toAscii ? m_strAddress : m_strSettingAddress, toAscii,
                                     choice->strAddress, DioRowTexts(*choice), DioParams(*choice)));
 }
