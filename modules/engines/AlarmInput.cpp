@@ -17,7 +17,7 @@ const CodeTable kOutputPairs = {"00", "01", "02", "03"};
 // inputs' two. A read takes the state up to what it reads; the inputs need not follow.
 inline constexpr size_t kModeLength = 1;
 inline constexpr size_t kOutputsLength = 3;
-// What the reply text holds after a missed exchange.
+// What the status field shows for an output read that met silence or another reply.
 inline constexpr const char* kNoReply = "ERROR";
 
 SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
@@ -73,9 +73,9 @@ void CAlarmInputDlg::ReadMaskReply()
     }
 }
 
-void CAlarmInputDlg::ReadMaskWrite(bool ack)
+void CAlarmInputDlg::ReadMaskWrite()
 {
-    bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
+    bool heard = SettleMaskWrite() == EWriteAnswer::Heard;
     ShowOutcome(m_setup.nMaskStatus, heard);
     SetCommand(kCmdBackToPoll);
 }
@@ -127,12 +127,12 @@ void CAlarmInputDlg::OnFollowChannel0()
 // A heard channel-type write carries a running chain on: the chain's own write moves it to the
 // next channel (a reply to a write of an earlier run moves nothing). A write not heard waits for
 // the module to answer a poll, the chain with it.
-void CAlarmInputDlg::ReadChannelWrite(int last, bool ack)
+void CAlarmInputDlg::ReadChannelWrite(int last)
 {
     SetCommand(kCmdBackToPoll);
     bool follow = last == kCmdFollowWrite;
     int channel = follow ? m_nFollowSentChannel : m_nChannelWriteChannel;
-    EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
+    EWriteAnswer answer = SettleWrite(last);
     if (answer == EWriteAnswer::NotHeard) return;
     bool failed = WriteFailed(answer);
     // Refused or given up: the list shows the channel's type as the module reads it.
@@ -245,9 +245,9 @@ void CAlarmInputDlg::ShowModuleOutputs()
 
 // The outputs and the alarm mode: "Ready!" once heard, else "Error!"; refused, their controls
 // show the module's state again.
-void CAlarmInputDlg::ReadOutputWrite(int last, bool ack)
+void CAlarmInputDlg::ReadOutputWrite(int last)
 {
-    EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
+    EWriteAnswer answer = SettleWrite(last);
     ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
     SetCommand(kCmdBackToPoll);
     bool outputs = last == kCmdWriteOutputs;
@@ -341,7 +341,7 @@ void CAlarmInputDlg::ReadOutputsReply()
 // its field shows the module's limit again. Written alone, "Ready!" once heard, else "Error!";
 // written in turn with the other limit, "Ready" once both are heard, "Error!" once one failed, and
 // nothing while one is still sent again.
-void CAlarmInputDlg::ReadLimitWrite(int last, bool ack)
+void CAlarmInputDlg::ReadLimitWrite(int last)
 {
     SetCommand(kCmdBackToPoll);
     bool high = last == kCmdWriteHighLimit;
@@ -350,7 +350,7 @@ void CAlarmInputDlg::ReadLimitWrite(int last, bool ack)
     // alike, and a late one of the high limit must not be taken for the low one's.
     bool lowWaits = high && m_eLowLimit == ELowLimit::AwaitsHigh;
     if (lowWaits && NothingCame()) QueueLowLimit();
-    EWriteAnswer answer = SettleWrite(last, AsciiWriteAnswer(ack));
+    EWriteAnswer answer = SettleWrite(last);
     if (lowWaits && m_eLowLimit == ELowLimit::AwaitsHigh && answer != EWriteAnswer::NotHeard)
         m_eLowLimit = ELowLimit::AfterNextReply;
     if (answer == EWriteAnswer::Heard) {
@@ -383,9 +383,9 @@ void CAlarmInputDlg::ShowModuleLimit(int last)
 }
 
 // Not heard, the clear goes out again once the module has answered a poll.
-void CAlarmInputDlg::ReadClearReply(bool ack)
+void CAlarmInputDlg::ReadClearReply()
 {
-    bool heard = SettleWrite(kCmdClearAlarm, AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
+    bool heard = SettleWrite(kCmdClearAlarm) == EWriteAnswer::Heard;
     if (m_setup.eClearReply == EClearReply::ShowsOutcome) {
         SetDlgItemText(m_setup.nStatus, heard ? "报警清除成功!" : "报警清除失败!");
         SetCommand(kCmdBackToPoll);
@@ -415,7 +415,6 @@ bool CAlarmInputDlg::ReadSharedReply()
     m_bReadMissed = false;
     if (m_eLowLimit == ELowLimit::AfterNextReply) QueueLowLimit();
     int last = LastCommand();
-    bool ack = ReplyData(Ack()).has_value();
     switch (last) {
     case kCmdReadMask:
         ReadMaskReply();
@@ -433,24 +432,24 @@ bool CAlarmInputDlg::ReadSharedReply()
         break;
     case kCmdWriteHighLimit:
     case kCmdWriteLowLimit:
-        ReadLimitWrite(last, ack);
+        ReadLimitWrite(last);
         break;
     case kCmdWriteOutputs:
     case kCmdWriteAlarmMode:
-        ReadOutputWrite(last, ack);
+        ReadOutputWrite(last);
         break;
     case kCmdWriteMask:
-        ReadMaskWrite(ack);
+        ReadMaskWrite();
         break;
     case kCmdClearAlarm:
-        ReadClearReply(ack);
+        ReadClearReply();
         break;
     case kCmdChannelRead:
         ReadChannelType();
         break;
     case kCmdChannelWrite:
     case kCmdFollowWrite:
-        ReadChannelWrite(last, ack);
+        ReadChannelWrite(last);
         break;
     default:
         return false;

@@ -84,7 +84,9 @@ struct SAlarmInputSetup {
 
 class CAlarmInputDlg : public CEnableMaskDlg {
 public:
-    // Command(): the requests both dialogs make. Each dialog numbers its own apart from these.
+    // Command(): the requests both dialogs make, which also name their reads asked again
+    // (ReadAnswer). A dialog numbers its own requests apart from these and from 100: free are 3 to
+    // 6, 10, 13 to 18, 21 to 23, 26, 27, 31, and 33 to 99. The enable-mask layer names its read -6.
     enum : int {
         kCmdReadMask = -1, // the reply to a "$AA6" is due
         kCmdPoll = 0,
@@ -171,17 +173,17 @@ private:
     void ReadAlarmModeReply();
     void ReadLimitReply(int last);
     void ReadOutputsReply();
-    void ReadLimitWrite(int last, bool ack);
+    void ReadLimitWrite(int last);
     // "AlarmValue Setting"'s low limit goes out now.
     void QueueLowLimit();
     // A limit write that failed: its field shows the module's limit again, read back where it is
     // not known.
     void ShowModuleLimit(int last);
-    void ReadClearReply(bool ack);
+    void ReadClearReply();
     void ReadChannelType();
-    void ReadChannelWrite(int last, bool ack);
-    void ReadOutputWrite(int last, bool ack);
-    void ReadMaskWrite(bool ack);
+    void ReadChannelWrite(int last);
+    void ReadOutputWrite(int last);
+    void ReadMaskWrite();
     void ShowLamps(const std::string& outputs);
     void ShowModuleOutputs();
     void ShowOutcome(int nField, bool ack);

@@ -41,8 +41,6 @@ public:
     void Heard() { m_bModule = m_bSent; }
     // The module refused the write for good: the boxes show its mask again.
     void Refused() { m_bBoxes = m_bModule; }
-    // The boxes as they stand are the module's mask (no read tells it).
-    void TakeBoxesAsModule() { m_bModule = m_bBoxes; }
     // The read of the module's mask goes out: the marks before it are remembered.
     void Await() { m_bBeforeRead = m_bBoxes; }
     // The module's mask read (its refusal reads as no bit): the first channels of those the bits

@@ -35,15 +35,37 @@ SModuleDescriptor DescriptorOf(const SPerChannelAsciiSetup& setup)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CPerChannelAsciiDlg, CPerChannelTypeDlg)
+BEGIN_MESSAGE_MAP(CPerChannelAsciiDlg, CEnableMaskDlg)
+ON_TYPE_LISTS(OnSelchangeType)
 ON_BN_CLICKED(IDC_PC_UPDATE, OnUpdate)
 ON_BN_CLICKED(IDC_PC_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_PC_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CPerChannelAsciiDlg::CPerChannelAsciiDlg(const SPerChannelAsciiSetup& setup)
-    : CPerChannelTypeDlg(DescriptorOf(setup), setup.rows, setup.typeCodes), m_setup(setup)
+    : CEnableMaskDlg(DescriptorOf(setup), kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+                     {.checkIds = setup.rows.checkIds,
+                      .nChannels = setup.rows.nChannels,
+                      .nStatus = IDC_PC_RESPOND,
+                      .nAddressBox = IDC_PC_ADDRESS}),
+      m_setup(setup), m_types(*this, setup.rows.nChannels, setup.typeCodes)
 {
+}
+
+void CPerChannelAsciiDlg::DoDataExchange(CDataExchange* pDX)
+{
+    ExchangeMaskBoxes(pDX);
+    DDX_Text(pDX, IDC_PC_RESPOND, m_strRespond);
+}
+
+void CPerChannelAsciiDlg::ParseEnableMask(char low, char high)
+{
+    ReadMaskAnswer(ChannelMaskBits(low, high), false);
+}
+
+void CPerChannelAsciiDlg::ShowChannelValue(int channel, const std::string& text)
+{
+    SetDlgItemText(m_setup.rows.valueIds[static_cast<size_t>(channel)], text);
 }
 
 BOOL CPerChannelAsciiDlg::OnInitDialog()
@@ -62,7 +84,8 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     GetDlgItem(IDC_PC_PROTOCOL)->EnableWindow(addressZero || m_setup.bProtocolAlwaysEnabled);
     if (m_setup.pTypes) {
         const ChannelTypeList& types = m_pMainFrame->*m_setup.pTypes;
-        for (int k = 0; k < Channels(); ++k) ShowModuleType(k, types[static_cast<size_t>(k)]);
+        for (int k = 0; k < Channels(); ++k)
+            m_types.ShowModuleType(k, types[static_cast<size_t>(k)]);
     }
 
     FillSettingsBoxes(m_setup.bChecksumOffAtZero);
@@ -92,24 +115,26 @@ void CPerChannelAsciiDlg::PollStep()
 
 bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
 {
-    // "!" and the address, nothing more: a late reply of another request acknowledges nothing.
-    bool ack = ReplyData(Ack()).has_value();
+    // A write is heard by "!" and the address, nothing more: a late reply of another request
+    // acknowledges nothing.
     switch (LastCommand()) {
     case kMaskRead:
         // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown.
         ReadAsciiMaskReply();
         break;
     case kMaskWritten: {
-        bool heard = SettleMaskWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
+        bool heard = SettleMaskWrite() == EWriteAnswer::Heard;
         SetDlgItemText(IDC_PC_RESPOND, heard ? "Enable/Disable Channels Successful"
                                              : "Enable/Disable Channels UnSuccessful");
         break;
     }
     case kTypeWritten: {
-        bool heard = SettleTypeWrite(AsciiWriteAnswer(ack)) == EWriteAnswer::Heard;
+        bool heard = m_types.SettleWrite() == EWriteAnswer::Heard;
         SetDlgItemText(IDC_PC_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
-        if (heard && m_setup.pTypes)
-            (m_pMainFrame->*m_setup.pTypes)[static_cast<size_t>(m_nTypeChannel)] = m_strTypeCode;
+        if (heard && m_setup.pTypes) {
+            auto channel = static_cast<size_t>(m_types.WrittenChannel());
+            (m_pMainFrame->*m_setup.pTypes)[channel] = m_types.WrittenCode();
+        }
         break;
     }
     case kTypeRead:
@@ -144,7 +169,7 @@ void CPerChannelAsciiDlg::StoreTypeRead()
     if (m_nTypeReadChannel < Channels()) return;
     for (int k = 0; k < Channels(); ++k) {
         const std::string& code = m_strTypesRead[static_cast<size_t>(k)];
-        if (!code.empty()) ShowModuleType(k, code);
+        if (!code.empty()) m_types.ShowModuleType(k, code);
     }
     m_nTypeReadChannel = 0;
     SetCommand(kCmdBackToPoll);
@@ -171,11 +196,10 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
 
 std::string CPerChannelAsciiDlg::NextRequest()
 {
-    if (int channel = TypeWriteChannel(Command()); channel >= 0) {
+    if (int channel = m_types.WriteChannel(Command()); channel >= 0) {
         // The type its list shows when the write goes out.
-        PrepareTypeWrite(channel);
         SetLastCommand(kTypeWritten);
-        return Request('$', "7C" + Format("%d", channel) + "R" + m_strTypeCode);
+        return Request('$', "7C" + Format("%d", channel) + "R" + m_types.WriteGoesOut(channel));
     }
     switch (Command()) {
     case kCmdWriteMask:
@@ -211,7 +235,7 @@ void CPerChannelAsciiDlg::ShowReadings()
              : std::nullopt;
     for (int k = 0; k < Channels(); ++k) {
         bool shown = readings && (ReadsTypes() || ChannelEnabled(k));
-        ShowChannelValue(k, 0, shown ? (*readings)[static_cast<size_t>(k)] : "");
+        ShowChannelValue(k, shown ? (*readings)[static_cast<size_t>(k)] : "");
     }
 }
 

@@ -6,6 +6,7 @@
 // codes, channel count, the words of its setting and its timing.
 #pragma once
 
+#include "EnableMaskDlg.h"
 #include "PerChannelTypes.h"
 #include "SettingRequest.h"
 
@@ -54,31 +55,34 @@ struct SPerChannelAsciiSetup {
     bool bClearsDescription = false;
 };
 
-class CPerChannelAsciiDlg : public CPerChannelTypeDlg {
+class CPerChannelAsciiDlg : public CEnableMaskDlg {
 public:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     void PollStep() override;
 
     void OnUpdate();
     void OnRefresh();
+    template <int k> void OnSelchangeType() { m_types.QueueWrite(k); }
+
+    // Marks the channels whose bits are set in the mask digits (never unmarks one) and shows the
+    // marks in the boxes; a digit that is no hex digit marks none.
+    void ParseEnableMask(char low, char high);
+
+    std::string m_strRespond; // bound to the Respond field
 
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The engine's steps (PerChannelSteps.h).
+    using enum per_channel::ECommand;
+    using enum per_channel::EAwaited;
+
     explicit CPerChannelAsciiDlg(const SPerChannelAsciiSetup& setup);
 
 private:
-    enum : int { kCmdConfigure = 3, kCmdReadTypes = 5 };
-    // LastCommand(): whose reply the next step checks.
-    enum : int {
-        kNothing = 0,
-        kMaskWritten = 1,
-        kTypeWritten = 2,
-        kConfigured = 3,
-        kMaskRead = 4,
-        kTypeRead = 5
-    };
-
+    int Channels() const { return m_setup.rows.nChannels; }
+    void ShowChannelValue(int channel, const std::string& text);
     // False when the reply closed the dialog.
     bool ReplyLetsTickGoOn();
     void StoreTypeRead();
@@ -93,6 +97,7 @@ private:
     int RefreshCommand() const;
 
     SPerChannelAsciiSetup m_setup;
+    CTypeLists m_types;
     // The types read from the module, and the channel the next type read asks for.
     std::array<std::string, 8> m_strTypesRead;
     int m_nTypeReadChannel = 0;

@@ -2,7 +2,6 @@
 
 #include "AsciiCommand.h"
 #include "Clock.h"
-#include "HexText.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -17,12 +16,45 @@ inline constexpr int kFollowWrites = static_cast<int>(std::size(kFollowChannels)
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CPerChannelModbusDlg, CChannelDlg)
+ON_TYPE_LISTS(OnSelchangeType)
+END_MESSAGE_MAP()
+
 CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
-    : CPerChannelTypeDlg(setup.descriptor, setup.rows, setup.typeCodes), m_setup(setup)
+    : CChannelDlg(setup.descriptor), m_setup(setup)
 {
-    if (setup.bAllEnabledAtStart) SetAllBoxes(true);
-    TakeMarksAsModuleMask();
-    SetMaskStatusField(setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond);
+    const SChannelRows& rows = setup.rows;
+    if (std::ranges::any_of(rows.checkIds, [](int id) { return id != 0; })) {
+        // The module's mask is the boxes' start until a read tells it.
+        CEnableMask::Marks start{};
+        if (setup.bAllEnabledAtStart) start.fill(true);
+        int status = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
+        m_enableBoxes.emplace(*this, kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+                              SMaskBoxes{.checkIds = rows.checkIds,
+                                         .nChannels = rows.nChannels,
+                                         .nStatus = status,
+                                         .nAddressBox = IDC_PC_ADDRESS},
+                              start);
+    }
+    if (!setup.typeCodes.empty() && !setup.nRangeBox)
+        m_types.emplace(*this, rows.nChannels, setup.typeCodes);
+}
+
+void CPerChannelModbusDlg::DoDataExchange(CDataExchange* pDX)
+{
+    if (m_enableBoxes) m_enableBoxes->Exchange(pDX);
+    DDX_Text(pDX, IDC_PC_RESPOND, m_strRespond);
+}
+
+void CPerChannelModbusDlg::ShowChannelValue(int channel, const std::string& text)
+{
+    SetDlgItemText(m_setup.rows.valueIds[static_cast<size_t>(channel)], text);
+}
+
+bool CPerChannelModbusDlg::ChannelShown(int channel) const
+{
+    return m_setup.rows.checkIds[static_cast<size_t>(channel)] == 0 ||
+           m_enableBoxes->Enabled(channel);
 }
 
 std::string CPerChannelModbusDlg::PollRequest() const
@@ -70,7 +102,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
         Exchange(CPerChannelModbusDlg::PollRequest());
     } else {
         if (std::ranges::find(m_setup.startReads, EStartRead::Mask) != m_setup.startReads.end())
-            AwaitMask();
+            m_enableBoxes->Await();
         BeginStartup();
         SetCommand(kCmdStartRead);
         Exchange(NextRequest());
@@ -81,32 +113,38 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
 
 bool CPerChannelModbusDlg::Exchange(const std::string& request)
 {
-    m_strLastRequest = request;
     return SendRtu(request, kTimeout);
+}
+
+bool CPerChannelModbusDlg::WriteAwaited() const
+{
+    int last = LastCommand();
+    return last == kMaskWritten || last == kTypeWritten || last == kConfigured;
+}
+
+void CPerChannelModbusDlg::SettleWriteInHand()
+{
+    if (LastCommand() == kTypeWritten) {
+        m_types->SettleWrite();
+    } else {
+        bool heard = m_enableBoxes->SettleWrite() == EWriteAnswer::Heard;
+        if (m_setup.nMaskStatusField)
+            SetDlgItemText(m_setup.nMaskStatusField, heard ? "Ready!" : "Error!");
+    }
+    SetLastCommand(kNothing);
+    SetCommand(kCmdBackToPoll);
 }
 
 void CPerChannelModbusDlg::PollStep()
 {
-    // An exception answers a read but brings none of its data: the read was missed, as under
-    // silence. To a write it is the module's refusal.
-    bool came = RtuData().has_value();
-    m_strReplyData = came ? RtuData().value_or("") : "ERROR";
-    bool missed = NothingCame() || (IsRtuRead(HexTextToBytes(m_strLastRequest)) && !came);
-    // A write is settled by its own reply whatever came: not heard, it waits for an answered poll.
-    if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) {
-        if (LastCommand() == kTypeWritten) {
-            SettleTypeWrite(WriteAnswer(m_strTypeRequest));
-        } else {
-            bool heard = SettleMaskWrite(WriteAnswer(m_strMaskRequest)) == EWriteAnswer::Heard;
-            if (m_setup.nMaskStatusField)
-                SetDlgItemText(m_setup.nMaskStatusField, heard ? "Ready!" : "Error!");
-        }
-        SetLastCommand(kNothing);
-        SetCommand(kCmdBackToPoll);
-    }
+    // Silence misses any request; a read is missed too by a reply without its data (an exception
+    // answers a read but brings none of its data). To a write an exception is the refusal.
+    bool missed = NothingCame() || (!WriteAwaited() && !RtuData());
+    if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) SettleWriteInHand();
     if (missed && m_setup.bPollAfterSilence) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
-        // read goes out meanwhile.
+        // read goes out meanwhile (behind a setting, its reply answers the setting too).
+        if (LastCommand() == kConfigured) SetLastCommand(kConfiguredThenPolled);
         Exchange(CPerChannelModbusDlg::PollRequest());
         return;
     }
@@ -135,6 +173,7 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
         ReadStart(m_eReadAgain);
         break;
     case kConfigured:
+    case kConfiguredThenPolled:
         // The module may also answer only the polls that follow the write, at its new address.
         // A write not taken that the dialog has no word for: the polls go on at once.
         if (!EndRtuSetting(m_setup.setting)) break;
@@ -160,7 +199,8 @@ void CPerChannelModbusDlg::ReadStart(EStartRead read)
     // refusal, or misfits to the last try: the dialog goes on without it, its controls as they
     // are.
     std::erase(m_lostReads, read);
-    if (ReadAnswer(kStartReadNames + static_cast<int>(read), fits) == EReadAnswer::AskAgain)
+    if (ReadAnswer(per_channel::kStartReadNames + static_cast<int>(read), fits) ==
+        EReadAnswer::AskAgain)
         m_lostReads.push_back(read);
 }
 
@@ -180,16 +220,18 @@ bool CPerChannelModbusDlg::TakeStartRead(EStartRead read)
 
 bool CPerChannelModbusDlg::ReadBurnOut()
 {
-    if (!RtuData().has_value() || m_strReplyData.empty()) return false;
-    m_byBurnOutMask = static_cast<int>(StrToLong(Left(m_strReplyData, 2), 16));
+    std::optional<std::string> data = RtuData();
+    if (!data || data->empty()) return false;
+    m_byBurnOutMask = static_cast<int>(StrToLong(Left(*data, 2), 16));
     return true;
 }
 
 bool CPerChannelModbusDlg::ReadRange()
 {
     // One register; its low byte is the code, and a code of no row leaves the list as it is.
-    if (!RtuData().has_value() || m_strReplyData.size() != 4) return false;
-    int row = RowOfCode(m_setup.typeCodes, Mid(m_strReplyData, 2, 2));
+    std::optional<std::string> data = RtuData();
+    if (!data || data->size() != 4) return false;
+    int row = RowOfCode(m_setup.typeCodes, Mid(*data, 2, 2));
     if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
     return true;
 }
@@ -197,62 +239,49 @@ bool CPerChannelModbusDlg::ReadRange()
 void CPerChannelModbusDlg::ReadMask()
 {
     // One register, whose low byte holds the mask.
+    std::optional<std::string> data = RtuData();
     std::optional<std::array<bool, 8>> bits;
-    if (RtuData().has_value() && m_strReplyData.size() == 4)
-        bits = ChannelMaskOfDigits(Mid(m_strReplyData, 2, 2));
-    ReadMaskAnswer(bits, Refused());
+    if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
+    m_enableBoxes->ReadAnswer(bits, Refused());
 }
 
 bool CPerChannelModbusDlg::Complete() const
 {
     int need = m_setup.nMinData ? m_setup.nMinData : 4 * Channels() - 2;
-    return static_cast<int>(m_strReplyData.size()) >= need;
+    std::optional<std::string> data = RtuData();
+    return data && static_cast<int>(data->size()) >= need;
 }
 
 bool CPerChannelModbusDlg::ReadTypes()
 {
-    if (!RtuData().has_value() || !Complete()) return false;
+    if (!Complete()) return false;
     // The low byte of each register; a list whose write is pending keeps the operator's choice.
-    for (int k = 0; k < Channels(); ++k) ShowModuleType(k, Mid(m_strReplyData, 4 * k + 2, 2));
+    std::string data = *RtuData();
+    for (int k = 0; k < Channels(); ++k) m_types->ShowModuleType(k, Mid(data, 4 * k + 2, 2));
     return true;
 }
 
 std::optional<EStartRead> CPerChannelModbusDlg::LostStartRead() const
 {
-    if (MaskMissing()) return EStartRead::Mask;
+    if (m_enableBoxes && m_enableBoxes->Missing()) return EStartRead::Mask;
     if (!m_lostReads.empty()) return m_lostReads.front();
     return std::nullopt;
 }
 
 void CPerChannelModbusDlg::OnFollowCh0()
 {
-    int row = TypeRow(0);
+    int row = m_types ? m_types->Row(0) : -1;
     if (row < 0) return; // CH0 shows no type to give the others
-    for (int k = 1; k < Channels(); ++k) SelectTypeRow(k, row);
+    for (int k = 1; k < Channels(); ++k) m_types->SelectRow(k, row);
     m_follow.Start();
 }
 
 void CPerChannelModbusDlg::NextFollowWrite()
 {
     // Called with nothing queued: the write is pending like an operator's and goes out now.
-    QueueWrite(TypeWriteCommand(kFollowChannels[m_follow.nStep]));
+    QueueWrite(CTypeLists::WriteCommand(kFollowChannels[m_follow.nStep]));
     ApplyQueuedCommand();
     if (++m_follow.nStep == kFollowWrites) m_follow.Stop();
-}
-
-std::string CPerChannelModbusDlg::TypeWriteRequest(int channel)
-{
-    // The type its list shows when the write goes out.
-    PrepareTypeWrite(channel);
-    SetLastCommand(kTypeWritten);
-    m_strTypeRequest =
-        m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" + m_strTypeCode;
-    return m_strTypeRequest;
-}
-
-EWriteAnswer CPerChannelModbusDlg::WriteAnswer(const std::string& request) const
-{
-    return m_strLastRequest == request ? RtuWriteAnswer(request) : EWriteAnswer::NotHeard;
 }
 
 void CPerChannelModbusDlg::QueueSetting(bool bToAscii, const std::string& newAddress,
@@ -265,8 +294,12 @@ void CPerChannelModbusDlg::QueueSetting(bool bToAscii, const std::string& newAdd
 
 std::string CPerChannelModbusDlg::NextRequest()
 {
-    if (int typeChannel = TypeWriteChannel(Command()); typeChannel >= 0)
-        return TypeWriteRequest(typeChannel);
+    if (int channel = m_types ? m_types->WriteChannel(Command()) : -1; channel >= 0) {
+        // The type its list shows when the write goes out.
+        SetLastCommand(kTypeWritten);
+        return m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" +
+               m_types->WriteGoesOut(channel);
+    }
     switch (Command()) {
     case kCmdStartRead:
         SetLastCommand(kStartReadDone);
@@ -274,8 +307,7 @@ std::string CPerChannelModbusDlg::NextRequest()
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out.
         SetLastCommand(kMaskWritten);
-        m_strMaskRequest = m_strAddress + "0600DC00" + MaskWriteGoesOut();
-        return m_strMaskRequest;
+        return m_strAddress + "0600DC00" + m_enableBoxes->WriteGoesOut();
     case kCmdConfigure:
         // Sent to the address the module answers to now; polled at its new one from then on.
         SetLastCommand(kConfigured);
@@ -305,15 +337,16 @@ std::optional<float> CPerChannelModbusDlg::RawToEngineering(int raw, int row) co
 int CPerChannelModbusDlg::ScaleRow(int channel) const
 {
     if (m_setup.nRangeBox) return GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->GetCurSel();
+    if (!m_types) return -1;
     // Until the module hears a type written to it, it measures in the one it had.
-    int moduleRow = ModuleTypeRow(channel);
-    if (moduleRow >= 0 || WritePending(TypeWriteCommand(channel))) return moduleRow;
-    return TypeRow(channel);
+    int moduleRow = m_types->ModuleTypeRow(channel);
+    if (moduleRow >= 0 || m_types->WritePending(channel)) return moduleRow;
+    return m_types->Row(channel);
 }
 
 std::string CPerChannelModbusDlg::RegisterText(int channel) const
 {
-    return Mid(m_strReplyData, 4 * channel, 4);
+    return Mid(RtuData().value_or(""), 4 * channel, 4);
 }
 
 void CPerChannelModbusDlg::ShowReadings()
@@ -336,10 +369,10 @@ void CPerChannelModbusDlg::ShowReadings()
                         std::string(static_cast<size_t>(m_setup.nBlanksAfterChannel), ' ') +
                         rawText);
         if (!ChannelShown(k)) {
-            ShowChannelValue(k, 0, "");
+            ShowChannelValue(k, "");
         } else {
             bool burntOut = (m_byBurnOutMask >> k) & 1;
-            ShowChannelValue(k, 0, burntOut ? "Burn-Out" : valueText);
+            ShowChannelValue(k, burntOut ? "Burn-Out" : valueText);
         }
     }
 }

@@ -9,9 +9,11 @@
 // parameters below.
 #pragma once
 
+#include "EnableMaskDlg.h"
 #include "PerChannelTypes.h"
 #include "RawScaling.h"
 
+#include <optional>
 #include <vector>
 
 // The reads a dialog makes once, in its order, before it polls.
@@ -58,27 +60,47 @@ struct SPerChannelModbusSetup {
     SRtuSettingForm setting;
 };
 
-class CPerChannelModbusDlg : public CPerChannelTypeDlg {
+// The dialog holds enable boxes only where its rows have them (a start-up read of the mask needs
+// them), and type lists only where it has type codes and no range list: a dialog of one range and
+// value fields alone has neither part.
+class CPerChannelModbusDlg : public CChannelDlg {
 public:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     void PollStep() override;
 
     void OnRefresh();
     // Gives every channel CH0's type: CH5 is written first, then CH0 to CH7 in turn.
     void OnFollowCh0();
+    template <int k> void OnToggleChannel()
+    {
+        if (m_enableBoxes) m_enableBoxes->Toggle(k);
+    }
+    template <int k> void OnSelchangeType()
+    {
+        if (m_types) m_types->QueueWrite(k);
+    }
 
     // The engineering value of a register by the channel's type row; nothing without a type.
     std::optional<float> RawToEngineering(int raw, int row) const;
 
-    SSequence m_follow; // its step: the next of the nine writes of "follow CH0"
-    std::string m_strReplyData;
-    int m_byBurnOutMask = 0; // bit k: channel k was burnt out when the dialog opened
+    SSequence m_follow;       // its step: the next of the nine writes of "follow CH0"
+    int m_byBurnOutMask = 0;  // bit k: channel k was burnt out when the dialog opened
+    std::string m_strRespond; // bound to the Respond field
+
+    DECLARE_MESSAGE_MAP()
 
 protected:
     explicit CPerChannelModbusDlg(const SPerChannelModbusSetup& setup);
 
-    enum : int { kCmdConfigure = 3 };
+    // The engine's steps (PerChannelSteps.h).
+    using enum per_channel::ECommand;
+    using enum per_channel::EAwaited;
 
+    int Channels() const { return m_setup.rows.nChannels; }
+    void ShowChannelValue(int channel, const std::string& text);
+    // A channel's value is shown when its box is ticked, or always where it has no box.
+    bool ChannelShown(int channel) const;
     // The register value of channel k in the last poll reply, as four hex digits; the reply is
     // long enough for every channel when Complete().
     std::string RegisterText(int channel) const;
@@ -94,21 +116,13 @@ protected:
     void QueueSetting(bool bToAscii, const std::string& newAddress, Texts rowTexts, Texts params);
 
 private:
-    enum : int { kCmdStartRead = -1 };
-    // LastCommand(): whose reply the next step checks.
-    enum : int {
-        kNothing = 0,
-        kStartReadDone = 1,
-        kMaskWritten = 2,
-        kTypeWritten = 3,
-        kConfigured = 4,
-        kStartReadAgain = 5
-    };
-
-    // The start-up reads as ReadAnswer names them: this plus the read.
-    enum : int { kStartReadNames = -100 };
-
     bool ReplyEndsTick();
+    // The reply in hand is a write's (the mask, a type, the setting): its exception is the
+    // module's refusal, not a read missed.
+    bool WriteAwaited() const;
+    // Settles the type or mask write whose reply is in hand, whatever came; not heard, it waits
+    // for an answered poll.
+    void SettleWriteInHand();
     void ReadStart(EStartRead read);
     // The reply to an enable-mask read: one register, or no mask.
     void ReadMask();
@@ -122,19 +136,15 @@ private:
     // before its last try.
     std::optional<EStartRead> LostStartRead() const;
     void NextFollowWrite();
-    std::string TypeWriteRequest(int channel);
-    // The answer to the write in hand (a type or the mask) by its request as it went out.
-    EWriteAnswer WriteAnswer(const std::string& request) const;
     std::string NextRequest();
     bool Exchange(const std::string& request);
     std::string StartRequest(EStartRead read) const;
     int ScaleRow(int channel) const;
 
     SPerChannelModbusSetup m_setup;
+    std::optional<CEnableBoxes> m_enableBoxes;
+    std::optional<CTypeLists> m_types;
     size_t m_nStartRead = 0;                    // the start-up read whose reply comes next
     EStartRead m_eReadAgain = EStartRead::Mask; // the lost start-up read asked for again
     std::vector<EStartRead> m_lostReads;        // the start-up reads lost, but the mask
-    std::string m_strLastRequest;
-    std::string m_strMaskRequest; // the last enable-mask write sent
-    std::string m_strTypeRequest; // the last type write sent
 };

@@ -1,13 +1,14 @@
 // What the dialogs of modules with one input type per channel share: the channel rows (enable box,
-// type list, value field), the enable mask as the modules read and write it (two hex digits, the
-// high one for CH4 to CH7), and the type codes behind the rows of the type lists.
+// type list, value field) and the type lists' part (CTypeLists): the type codes behind their rows,
+// the type the module was last known to measure in, and each channel's type write.
 #pragma once
 
-#include "EnableMaskDlg.h"
+#include "ChannelDlg.h"
 #include "PerChannelIds.h"
+#include "PerChannelSteps.h"
 
 #include <array>
-#include <optional>
+#include <string>
 
 // The channel rows of a template.
 struct SChannelRows {
@@ -18,58 +19,58 @@ struct SChannelRows {
                                    IDC_PC_VALUE0 + 6, IDC_PC_VALUE0 + 7};
 };
 
-class CPerChannelTypeDlg : public CEnableMaskDlg {
+// The type lists IDC_PC_TYPE0 + k of a dialog's channels. A list's change queues the write of its
+// channel's type (per_channel::kCmdWriteType + k), which is pending on its own until the module
+// hears or refuses it; the dialog sends it.
+class CTypeLists {
 public:
-    void DoDataExchange(CDataExchange* pDX) override;
+    CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes);
 
-    template <int k> void OnSelchangeType() { QueueTypeWrite(k); }
-
-    // Marks the channels whose bits are set in the mask digits (never unmarks one) and shows the
-    // marks in the boxes; a digit that is no hex digit marks none.
-    void ParseEnableMask(char low, char high);
-    // Row 0 (the only one the dialogs pass) puts the text into the channel's value field.
-    void ShowChannelValue(int channel, int row, const std::string& text);
-
-    std::string m_strRespond; // bound to the Respond field
-
-    DECLARE_MESSAGE_MAP()
-
-protected:
-    // Command() values both protocols use.
-    enum : int { kCmdPoll = 0, kCmdWriteMask = 1, kCmdBackToPoll = 2, kCmdWriteType = 10 };
-
-    CPerChannelTypeDlg(const SModuleDescriptor& descriptor, SChannelRows rows, CodeTable typeCodes);
-
-    int Channels() const { return m_rows.nChannels; }
-    // A channel's value is shown when its box is ticked, or always where it has no box.
-    bool ChannelShown(int channel) const;
-    int TypeRow(int channel) const;
-    // The code of the row the channel's list shows; empty when it shows none.
-    std::string TypeCode(int channel) const;
-    void SelectTypeRow(int channel, int row);
-    // The channel and code of the next type write.
-    void PrepareTypeWrite(int channel);
-    // Each channel's type write is pending on its own, until the module hears or refuses it.
-    static int TypeWriteCommand(int channel) { return kCmdWriteType + channel; }
+    static int WriteCommand(int channel) { return per_channel::kCmdWriteType + channel; }
     // The channel a type write's command names; -1 for any other command.
-    int TypeWriteChannel(int nCommand) const;
+    int WriteChannel(int nCommand) const;
+
+    int Row(int channel) const;
+    void SelectRow(int channel, int row);
+    // The write of the type the channel's list shows is queued (not for a list with no row).
+    void QueueWrite(int channel);
+    // The channel's write goes out with the type its list shows now: its code.
+    const std::string& WriteGoesOut(int channel);
+    // The channel and code of the write that went out last.
+    int WrittenChannel() const { return m_nWrittenChannel; }
+    const std::string& WrittenCode() const { return m_strWrittenCode; }
+    // Settles the write that went out last by the last exchange: heard, the module measures in the
+    // new type; refused or given up, the list shows the module's type again; not heard, the
+    // write stays pending. Gives the answer back.
+    EWriteAnswer SettleWrite();
+    // The channel's write waits to go out or for its answer: its list keeps the operator's row.
+    bool WritePending(int channel) const { return m_dlg.WritePending(WriteCommand(channel)); }
+
     // The type the module measures in, as a read or a heard write told it: the row its list shows
     // unless the channel's write is pending; a code no row stands for leaves the list as it is.
     void ShowModuleType(int channel, const std::string& code);
     // The row of the type the module was last known to measure in; -1: not known.
     int ModuleTypeRow(int channel) const { return m_nModuleTypeRow[static_cast<size_t>(channel)]; }
-    // The answer to the type write that went out last (PrepareTypeWrite): heard, the module
-    // measures in the new type; refused or given up, the list shows the module's type again; not
-    // heard, the write stays pending. Gives the answer back.
-    EWriteAnswer SettleTypeWrite(EWriteAnswer answer);
-    // A type list's change queues the write of its channel's type.
-    void QueueTypeWrite(int channel);
-
-    int m_nTypeChannel = 0;
-    std::string m_strTypeCode;
 
 private:
-    SChannelRows m_rows;
+    // The code of the row the channel's list shows; empty when it shows none.
+    std::string Code(int channel) const;
+
+    CChannelDlg& m_dlg;
+    int m_nChannels;
     CodeTable m_typeCodes;
     std::array<int, 8> m_nModuleTypeRow = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int m_nWrittenChannel = 0;
+    std::string m_strWrittenCode;
 };
+
+// Message-map entries of the eight type lists: handler<k> runs for a change of channel k's list.
+#define ON_TYPE_LISTS(handler)                                                                     \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 0, handler<0>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 1, handler<1>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 2, handler<2>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 3, handler<3>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 4, handler<4>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 5, handler<5>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 6, handler<6>)                                                 \
+    ON_CBN_SELCHANGE(IDC_PC_TYPE0 + 7, handler<7>)

@@ -158,8 +158,7 @@ void CM6380::ReadCalibrationReply(int last)
     if (!step) return;
     SetLastCommand(kLastNone);
     SetCommand(kResume);
-    bool ack =
-        SettleWrite(last, AsciiWriteAnswer(ReplyData(Ack()).has_value())) == EWriteAnswer::Heard;
+    bool ack = SettleWrite(last) == EWriteAnswer::Heard;
     SetDlgItemText(IDC_RTD_STATUS, ack ? step->pszDone : step->pszFailed);
     if (last == kCalibrationEnable) {
         GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(ack ? TRUE : FALSE);

@@ -75,7 +75,8 @@ const std::initializer_list<int> kColdJunctionControls = {
 
 // Requests whose reply only shows an outcome in a status field: the success text (or the reply
 // itself where there is none) for the module's own reply of the lead and shape awaited; else the
-// failure text. A write's reply settles it first: only a write heard shows success.
+// failure text. A write (no shape) is settled by its acknowledgement, "!" and the address: only a
+// write heard shows success.
 struct SOneShot {
     int nCommand;
     int nStatus;
@@ -83,22 +84,15 @@ struct SOneShot {
     bool (*pShape)(const std::string& data);
     const char* pszOk;
     const char* pszFailed;
-    bool bWrite = false;
 };
-// An acknowledgement carries nothing after the address.
-bool IsAcknowledgement(const std::string& data)
-{
-    return data.empty();
-}
 // The cold-junction temperature ("$AA3"): one signed reading in engineering units.
 bool IsTemperature(const std::string& data)
 {
     return IsReading(data, EReadingForm::Decimal);
 }
 const SOneShot kOneShots[] = {
-    {CM6386::kCmdCjcZero, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!", true},
-    {CM6386::kCmdCoefficientWrite, IDC_TC_CJC_STATUS, '!', IsAcknowledgement, "Ready.", "Error!",
-     true},
+    {CM6386::kCmdCjcZero, IDC_TC_CJC_STATUS, '!', nullptr, "Ready.", "Error!"},
+    {CM6386::kCmdCoefficientWrite, IDC_TC_CJC_STATUS, '!', nullptr, "Ready.", "Error!"},
     {CM6386::kCmdTemperature, IDC_TC_CJC_STATUS, '>', IsTemperature, nullptr, "Error!"},
     {CM6386::kCmdReadCjc, IDC_TC_CJC_STATUS, '!', IsRawCjcOffset, nullptr, "Error!"},
     {CM6386::kCmdCoefficientRead, IDC_TC_CJC_STATUS, '!', IsCoefficientHex, nullptr, "Error!"},
@@ -326,8 +320,8 @@ bool CM6386::ShowOneShotOutcome(int last)
 {
     for (const SOneShot& shot : kOneShots) {
         if (shot.nCommand != last) continue;
-        bool ok = ReplyData(Shaped(shot.cLead, shot.pShape)).has_value();
-        if (shot.bWrite) ok = SettleWrite(last, AsciiWriteAnswer(ok)) == EWriteAnswer::Heard;
+        bool ok = shot.pShape ? ReplyData(Shaped(shot.cLead, shot.pShape)).has_value()
+                              : SettleWrite(last) == EWriteAnswer::Heard;
         std::string reply = ReplyData(Whole(shot.cLead)).value_or("");
         SetDlgItemText(shot.nStatus, ok ? (shot.pszOk ? shot.pszOk : reply) : shot.pszFailed);
         return true;
@@ -339,8 +333,7 @@ bool CM6386::ShowOneShotOutcome(int last)
 // "Error!". The offset is sent again while nothing answers; once heard, zero and span are usable.
 void CM6386::ReadCalibrationReply(int last)
 {
-    bool heard =
-        SettleWrite(last, AsciiWriteAnswer(ReplyData(Ack()).has_value())) == EWriteAnswer::Heard;
+    bool heard = SettleWrite(last) == EWriteAnswer::Heard;
     SetCommand(kCmdBackToPoll);
     if (last == kCmdCalibrate) {
         SetDlgItemText(IDC_TC_STATUS, heard ? "Ready." : "Error!");
@@ -422,13 +415,13 @@ void CM6386::SendConfiguration()
     std::string sentTo = m_strOldAddress;
     bool answered = SendAscii(ConfigurationGoesOut(), kPollTimeout);
     Sleep(kPause);
-    m_bSettingRefused = ReplyData(At(Exactly('?', 0), sentTo)).has_value();
+    m_bSettingRefused = ReplyData(At(Refusal(), sentTo)).has_value();
     if (!answered || !m_bModbusChosen) return;
     // The switch once more without checksum digits: the module may have dropped its checksum.
     std::string again = FrameAsciiCommand("$" + m_strSwitchAddress + "R1", false);
     if (SendAscii(again, kPollTimeout)) {
         m_bSettingRefused =
-            m_bSettingRefused || ReplyData(At(Exactly('?', 0), m_strSwitchAddress)).has_value();
+            m_bSettingRefused || ReplyData(At(Refusal(), m_strSwitchAddress)).has_value();
         Sleep(kPause);
     }
 }

@@ -81,8 +81,8 @@ void CM6386Modbus::PollStep()
 {
     // The module refused the register read (the polls leave no other reply awaited): it gave no
     // value, so no enabled channel goes on showing one. Silence keeps the fields.
-    if (LastCommand() == 0 && Refused()) {
-        for (int k = 0; k < 8; ++k) ShowChannelValue(k, 0, "");
+    if (LastCommand() == kNothing && Refused()) {
+        for (int k = 0; k < 8; ++k) ShowChannelValue(k, "");
     }
     CPerChannelModbusDlg::PollStep();
 }
@@ -90,9 +90,9 @@ void CM6386Modbus::PollStep()
 void CM6386Modbus::ShowReadings()
 {
     // The single-channel models poll nothing, so no reply comes to them.
-    if (!RtuData().has_value()) return;
+    if (!RtuData()) return;
     // Raw: four hex digits per register.
-    for (int k = 0; k < 8; ++k) ShowChannelValue(k, 0, ChannelShown(k) ? RegisterText(k) : "");
+    for (int k = 0; k < 8; ++k) ShowChannelValue(k, ChannelShown(k) ? RegisterText(k) : "");
 }
 
 void CM6386Modbus::OnSetting()
