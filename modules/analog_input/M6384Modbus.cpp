@@ -125,8 +125,9 @@ void CM6384Modbus::OnSetting()
     if (!choice) return;
     // The polls keep going to the address the module answers to until the write has gone out.
     QueueConfiguration(kCmdConfigure,
-                       SettingOf(kSetting, m_strSettingAddress, !choice->bModbus, choice->strAddress,
-                                    RowTextsOf(m_strModuleName, *choice), ParamsOf(*choice)));
+                       SettingOf(kSetting, m_strSettingAddress, !choice->bModbus,
+                                 choice->strAddress, RowTextsOf(m_strModuleName, *choice),
+                                 ParamsOf(*choice)));
 }
 
 void CM6384Modbus::PollStep()
@@ -140,7 +141,7 @@ void CM6384Modbus::PollStep()
     // the module gave its data or its refusal.
     bool answered = true;
     if (LastCommand() == kLastMask) {
-        SettleMaskWrite(WriteAnswer(kCmdWriteMask));
+        SettleMaskWrite();
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
     } else {

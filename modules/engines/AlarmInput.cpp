@@ -116,7 +116,7 @@ void CAlarmInputDlg::OnChannelConfigure()
 
 void CAlarmInputDlg::OnFollowChannel0()
 {
-    if (!FollowStartsAtCh0(m_setup.nChannelNumber)) return;
+    if (!FollowStartsAtCh0(*this, m_setup.nChannelNumber)) return;
     int typeRow = GetDlgItemAs<CComboBox>(m_setup.nChannelType)->GetCurSel();
     if (typeRow < 0) return;
     m_nFollowTypeRow = typeRow;
@@ -292,14 +292,14 @@ void CAlarmInputDlg::ReadAlarmModeReply()
     if (m_setup.eModeRead == EModeRead::UntilAcknowledged) {
         bool again = ReadAnswer(kCmdReadAlarmMode, state.has_value()) == EReadAnswer::AskAgain;
         SetCommand(again ? kCmdReadAlarmMode : kCmdBackToPoll);
-        if (!again) EndStartup();
+        if (!again) SetStartup(false);
         return;
     }
     // The same "@AADI" reply carries the outputs, where it goes on to them.
     if (state && state->size() >= kOutputsLength) ShowLamps(state->substr(1, 2));
     ShowOutcome(m_setup.nStatus, state.has_value());
     SetCommand(kCmdBackToPoll);
-    EndStartup();
+    SetStartup(false);
 }
 
 void CAlarmInputDlg::ReadLimitReply(int last)

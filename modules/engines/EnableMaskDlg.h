@@ -85,12 +85,6 @@ protected:
     void SetAllBoxes(bool bEnabled) { m_enableBoxes.SetAll(bEnabled); }
     std::string MaskWriteGoesOut() { return m_enableBoxes.WriteGoesOut(); }
     EWriteAnswer SettleMaskWrite() { return m_enableBoxes.SettleWrite(); }
-    // TRANSITIONAL, for a dialog that still judges its mask write itself; SettleMaskWrite() judges
-    // it by the last exchange.
-    EWriteAnswer SettleMaskWrite(EWriteAnswer answer)
-    {
-        return m_enableBoxes.Settled(SettleWrite(m_enableBoxes.WriteCommand(), answer));
-    }
     void AwaitMask() { m_enableBoxes.Await(); }
     void ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bits, bool bRefused)
     {

@@ -83,17 +83,18 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     for (int id : {IDC_PC_BAUD, IDC_PC_CHECKSUM}) GetDlgItem(id)->EnableWindow(addressZero);
     GetDlgItem(IDC_PC_PROTOCOL)->EnableWindow(addressZero || m_setup.bProtocolAlwaysEnabled);
     if (m_setup.pTypes) {
-        const ChannelTypeList& types = m_pMainFrame->*m_setup.pTypes;
+        const ChannelTypeList& types = GetMainFrame()->*m_setup.pTypes;
         for (int k = 0; k < Channels(); ++k)
             m_types.ShowModuleType(k, types[static_cast<size_t>(k)]);
     }
 
     FillSettingsBoxes(m_setup.bChecksumOffAtZero);
-    bool modbus = m_setup.bFormatSelectsProtocol && FormatMeansModbus(Block()[kFormat]);
+    bool modbus = m_setup.bFormatSelectsProtocol && FormatMeansModbus(Entry(kFormat));
     GetDlgItemAs<CComboBox>(IDC_PC_PROTOCOL)->SetCurSel(modbus ? kModbusRow : kAsciiRow);
 
     // Every name starts with the mask read, so the first step always has a request to make.
-    OpenAsciiLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero : BlockBaudRate());
+    OpenLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero
+                                                 : BaudRateOfCode(Entry(kBrate)));
     SendAscii(Request('$', "6"), m_setup.nFirstTimeout);
     // Reading the types instead, the mask's reply is not looked at.
     SetCommand(RefreshCommand());
@@ -133,7 +134,7 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
         SetDlgItemText(IDC_PC_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
         if (heard && m_setup.pTypes) {
             auto channel = static_cast<size_t>(m_types.WrittenChannel());
-            (m_pMainFrame->*m_setup.pTypes)[channel] = m_types.WrittenCode();
+            (GetMainFrame()->*m_setup.pTypes)[channel] = m_types.WrittenCode();
         }
         break;
     }
@@ -179,7 +180,7 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
 {
     // Written back once the box is dismissed.
     if (!m_setup.bBoxBehindPolling) {
-        ShowConfigurationResult(ack);
+        ShowSettingOutcome(ack);
         ConfigurationAnswered(ack);
         OnCancel();
         return;
@@ -187,11 +188,11 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
     // The polls behind the box go to the new address; whether the module refused is this reply's.
     SetCommand(kCmdBackToPoll);
     bool refused = !ack && ConfigurationRefused();
-    BoxBehindPolling(ack ? kConfigurationOk : kConfigurationError, "Setting", MB_ICONEXCLAMATION,
-                     [this, ack, refused] {
-                         ConfigurationAnswered(ack, refused);
-                         OnCancel();
-                     });
+    TickMessageBox(ack ? kConfigurationOk : kConfigurationError, "Setting", MB_ICONEXCLAMATION,
+                   ETickBox::BehindPolling, [this, ack, refused] {
+                       ConfigurationAnswered(ack, refused);
+                       OnCancel();
+                   });
 }
 
 std::string CPerChannelAsciiDlg::NextRequest()
@@ -239,18 +240,18 @@ void CPerChannelAsciiDlg::ShowReadings()
     }
 }
 
-CModuleDlg::SConfiguration CPerChannelAsciiDlg::ConfigurationOf(const SSettingsChoice& choice) const
+SConfiguration CPerChannelAsciiDlg::ConfigurationOf(const SSettingsChoice& choice) const
 {
     const SConfigForm& form = m_setup.config;
-    SConfigurationFields fields = ConfigurationFieldsOf(choice);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, choice);
     fields.strType = form.pszType;
     fields.strCheck = choice.bChecksumOn ? "4" : "0";
-    if (form.pszInitType && m_strOldAddress == "00") {
+    if (form.pszInitType && m_strSettingAddress == "00") {
         fields.strType = form.pszInitType;
         fields.strCheck.clear();
         fields.strFormat = form.pszInitFormat;
     }
-    SConfiguration configuration = SettingOfFields(choice, fields);
+    SConfiguration configuration = SettingOf(choice, fields);
     // The switch to Modbus RTU takes the form's own type and format, not these.
     if (choice.bModbus)
         configuration.strRequest =

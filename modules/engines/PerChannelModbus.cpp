@@ -95,7 +95,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
     if (auto* protocol = GetDlgItemAs<CComboBox>(m_setup.ids.nProtocol)) protocol->SetCurSel(1);
     EnableSettingsBoxes();
 
-    if (!OpenRtuLine(BlockBaudRate(), m_pMainFrame->m_nParity)) return TRUE;
+    if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     if (m_setup.startReads.empty()) {
         // The register read, whatever a dialog's polling ticks send.
         SetCommand(kCmdPoll);
@@ -103,7 +103,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
     } else {
         if (std::ranges::find(m_setup.startReads, EStartRead::Mask) != m_setup.startReads.end())
             m_enableBoxes->Await();
-        BeginStartup();
+        SetStartup(true);
         SetCommand(kCmdStartRead);
         Exchange(NextRequest());
     }
@@ -151,7 +151,8 @@ void CPerChannelModbusDlg::PollStep()
     if (ReplyEndsTick()) return;
     // The start-up reads go out before anything the operator asks for; the operator's requests go
     // out before the next write of "follow CH0".
-    if (!ApplyQueuedCommand() && SequenceMayContinue(m_follow)) NextFollowWrite();
+    if (!ApplyQueuedCommand() && m_follow.bActive && !QueuedCommand() && !InStartup())
+        NextFollowWrite();
     if (Exchange(NextRequest()) && m_setup.dwSleepAfterAnswer) Sleep(m_setup.dwSleepAfterAnswer);
 }
 
@@ -167,7 +168,7 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
             SetCommand(kCmdStartRead);
             return false;
         }
-        EndStartup();
+        SetStartup(false);
         break;
     case kStartReadAgain:
         ReadStart(m_eReadAgain);
@@ -285,11 +286,10 @@ void CPerChannelModbusDlg::NextFollowWrite()
 }
 
 void CPerChannelModbusDlg::QueueSetting(bool bToAscii, const std::string& newAddress,
-                                        Texts rowTexts, Texts params)
+                                        SettingTexts rowTexts, SettingTexts params)
 {
-    QueueConfiguration(kCmdConfigure,
-                       RtuSettingOf(m_setup.setting, m_strAddress, bToAscii, newAddress,
-                                    std::move(rowTexts), std::move(params)));
+    QueueConfiguration(kCmdConfigure, SettingOf(m_setup.setting, m_strAddress, bToAscii, newAddress,
+                                                std::move(rowTexts), std::move(params)));
 }
 
 std::string CPerChannelModbusDlg::NextRequest()

@@ -113,7 +113,8 @@ protected:
     // rate and checksum.
     virtual void EnableSettingsBoxes();
     // The setting handler's write (RtuSettingOf) goes out on the next tick.
-    void QueueSetting(bool bToAscii, const std::string& newAddress, Texts rowTexts, Texts params);
+    void QueueSetting(bool bToAscii, const std::string& newAddress, SettingTexts rowTexts,
+                      SettingTexts params);
 
 private:
     bool ReplyEndsTick();

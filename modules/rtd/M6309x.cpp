@@ -83,7 +83,7 @@ const SCodedList* CM6309x::Ranges() const
 BOOL CM6309x::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     GetDlgItemAs<CComboBox>(IDC_RTD_PROTOCOL)->SetCurSel(0);
     InitFromBlock();
     GetDlgItemAs<CComboBox>(IDC_RTD_CHANNEL)->SelectString(-1, "0");
@@ -101,7 +101,7 @@ BOOL CM6309x::OnInitDialog()
     // A name in neither range group leaves the shown list without a row; the operator may choose.
     if (!ranges) UseRangeBox(IDC_RTD_RANGE13, &RtdRanges13().codes);
     // The INIT state answers at 9600; so does a module whose baud code is none of the table's.
-    DWORD baud = IsAddressZero() ? 9600 : BlockBaudRate(9600);
+    DWORD baud = IsAddressZero() ? 9600 : BaudRateOfCode(Entry(kBrate), 9600);
 
     m_nChannels = ChannelsOf(m_strModuleName);
     for (int ch = std::max(m_nChannels, 1); ch < 6; ++ch) {
@@ -109,7 +109,7 @@ BOOL CM6309x::OnInitDialog()
         GetDlgItem(kRtdOhmIds[ch])->EnableWindow(FALSE);
     }
 
-    if (!OpenAsciiLine(baud)) return TRUE;
+    if (!OpenLine(baud)) return TRUE;
     SendAscii(Request('#', ""), kFirstTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -165,5 +165,5 @@ void CM6309x::OnSetting()
         ReadSettings(kAddressZero, EModbusRow::SwitchesByDollar);
     if (!choice) return;
     m_bSwitchSent = choice->bModbus;
-    QueueConfiguration(kCmdSetting, SettingOfChoice(*choice, m_bSwitchSent));
+    QueueConfiguration(kCmdSetting, SettingOf(*choice, m_bSwitchSent));
 }

@@ -36,7 +36,8 @@ const SModuleDescriptor kDescriptor = {
 };
 
 // "00" is an address like any other, but not with a new baud rate.
-const SAddressZeroRule kAddressZero = {.bRefuse = false};
+// Address 0 is taken, but not with a new baud rate.
+const SAddressZeroRule kAddressZero = {.bRefuse = false, .bNoNewBaudAtZero = true};
 
 // The three calibration steps: the request, the status of the reply, and whether the step pauses
 // before polling resumes.
@@ -80,7 +81,7 @@ void CM6380::DoDataExchange(CDataExchange* pDX)
 BOOL CM6380::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(FALSE);
     GetDlgItem(IDC_RTD_SPAN_CALIBRATION)->EnableWindow(FALSE);
@@ -92,7 +93,7 @@ BOOL CM6380::OnInitDialog()
         }
     }
     // A baud code none of the rows stands for: the rate the module answers at in its INIT state.
-    OpenAsciiLine(BlockBaudRate(9600));
+    OpenLine(BaudRateOfCode(Entry(kBrate), 9600));
     SendAscii(Request('#', ""), kTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -140,9 +141,9 @@ void CM6380::OnSetting()
     }
     std::optional<SSettingsChoice> choice = ReadSettings(kAddressZero);
     if (!choice) return;
-    if (RefuseNewBaudAtZero(*choice)) return;
     // Framed as the module speaks now; the new checksum holds once the request has gone out.
-    QueueConfiguration(kConfigure, SettingOfFields(*choice, ConfigurationFieldsOf(*choice)));
+    QueueConfiguration(kConfigure,
+                       SettingOf(*choice, ConfigurationFieldsOf(m_strSettingAddress, *choice)));
 }
 
 std::string CM6380::SendConfiguration()

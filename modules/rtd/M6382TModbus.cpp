@@ -53,10 +53,10 @@ void CM6382TModbus::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings(kAddressZeroNotAllowed);
     if (!choice) return;
     // The row's model name is left empty and its description as it is.
-    Texts rowTexts = RowTextsOf(*choice);
+    SettingTexts rowTexts = RowTextsOf(m_strModuleName, *choice);
     rowTexts[0] = "";
     rowTexts.resize(4);
-    Texts params = ParamsOf(*choice);
+    SettingTexts params = ParamsOf(*choice);
     params[3] = std::nullopt;
     QueueSetting(false, choice->strAddress, rowTexts, params);
 }

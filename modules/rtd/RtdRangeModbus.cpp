@@ -82,10 +82,11 @@ void CRtdRangeModbusDlg::OnUpdate()
     UpdateData(TRUE);
     std::optional<SSettingsChoice> choice = ReadSettings({});
     if (!choice) return;
-    Texts params = ParamsOf(*choice);
+    SettingTexts params = ParamsOf(*choice);
     params[3] = std::nullopt;
     // "CRC" leaves the module's checksum setting as it is.
     int checksumRow = GetDlgItemAs<CComboBox>(IDC_PC_CHECKSUM)->GetCurSel();
     if (checksumRow != 0 && checksumRow != kDisableRow) params[2] = Entry(kCheck);
-    QueueSetting(!choice->bModbus, choice->strAddress, RowTextsOf(*choice), params);
+    QueueSetting(!choice->bModbus, choice->strAddress, RowTextsOf(m_strModuleName, *choice),
+                 params);
 }

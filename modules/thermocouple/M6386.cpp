@@ -59,6 +59,7 @@ const SAddressZeroRule kAddressZero = {
     .bCloseAfter = false,
     .nType = MB_ICONEXCLAMATION,
     .bTextZeroOnly = true,
+    .bNoNewBaudAtZero = true,
 };
 
 const std::initializer_list<int> kChannelTypeControls = {
@@ -170,7 +171,7 @@ bool CM6386::IsSingleChannel() const
 BOOL CM6386::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     GetDlgItemAs<CComboBox>(IDC_TC_PROTOCOL)->SetCurSel(0);
     SetControlStates();
@@ -180,11 +181,11 @@ BOOL CM6386::OnInitDialog()
     SetDlgItemText(IDC_TC_COEFFICIENT_VALUE, Format("%d", 10000));
 
     // A press before the alarm mode (single channel) or the channel mask is known waits for it.
-    BeginStartup();
+    SetStartup(true);
     bool single = IsSingleChannel();
     std::string first = single ? Request('#', "") : Request('$', "6");
     SetCommand(single ? kCmdReadAlarmMode : kCmdReadMask);
-    OpenAsciiLine(baud);
+    OpenLine(baud);
     SendAscii(first, kFirstTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -225,11 +226,10 @@ void CM6386::SetControlStates()
 DWORD CM6386::SelectSettings()
 {
     FillSettingsBoxes(true);
-    const ModuleParamBlock& block = Block();
     if (IsPerChannelModel()) {
-        GetDlgItemAs<CComboBox>(IDC_TC_RANGE)->SetCurSel(MvTcRangeRow(block[kScript], true));
-        int digit = HexDigitOrZero(CharAt(block[kFormat], 0));
-        if (!block[kFormat].empty()) {
+        GetDlgItemAs<CComboBox>(IDC_TC_RANGE)->SetCurSel(MvTcRangeRow(Entry(kScript), true));
+        int digit = HexDigitOrZero(CharAt(Entry(kFormat), 0));
+        if (!Entry(kFormat).empty()) {
             GetDlgItemAs<CComboBox>(IDC_TC_PROTOCOL)->SetCurSel(digit & kProtocolBit ? 1 : 0);
             GetDlgItemAs<CComboBox>(IDC_TC_FORMAT)
                 ->SetCurSel(
@@ -237,7 +237,7 @@ DWORD CM6386::SelectSettings()
         }
     }
     // A module whose baud code is none of the table's is tried at 9600, as in its INIT state.
-    return BlockBaudRate(9600);
+    return BaudRateOfCode(Entry(kBrate), 9600);
 }
 
 void CM6386::ShowChannelValue(int channel, int kind, const std::string& text)
@@ -277,7 +277,7 @@ bool CM6386::EvaluateReply()
     if (Command() == kCmdReadMask) {
         ReadMaskReply();
         SetCommand(kCmdPoll);
-        EndStartup();
+        SetStartup(false);
     }
     if (ReadSharedReply()) {
         // An alarm read the module did not answer holds the cycle: the reading it holds back is
@@ -412,7 +412,7 @@ void CM6386::SendConfiguration()
 {
     SetLastCommand(kLastConfigure);
     // A refusal comes from the address the request went to.
-    std::string sentTo = m_strOldAddress;
+    std::string sentTo = m_strSettingAddress;
     bool answered = SendAscii(ConfigurationGoesOut(), kPollTimeout);
     Sleep(kPause);
     m_bSettingRefused = ReplyData(At(Refusal(), sentTo)).has_value();
@@ -448,19 +448,18 @@ void CM6386::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings(
         kAddressZero, perChannel ? EModbusRow::Configures : EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    if (RefuseNewBaudAtZero(*choice)) return;
     m_bModbusChosen = choice->bModbus;
     if (perChannel) {
         // One type per channel; the protocol rides in bit 2 of the format digit.
         choice->strRangeCode = kPerChannelRangeCode;
-        choice->strRangeText = SelectedText(IDC_TC_RANGE);
+        choice->strRangeText = SelectedText(*this, IDC_TC_RANGE);
         choice->strFormatDigit = Format("%d", (choice->nFormat & kPerChannelFormatBits) |
                                                   (m_bModbusChosen ? kProtocolBit : 0));
     }
     bool dollarSwitch = m_bModbusChosen && !perChannel;
-    m_strSwitchAddress = dollarSwitch ? m_strOldAddress : choice->strAddress;
+    m_strSwitchAddress = dollarSwitch ? m_strSettingAddress : choice->strAddress;
     Sleep(kSettingPause);
-    QueueConfiguration(kCmdConfigure, SettingOfChoice(*choice, dollarSwitch));
+    QueueConfiguration(kCmdConfigure, SettingOf(*choice, dollarSwitch));
 }
 
 void CM6386::OnCalibrate()

@@ -100,9 +100,9 @@ void CM6386Modbus::OnSetting()
     UpdateData(TRUE);
     std::optional<SSettingsChoice> choice = ReadSettings({});
     if (!choice) return;
-    Texts rowTexts = RowTextsOf(*choice);
+    SettingTexts rowTexts = RowTextsOf(m_strModuleName, *choice);
     rowTexts[4] = "";
-    Texts params = ParamsOf(*choice);
+    SettingTexts params = ParamsOf(*choice);
     params[2] = Entry(kCheck);
     params[4] = "";
     QueueSetting(!choice->bModbus, choice->strAddress, rowTexts, params);
