@@ -89,19 +89,20 @@ bool CAnalogSlotDlg::ChannelOn(int channel) const
     return m_bChannel[static_cast<size_t>(channel)];
 }
 
-void CAnalogSlotDlg::ResetToStep(int step)
+void CAnalogSlotDlg::AskAlarmStep(int step)
 {
     // The alarm group's writes were asked for the channel and types the operator now changes: none
-    // goes on, and the answer of one in flight is not read.
+    // goes on, and the answer of one in flight settles nothing. An alarm read in flight answers
+    // for the group as it was: it shows nothing.
     for (const SChainLink& link : kChain) DropWrite(m_steps.*link.pStep);
     DropWrite(m_steps.nClearHigh);
     DropWrite(m_steps.nClearLow);
-    SetCommand(step);
-    // Another write's answer is read, as it settles that write; the step follows it.
+    ++m_nAlarmEdits;
+    // A write's answer in flight settles that write first; the step follows it.
     if (WritePending(LastCommand()))
         QueueCommand(step);
     else
-        SetLastCommand(kNone);
+        AskInPlace(step);
 }
 
 void CAnalogSlotDlg::ToggleChannel(int channel)
@@ -113,13 +114,16 @@ void CAnalogSlotDlg::ToggleChannel(int channel)
 void CAnalogSlotDlg::BuildEnableMask()
 {
     m_strEnableMask = FlagsToHex(m_bChannel);
-    SetCommand(m_steps.nAfterMaskEdit);
+    // Only an idle dialog takes the step of a mask edit: the rule of a reply in flight chooses the
+    // next step itself.
+    if (LastCommand() == kNone) AskInPlace(m_steps.nAfterMaskEdit);
 }
 
 bool CAnalogSlotDlg::ReadEnableMask()
 {
     std::optional<std::string> mask = ReplyData(MaskDigits());
-    if (mask) ParseEnableMask((*mask)[0], (*mask)[1]);
+    // While the operator's mask waits to be written, the boxes keep it.
+    if (mask && !WritePending(m_steps.nWriteMask)) ParseEnableMask((*mask)[0], (*mask)[1]);
     return mask.has_value();
 }
 
@@ -176,19 +180,19 @@ void CAnalogSlotDlg::OnSelchangeAlarmChannel()
         ->EnableWindow(on && Combo(rack_alarm::IDC_HIGH_TYPE)->GetCurSel() != kAlarmDisableRow);
     GetDlgItem(rack_alarm::IDC_LOW_LIMIT)
         ->EnableWindow(on && Combo(rack_alarm::IDC_LOW_TYPE)->GetCurSel() != kAlarmDisableRow);
-    ResetToStep(m_steps.nRead[0]);
+    AskAlarmStep(m_steps.nRead[0]);
 }
 
 void CAnalogSlotDlg::OnSelchangeHighAlarmType()
 {
     m_bHighTypeChanged = true;
-    ResetToStep(m_steps.nWait);
+    AskAlarmStep(m_steps.nWait);
 }
 
 void CAnalogSlotDlg::OnSelchangeLowAlarmType()
 {
     m_bLowTypeChanged = true;
-    ResetToStep(m_steps.nWait);
+    AskAlarmStep(m_steps.nWait);
 }
 
 std::optional<std::string> CAnalogSlotDlg::LimitIn(int id) const
@@ -214,6 +218,7 @@ void CAnalogSlotDlg::OnAlarmUpdate()
     }
     m_strHighLimit = high;
     m_strLowLimit = low;
+    ++m_nAlarmEdits;
     AskWrite(TypeLink(true));
 }
 
@@ -242,9 +247,11 @@ std::optional<std::string> CAnalogSlotDlg::AlarmRequest()
         if (step == s.nFirstStatus + s.nStatusStride * ch)
             return SlotRequest('$', "C" + Format("%d", ch) + "S");
     static const char* const kReadTails[] = {"AH", "RHU", "AL", "RLU"};
-    for (size_t link = 0; link < 4; ++link)
-        if (step == s.nRead[link])
-            return SlotRequest('$', AlarmBody(kReadTails[static_cast<int>(s.eRead[link])]));
+    for (size_t link = 0; link < 4; ++link) {
+        if (step != s.nRead[link]) continue;
+        m_nAlarmEditsAtRead = m_nAlarmEdits;
+        return SlotRequest('$', AlarmBody(kReadTails[static_cast<int>(s.eRead[link])]));
+    }
     std::string tail;
     if (step == s.nEnableHigh) {
         tail = "AHEE";
@@ -394,10 +401,11 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         if (step != s.nRead[link]) continue;
         SAlarmSteps::ERead read = s.eRead[link];
         bool high = read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::HighLimit;
-        if (read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::LowType)
-            ReadType(high);
-        else
-            ReadLimit(high);
+        bool type = read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::LowType;
+        // A read asked before the operator's latest change of the group answers for what it was.
+        bool current = m_nAlarmEditsAtRead == m_nAlarmEdits;
+        if (current && type) ReadType(high);
+        if (current && !type) ReadLimit(high);
         SetCommand(link == 3 ? s.nAfterRead : s.nRead[link + 1]);
         return true;
     }
@@ -406,7 +414,12 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         std::ranges::find_if(kChain, [&](const SChainLink& each) { return step == s.*each.pStep; });
     bool chain = link != std::end(kChain);
     if (!clear && !chain) return std::nullopt;
-    EWriteAnswer answer = SettleStep(step, ReplyData(Ack()).has_value());
+    // A write the operator's change of the group has dropped: its answer settles nothing.
+    if (!WritePending(step)) {
+        SetCommand(s.nRestart);
+        return true;
+    }
+    EWriteAnswer answer = SettleWrite(step);
     if (chain) return ReadChainReply(*link, answer);
     // Not heard, the clear waits for the module to answer the poll, and goes out again.
     if (answer == EWriteAnswer::NotHeard) {

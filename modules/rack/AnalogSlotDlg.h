@@ -23,7 +23,8 @@ struct SAlarmSteps {
     int nEnableHigh, nSetHighType, nEnableLow, nSetLowType, nSetHighLimit, nSetLowLimit;
     int nClearHigh, nClearLow;
     int nAfterClear;                 // the step after a latch clear
-    int nAfterMaskEdit;              // the step a click on a channel box sets
+    int nAfterMaskEdit;              // the step a click on a channel box asks for in an idle dialog
+    int nWriteMask;                  // the enable mask's write
     bool bCloseAfterAlarmOk;         // "Setting Alarm OK!" closes the dialog
     int nFirstStatus, nStatusStride; // the lamp step of channel i: first + stride * i
 };
@@ -82,7 +83,8 @@ private:
     void ToggleChannel(int channel);
     bool ChannelOn(int channel) const;
     CComboBox* Combo(int id) const;
-    void ResetToStep(int step);
+    // The alarm channel or a type changed: the group's writes are dropped and step follows.
+    void AskAlarmStep(int step);
     std::string AlarmBody(const std::string& tail) const;
     void ReadType(bool high);
     void ReadLimit(bool high);
@@ -124,4 +126,8 @@ private:
     // type row (-1: not known) and a limit (empty: not known).
     std::array<int, 2> m_nModuleType{-1, -1};
     std::array<std::string, 2> m_strModuleLimit;
+    // The operator's changes of the alarm group so far, and their count when the alarm read in
+    // flight went out.
+    int m_nAlarmEdits = 0;
+    int m_nAlarmEditsAtRead = 0;
 };

@@ -58,18 +58,24 @@ std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view pla
     }));
 }
 
-void CRackDlg::AskWrite(int step, EWriteRepeat repeat)
+void CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack)
 {
-    QueueWrite(step, repeat);
-    // A write's answer is always read: it settles that write.
-    if (!WritePending(LastCommand())) SetLastCommand(kNone);
+    QueueWrite(step, repeat, std::move(ack));
+    m_bWriteAsked = true;
 }
 
 void CRackDlg::PollStep()
 {
     int step = LastCommand();
     SetLastCommand(kNone);
-    if (step != kNone && !ReadReply(step)) return;
+    bool writeAsked = std::exchange(m_bWriteAsked, false);
+    std::optional<int> askedStep = std::exchange(m_askedStep, std::nullopt);
+    // A read's rule may end the tick to pace the polls; a write the operator asked for while the
+    // read was under way goes out in it all the same.
+    bool read = !WritePending(step);
+    bool goOn = step == kNone || ReadReply(step) || (read && writeAsked);
+    if (askedStep) SetCommand(*askedStep);
+    if (!goOn) return;
     // The operator's request, where one waits, goes out in place of the one the reply chose.
     ApplyQueuedCommand();
     std::string request = StepRequest();

@@ -27,8 +27,8 @@ public:
     // to send. Each dialog numbers its other steps.
     enum : int { kNone = 0 };
 
-    // One tick: the reply of the last exchange is taken, the rule of the step that awaits it runs
-    // (it chooses the next send step and may end the tick), an operator's queued request takes the
+    // One tick: the reply of the last exchange is read by the rule of the step that awaits it (it
+    // chooses the next send step and may end the tick), an operator's queued request takes the
     // send step's place, then the request of the send step, if it has one, goes out and its step
     // awaits the reply.
     void PollStep() final;
@@ -52,9 +52,6 @@ protected:
     // The request of the send step Command(), framed; empty for a step that has none.
     virtual std::string StepRequest() = 0;
 
-    // A write a slot module answers with ">": ">" alone, as a module sends it (nothing more but
-    // the checksum digits).
-    bool DataAcknowledged() const { return ReplyData(Exactly('>', 0)).has_value(); }
     // The data of a reply with this lead (and the address for "!") that reaches the places a
     // reader reads: at least length characters, and at most kReplyWiderBy more (a module's longer
     // form of the reply); nothing for a reply that stops short of them, runs far past them (another
@@ -63,16 +60,19 @@ protected:
     // The same for a reader whose places must each hold their kind (HoldsAtPlaces): a reply with
     // another character at a place read is none of the read's.
     std::optional<std::string> DataHolding(char lead, std::string_view places) const;
-    // The answer to the write that went out as step, by the core's rule: heard when acknowledged.
-    EWriteAnswer SettleStep(int step, bool acknowledged)
-    {
-        return SettleWrite(step, AsciiWriteAnswer(acknowledged));
-    }
-    // An operator's write the next tick sends in place of what the reply in flight would choose:
-    // that reply is not read, unless it is the answer to a write.
-    void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll);
+    // An operator's write, acknowledged by ack, that goes out at the next tick: the rule of a read
+    // in flight reads its reply, but its pacing does not hold the write back.
+    void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll,
+                  SReplyShape ack = Ack());
+    // A click that changes what the dialog does next: the next tick takes step in place of the one
+    // the rule of the reply in flight chooses. An operator's queued request still goes out first.
+    void AskInPlace(int step) { m_askedStep = step; }
     // The watchdog write's outcome, in a box; the dialog ends.
     void EndWatchdogWrite(bool heard);
 
     std::string m_strSlot;
+
+private:
+    bool m_bWriteAsked = false;
+    std::optional<int> m_askedStep;
 };

@@ -32,9 +32,10 @@ BOOL CTrim::OnInitDialog()
 
 void CTrim::Choose(int step)
 {
-    // The newer button takes the place of a step still under way; a save's answer is still read.
+    // The newer button takes the place of a step still under way: the answer of one in flight
+    // settles nothing. A save's answer is still read.
     DropQueuedCommand();
-    if (LastCommand() != kSave) SetLastCommand(kNone);
+    for (int each : {kDown10, kDown1, kUp1, kUp10}) DropWrite(each);
     // A step is the module's own repeat: it goes out until the module acknowledges it.
     QueueWrite(step,
                step == kSave ? EWriteRepeat::OncePerAnsweredPoll : EWriteRepeat::UntilAcknowledged);
@@ -42,7 +43,12 @@ void CTrim::Choose(int step)
 
 bool CTrim::ReadReply(int step)
 {
-    bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+    // A step another button has taken the place of: its answer tells nothing.
+    if (!WritePending(step)) {
+        SetCommand(kNone);
+        return true;
+    }
+    bool heard = SettleWrite(step) == EWriteAnswer::Heard;
     // A step not heard has been queued again (it goes out in this tick); one heard, refused or
     // given up is done.
     SetCommand(kNone);

@@ -35,6 +35,7 @@ const SAlarmSteps kAlarmSteps = {
     .nClearLow = CV1300::kClearLow,
     .nAfterClear = CV1300::kValue0,
     .nAfterMaskEdit = CV1300::kReadMask,
+    .nWriteMask = CV1300::kWriteMask,
     .bCloseAfterAlarmOk = false,
     .nFirstStatus = CV1300::kStatus0,
     .nStatusStride = 1,
@@ -173,12 +174,13 @@ bool CV1300::ReadReply(int step)
         return true;
     }
     switch (step) {
-    case kReadConfiguration:
-        if (std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces()))
-            ReadConfiguration(*configuration);
-        else
-            SetCommand(kReadMask);
+    case kReadConfiguration: {
+        std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces());
+        if (!configuration) SetCommand(kReadMask);
+        // While the operator's configuration waits to be written, the lists keep it.
+        if (configuration && !WritePending(kConfigure)) ReadConfiguration(*configuration);
         return true;
+    }
     case kReadMask: {
         // Asked again until the module gives it, within the core's bound; then the alarm reads.
         bool again = ReadAnswer(step, ReadEnableMask()) == EReadAnswer::AskAgain;
@@ -186,12 +188,11 @@ bool CV1300::ReadReply(int step)
         return true;
     }
     case kConfigure:
-        ShowConfigurationResult(SettleStep(step, ReplyData(Ack()).has_value()) ==
-                                EWriteAnswer::Heard);
+        ShowConfigurationResult(SettleWrite(step) == EWriteAnswer::Heard);
         OnCancel();
         return false;
     case kWriteMask: {
-        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
         TickMessageBox(heard ? "Setting WDT OK!" : "Setting WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();

@@ -93,14 +93,16 @@ bool CV1327::ReadReply(int step)
         SetCommand(kPoll);
         return false;
     case kReadWdt: {
-        // With the checksum on the boxes are not loaded from the module, as the unit has it.
+        // With the checksum on the boxes are not loaded from the module, as the unit has it; while
+        // the operator's pattern waits to be written, they keep it.
         std::optional<std::string> pattern = PatternDigits();
-        if (pattern && !m_bChecksum) SetWdtFlags(pattern->substr(0, kStatusChars));
+        if (pattern && !m_bChecksum && !WritePending(kWriteWdt))
+            SetWdtFlags(pattern->substr(0, kStatusChars));
         SetCommand(kPoll);
         return false;
     }
     case kWriteWdt: {
-        EndWatchdogWrite(SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard);
+        EndWatchdogWrite(SettleWrite(step) == EWriteAnswer::Heard);
         return false;
     }
     default:
@@ -110,7 +112,7 @@ bool CV1327::ReadReply(int step)
 
 bool CV1327::ReadSwitchReply(int step)
 {
-    EWriteAnswer answer = SettleStep(step, DataAcknowledged());
+    EWriteAnswer answer = SettleWrite(step);
     // Not heard, the core has queued it again: it goes out at the next tick.
     if (answer == EWriteAnswer::NotHeard) return false;
     SetCommand(kPoll);
@@ -167,8 +169,9 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
         // The lamp shows the operator's state while the switch is under way.
         m_outputLamps.Show(channel, state);
         m_nClickedDo = channel;
-        // The module's own repeat: the switch goes out until it is acknowledged.
-        QueueWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged);
+        // The module's own repeat: the switch goes out until the module acknowledges it with ">"
+        // alone.
+        QueueWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged, Prompt());
     }
     // A reply that awaits its reading is dropped, but a write's answer is always read.
     if (!WritePending(LastCommand())) SetLastCommand(kNone);

@@ -181,7 +181,8 @@ bool CV1333E::ReadReply(int step)
     }
     case kReadWdtTimeout: {
         std::optional<std::string> timeout = ReplyData(Shaped('!', IsWdtTimeoutData));
-        if (timeout)
+        // While the operator's watchdog waits to be written, its controls keep it.
+        if (timeout && !WritePending(kWriteWdtTimeout))
             SetDlgItemText(rack_main::IDC_WDT_TIMEOUT,
                            Right(*timeout, static_cast<int>(kWdtTimeoutShown)));
         OpeningReadDone(step, timeout.has_value());
@@ -190,7 +191,7 @@ bool CV1333E::ReadReply(int step)
     }
     case kReadWdtEnables: {
         std::optional<std::string> enables = ReplyData(Shaped('!', IsWdtEnablesData));
-        if (enables) SetWdtFlags((*enables)[1], (*enables)[0]);
+        if (enables && !WritePending(kWriteWdtTimeout)) SetWdtFlags((*enables)[1], (*enables)[0]);
         OpeningReadDone(step, enables.has_value());
         EnableWatchdog();
         return false;
@@ -198,13 +199,13 @@ bool CV1333E::ReadReply(int step)
     case kWriteParity:
         // Its reply is not what decides: the configuration's alone does. But after silence the
         // configuration's "!AA" may be this write's reply coming late.
-        SettleStep(step, ReplyData(AckOrPrompt()).has_value());
+        SettleWrite(step);
         m_bParitySilent = NothingCame();
         QueueWrite(kWriteConfiguration);
         return true;
     case kWriteConfiguration: {
         SetCommand(kNone);
-        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
         ShowConfigurationResult(heard && !m_bParitySilent);
         OnCancel();
         return false;
@@ -213,7 +214,7 @@ bool CV1333E::ReadReply(int step)
         return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:
         SetCommand(kNone);
-        EndWatchdogWrite(SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard);
+        EndWatchdogWrite(SettleWrite(step) == EWriteAnswer::Heard);
         return false;
     default:
         return true;
@@ -222,7 +223,7 @@ bool CV1333E::ReadReply(int step)
 
 bool CV1333E::ReadWdtTimeoutWrite()
 {
-    EWriteAnswer answer = SettleStep(kWriteWdtTimeout, ReplyData(Ack()).has_value());
+    EWriteAnswer answer = SettleWrite(kWriteWdtTimeout);
     // Not heard, it goes out again at the next tick (the core has queued it once more).
     if (answer == EWriteAnswer::NotHeard) return false;
     if (WriteFailed(answer)) {
@@ -280,8 +281,9 @@ void CV1333E::OnUpdate()
     std::string protocol = CodeOfRow(kRackProtocolDigits,
                                      GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->GetCurSel());
     m_strConfigCommand = Request('%', "00" + baud + checksum + protocol);
-    // The reply in flight is read as it comes: the expect step stays.
-    QueueWrite(kWriteParity);
+    // The reply in flight is read as it comes: the expect step stays. The module's documentation
+    // does not fix the parity write's reply: "!AA" or ">" hears it.
+    QueueWrite(kWriteParity, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CV1333E::OnRefresh()

@@ -1,9 +1,7 @@
 #include "V1333M.h"
 
-#include "LinkTable.h"
 #include "ModuleCodes.h"
 #include "ModuleDialogs.h"
-#include "ModuleDlg.h"
 #include "RackModbusIds.h"
 #include "RackState.h"
 #include "Strings.h"
@@ -14,6 +12,14 @@
 REGISTER_MODULE_DIALOG(CV1333M)
 
 namespace {
+
+SModuleDescriptor RackWindowDescriptor()
+{
+    SModuleDescriptor descriptor;
+    descriptor.nTemplate = IDD_V1333M;
+    descriptor.eLink = ELinkKind::Rtu;
+    return descriptor;
+}
 
 constexpr UINT kPeriodMs = 300;
 constexpr WORD kTimeoutMs = 100;
@@ -30,7 +36,7 @@ constexpr int kMainViewIds[] = {IDC_RACK_FIRMWARE, IDC_RACK_FIRMWARE_LABEL};
 
 } // namespace
 
-CV1333M::CV1333M(CWnd*) : CPollingDlg(IDD_V1333M, ELinkKind::Rtu)
+CV1333M::CV1333M(CWnd*) : CModuleDlg(RackWindowDescriptor())
 {
     RackState().nCurrentSlot = -1;
 }
@@ -64,12 +70,7 @@ BOOL CV1333M::OnInitDialog()
     m_strAddress = block[kAddress];
     int row = RowOfCode(BaudCodeTable, block[kBrate]);
     DWORD baud = row < 0 ? kDefaultBaud : BaudRateOfRow(row);
-    if (Link().Open_ComRtu(static_cast<BYTE>(m_pMainFrame->m_nComPort), 100, baud, 8,
-                           static_cast<BYTE>(m_pMainFrame->m_nParity), 1) != 1) {
-        MessageBox(kOpenComError);
-        return FALSE;
-    }
-    m_nPort = m_pMainFrame->m_nComPort;
+    if (!OpenRtuLine(baud, m_pMainFrame->m_nParity)) return FALSE;
     ReadSlotTable();
     // The unit's refusal is its answer: it carries no table, but it is no error of the line.
     if (!RtuData().has_value() && !Refused()) MessageBox(kInitializeError);
@@ -124,14 +125,14 @@ void CV1333M::RefreshSlotInfo()
     }
     UpdateData(FALSE);
 
-    m_strData = RtuData().has_value() ? RtuData().value_or("") : "ERROR";
     if (m_bTableAsked) TableAnswered();
-    if (m_bTablePending) {
-        m_bTablePending = false;
-        if (m_strData.size() < kLeastTableDigits) return;
-        ParseSlotTypes(Left(m_strData, kTypeDigits));
-        ParseSlotAddresses(Mid(m_strData, kAddressAt, kAddressDigits));
-    }
+    if (!m_bTablePending) return;
+    m_bTablePending = false;
+    // The table read's data: the reply fitted it.
+    std::string table = RtuData().value_or("");
+    if (table.size() < kLeastTableDigits) return;
+    ParseSlotTypes(Left(table, kTypeDigits));
+    ParseSlotAddresses(Mid(table, kAddressAt, kAddressDigits));
 }
 
 void CV1333M::ParseSlotTypes(const std::string& digits)
@@ -172,10 +173,7 @@ void CV1333M::ParseSlotAddresses(const std::string& digits)
 void CV1333M::OnCancel()
 {
     // Once: after the window has ended, the line open is the next dialog's.
-    if (!IsRunning()) return;
-    KillTimer(m_nTimerId);
-    Link().Close_ComRtu(static_cast<BYTE>(m_nPort));
-    CDialog::OnCancel();
+    if (IsRunning()) CModuleDlg::OnCancel();
 }
 
 void CV1333M::OnDestroy()

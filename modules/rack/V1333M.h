@@ -1,14 +1,13 @@
 // The rack main unit found over Modbus RTU: a tab window with a main page and one page per kind of
-// slot module. It opens the line, reads the slot table (again while the unit's replies do not
-// answer the read, within the core's bound), and leaves the bus to its pages.
+// slot module. It opens the line through the core, reads the slot table (again while the unit's
+// replies do not answer the read, within the core's bound), and leaves the bus to its pages.
 #pragma once
 
-#include "MainFrm.h"
-#include "PollingDlg.h"
+#include "ModuleDlg.h"
 #include "RackModbusTables.h"
 #include "TabChange.h"
 
-class CV1333M : public CPollingDlg {
+class CV1333M : public CModuleDlg {
 public:
     explicit CV1333M(CWnd* pParent = nullptr);
     ~CV1333M() override;
@@ -18,20 +17,17 @@ public:
     // A tick shows the selected slot and, once, the slot table the window read; while the unit has
     // not answered the read, it asks again as the core's rule allows.
     void PollStep() override { RefreshSlotInfo(); }
-    // Cancel and the close box: the timer stops and the line closes.
+    // Cancel, the close box and Enter: the core's close (the timer stops and the line closes), once
+    // and only while the window runs; after it has ended, the line open is the next dialog's.
     void OnCancel() override;
-    // The OK command (Enter) closes the same way, so the line is free for the next dialog.
-    void OnOK() override { OnCancel(); }
     void OnDestroy() override;
 
     void RefreshSlotInfo();
     void ParseSlotTypes(const std::string& digits);
     void ParseSlotAddresses(const std::string& digits);
 
-    CMainFrame* m_pMainFrame = nullptr;
-    std::string m_strData;
     // Closing passes it to the close: no port until the line has opened.
-    using CPollingDlg::m_nPort;
+    using CModuleDlg::m_nPort;
     bool m_bTablePending = false;
     SlotTexts m_strSlotCode;
     CTabChange m_tab;

@@ -5,6 +5,8 @@
 #include "Resource.h"
 #include "Strings.h"
 
+#include <optional>
+
 namespace {
 
 constexpr UINT kPeriodMs = 100;
@@ -60,11 +62,10 @@ bool CV1333RTUIO::Serves(const std::string& module) const
 void CV1333RTUIO::PollStep()
 {
     const CRackState& rack = RackState();
-    m_strData = LastReplyDigits();
     bool wrote = IsCoilWrite(LastCommand());
     if (wrote) SettleCoilWrite(LastCommand());
-    if (LastCommand() == kCmdReadCoils && RtuData().has_value())
-        ParseStatusReply(Left(m_strData, 4));
+    std::optional<std::string> data = RtuData();
+    if (LastCommand() == kCmdReadCoils && data) ParseStatusReply(Left(*data, 4));
     ShowLabels();
 
     SetCommand(kCmdReadCoils);
@@ -77,13 +78,14 @@ void CV1333RTUIO::PollStep()
     // Built with the slot shown at the press, so a tab change before it goes out cannot send it
     // to another module.
     int coil = Command() - kCmdWriteCoil0;
-    ExchangeWrite(CoilWriteBody(coil / kDigitalChannels, coil % kDigitalChannels,
-                                m_bCoilAsked[static_cast<size_t>(coil)]));
+    Exchange(CoilWriteBody(coil / kDigitalChannels, coil % kDigitalChannels,
+                           m_bCoilAsked[static_cast<size_t>(coil)]));
 }
 
 void CV1333RTUIO::SettleCoilWrite(int nCommand)
 {
-    if (!WriteFailed(SettleWrite(nCommand, WriteAnswer())) || WritePending(nCommand)) return;
+    // The last exchange was this write: the tick that sent it set LastCommand to it.
+    if (!WriteFailed(SettleWrite(nCommand)) || WritePending(nCommand)) return;
     int coil = nCommand - kCmdWriteCoil0;
     if (coil / kDigitalChannels == RackState().nCurrentSlot)
         ShowChannel(coil % kDigitalChannels, m_bCoilRead[static_cast<size_t>(coil)]);

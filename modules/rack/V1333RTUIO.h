@@ -24,7 +24,6 @@ public:
     template <int c> void OnToggleDo() { ToggleDo(c); }
     void OnViewMode();
 
-    std::string m_strData;
     std::array<bool, kDigitalChannels> m_bOutputOn{};
     bool m_bChannelView = false;
     CButton m_btnViewMode;

@@ -126,7 +126,7 @@ bool CV1359::ReadReply(int step)
 void CV1359::SettleSend(int step)
 {
     SetCommand(kReadBack0);
-    EWriteAnswer answer = SettleStep(step, DataAcknowledged());
+    EWriteAnswer answer = SettleWrite(step);
     // A newer Send of the channel waits: it tells its own outcome.
     if (answer == EWriteAnswer::NotHeard || WritePending(step)) return;
     ShowOutcome(step, answer == EWriteAnswer::Heard);
@@ -135,8 +135,7 @@ void CV1359::SettleSend(int step)
 void CV1359::SettleSetting(int step)
 {
     bool drive = step == kDrive4mA || step == kDrive20mA;
-    EWriteAnswer answer =
-        SettleStep(step, drive ? DataAcknowledged() : ReplyData(Ack()).has_value());
+    EWriteAnswer answer = SettleWrite(step);
     // Not heard, the write waits for the next read-back the module answers, and goes out again.
     SetCommand(kReadBack0);
     if (answer == EWriteAnswer::NotHeard) return;
@@ -170,7 +169,9 @@ void CV1359::ReadConfiguration(int channel, const std::string& configuration)
     SetDlgItemText(ids.nReadBackUnit, "mA");
     std::string digit = configuration.substr(kRangeAt, 1);
     if (const SAoSlotRange* range = AoRangeOfDigit(digit)) {
-        GetDlgItemAs<CComboBox>(ids.nRange)->SetCurSel(RowOfCode(kAoRangeDigits, digit));
+        // While the operator's range waits to be written, the list keeps it.
+        if (!WritePending(kUpdateChannel0 + channel))
+            GetDlgItemAs<CComboBox>(ids.nRange)->SetCurSel(RowOfCode(kAoRangeDigits, digit));
         Slider(channel)->SetRangeMin(range->nMin);
         Slider(channel)->SetRangeMax(range->nMax);
         SetDlgItemText(ids.nOutputUnit, range->pszUnit);
@@ -285,9 +286,8 @@ std::string CV1359::StepRequest()
 void CV1359::OnSelchangeChannel()
 {
     m_strChannel = ChannelDigit(GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->GetCurSel());
-    // Queued, so a write still pending keeps its turn; a write's answer is always read.
+    // Queued, so a write still pending keeps its turn; the reply in flight is read as it comes.
     QueueCommand(kConfiguration0);
-    if (!WritePending(LastCommand())) SetLastCommand(kNone);
 }
 
 void CV1359::OnUpdateGeneral()
@@ -332,17 +332,19 @@ void CV1359::SendOutput(int channel)
     m_fOutValue[i] = value;
     MoveSlider(channel, value);
     m_strOutValue[i] = AoValueText(value);
-    AskWrite(kSendOutput0 + channel);
+    // The module acknowledges a value with ">" alone.
+    AskWrite(kSendOutput0 + channel, EWriteRepeat::OncePerAnsweredPoll, Prompt());
 }
 
 void CV1359::OnTrim4mA()
 {
-    AskWrite(kDrive4mA);
+    // A drive is a value like a Send's: ">" alone acknowledges it.
+    AskWrite(kDrive4mA, EWriteRepeat::OncePerAnsweredPoll, Prompt());
 }
 
 void CV1359::OnTrim20mA()
 {
-    AskWrite(kDrive20mA);
+    AskWrite(kDrive20mA, EWriteRepeat::OncePerAnsweredPoll, Prompt());
 }
 
 void CV1359::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)

@@ -39,6 +39,7 @@ const SAlarmSteps kAlarmSteps = {
     .nClearLow = CV1384H::kClearLow,
     .nAfterClear = CV1384H::kNone,
     .nAfterMaskEdit = CV1384H::kMaskEdited,
+    .nWriteMask = CV1384H::kWriteMask,
     .bCloseAfterAlarmOk = true,
     .nFirstStatus = CV1384H::kStatus0,
     .nStatusStride = 2,
@@ -118,7 +119,7 @@ bool CV1384H::ReadReply(int step)
     if (step >= kWriteRange0 && step < kWriteRange0 + kChannels) {
         // Whatever the answer, the range read that follows shows what the module holds; a write
         // not heard goes out again once the module has answered it.
-        SettleStep(step, ReplyData(Ack()).has_value());
+        SettleWrite(step);
         SetCommand(kReadRange0 + step - kWriteRange0);
         return true;
     }
@@ -144,7 +145,7 @@ bool CV1384H::ReadReply(int step)
         return ReadFormatWrite();
     case kWriteMask: {
         SetCommand(kNone);
-        bool heard = SettleStep(step, ReplyData(Ack()).has_value()) == EWriteAnswer::Heard;
+        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
         TickMessageBox(heard ? "Update WDT Succeeded!" : "Update WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
@@ -157,7 +158,7 @@ bool CV1384H::ReadReply(int step)
 
 bool CV1384H::ReadFormatWrite()
 {
-    EWriteAnswer answer = SettleStep(kWriteFormat, ReplyData(Ack()).has_value());
+    EWriteAnswer answer = SettleWrite(kWriteFormat);
     // Not heard, the values are read meanwhile, and once the module has answered one the format
     // goes out again.
     if (answer == EWriteAnswer::NotHeard) {

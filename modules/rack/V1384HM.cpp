@@ -7,6 +7,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -79,13 +80,14 @@ void CV1384HM::PollStep()
     // Built with the slot shown at the press, so a tab change before it goes out cannot send it
     // to another module.
     int output = Command() - kCmdWriteOutput0;
-    ExchangeWrite(OutputWriteBody(output / kAnalogRows, output % kAnalogRows,
-                                  m_strAoAsked[static_cast<size_t>(output)]));
+    Exchange(OutputWriteBody(output / kAnalogRows, output % kAnalogRows,
+                             m_strAoAsked[static_cast<size_t>(output)]));
 }
 
 void CV1384HM::SettleOutputWrite(int nCommand)
 {
-    if (!WriteFailed(SettleWrite(nCommand, WriteAnswer())) || WritePending(nCommand)) return;
+    // The last exchange was this write: the tick that sent it set LastCommand to it.
+    if (!WriteFailed(SettleWrite(nCommand)) || WritePending(nCommand)) return;
     int output = nCommand - kCmdWriteOutput0;
     int channel = output % kAnalogRows;
     if (output / kAnalogRows == RackState().nCurrentSlot && channel < kAnalogOutputs) {
@@ -96,19 +98,18 @@ void CV1384HM::SettleOutputWrite(int nCommand)
 
 void CV1384HM::ReadReply(int slot)
 {
-    bool data = RtuData().has_value();
-    std::string digits = LastReplyDigits();
+    std::optional<std::string> data = RtuData();
     switch (LastCommand()) {
     case kCmdReadTypes:
-        if (data) ParseInputTypes(Mid(digits, kTypeDigitsPerSlot * slot, kTypeDigits));
+        if (data) ParseInputTypes(Mid(*data, kTypeDigitsPerSlot * slot, kTypeDigits));
         SetCommand(kCmdReadValues);
         break;
     case kCmdReadValues:
-        if (data) ParseChannelValues(Left(digits, 32));
+        if (data) ParseChannelValues(Left(*data, 32));
         SetCommand(kCmdReadAlarms);
         break;
     case kCmdReadAlarms:
-        if (data) ParseStatusReply(Left(digits, 8));
+        if (data) ParseStatusReply(Left(*data, 8));
         SetCommand(kCmdReadTypes);
         break;
     }
@@ -201,8 +202,6 @@ void CV1384HM::SendAo(int channel)
     }
     int output = rack.nCurrentSlot * kAnalogRows + channel;
     m_strAoAsked[static_cast<size_t>(output)] = Format("%04X", EngineeringToCount(value, type));
+    // The write goes out next; the reply in flight is read as it comes.
     QueueWrite(kCmdWriteOutput0 + output);
-    // The write goes out next; the reply of a read in flight is not read (a write's is: it
-    // settles the write).
-    if (!IsOutputWrite(LastCommand())) SetLastCommand(kCmdNone);
 }

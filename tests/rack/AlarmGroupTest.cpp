@@ -142,6 +142,28 @@ TEST_P(AlarmGroup, ChoosingAChannelReadsItsAlarmsThenPollsFromTheFirstValue)
     EXPECT_FALSE(Enabled(Dlg(), rack_alarm::IDC_HIGH_LIMIT));
 }
 
+// The reply to an alarm read of the channel the operator has just left is read, and shows nothing:
+// the lists and edits keep what they showed until the new channel's reads answer.
+TEST_P(AlarmGroup, AnAlarmReplyOfTheChannelLeftShowsNothing)
+{
+    Module().Channel(0).high = {'L', 55.5, false};
+    Module().Channel(2).high = {'D', 33.0, false};
+    Module().Channel(2).low = {'D', -3.0, false};
+    Module().Channel(3).high = {'L', 44.0, false};
+    Open();
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 2));
+    ASSERT_EQ(TickRequests(Dlg(), 1), std::vector<std::string>{Reads(2)[0]});
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 3));
+    EXPECT_EQ(TickRequests(Dlg(), 1), std::vector<std::string>{Reads(3)[0]});
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_HIGH_TYPE), 1);
+    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+055.50");
+    EXPECT_EQ(Dlg().m_strHighAlarmMark, "");
+    EXPECT_EQ(TickRequests(Dlg(), 4),
+              Join({Reads(3)[1], Reads(3)[2], Reads(3)[3]}, {FirstValueRead()}));
+    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+044.00");
+    EXPECT_EQ(Dlg().m_strHighAlarmMark, "");
+}
+
 TEST_P(AlarmGroup, ATypeChangeWaitsForUpdateWithoutAnyExchange)
 {
     Open();

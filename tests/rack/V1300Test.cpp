@@ -181,6 +181,22 @@ TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
     EXPECT_TRUE(m_link.IsAsciiOpen());
 }
 
+// The mask read's reply that comes after the operator has edited the boxes and pressed Update is
+// read, but the write sends his mask, not the module's.
+TEST_F(V1300, AMaskReplyInFlightAtUpdateLeavesTheOperatorsMaskToBeWritten)
+{
+    Slot(1).SetEnableMask(0x03);
+    OpenSlot("1384", 1);
+    m_dlg.Create(IDD_RACK_AI);
+    Tick(m_dlg);
+    ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1B", "$50S16"}));
+    ui::Click(m_dlg, rack_analog::kChannelIds[4].nEnable);
+    ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1510"});
+    EXPECT_EQ(m_dlg.m_strEnableMask, "10");
+}
+
 TEST_F(V1300, MaskWriteBeforeAnyMaskSendsTheBodyAloneAndReportsTheRefusal)
 {
     OpenSlot("1384", 1);

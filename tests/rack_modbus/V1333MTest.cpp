@@ -190,7 +190,6 @@ TEST_F(V1333M, AnUnansweredTableReadLeavesEverySlotEmpty)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Initialize Error!"});
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
     Tick(m_dlg, 2);
-    EXPECT_EQ(m_dlg.m_strData, "ERROR");
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_RACK_FIRMWARE), "");
     EXPECT_EQ(RackState().strSlotModule, SlotTexts{});
     EXPECT_EQ(Analog(), nullptr);
@@ -287,7 +286,6 @@ protected:
         Tick(m_dlg);
         EXPECT_EQ(m_boxes.Texts(), answered ? std::vector<std::string>{}
                                             : std::vector<std::string>{"Initialize Error!"});
-        EXPECT_EQ(m_dlg.m_strData, "ERROR");
         EXPECT_EQ(m_dlg.GetDlgItemText(IDC_RACK_FIRMWARE), "");
         EXPECT_EQ(RackState().strSlotModule, SlotTexts{});
         EXPECT_EQ(Digital(), nullptr);

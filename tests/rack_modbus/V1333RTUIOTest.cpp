@@ -142,7 +142,6 @@ TEST_F(V1333RTUIO, AnUnansweredOrRefusedReadLeavesLampsAndFlagsAsTheyWere)
     ASSERT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
     m_rack.SetSlot(2, kSimSlot1384H, 0, 0); // the rack now refuses the coil read
     TickPage(&page, 2);
-    EXPECT_EQ(page.m_strData, "ERROR");
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
     EXPECT_TRUE(page.m_bOutputOn[0]);
     m_rack.Faults().nSilentAfter = 0;
