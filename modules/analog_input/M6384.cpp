@@ -249,7 +249,8 @@ bool CM6384::ReadLastCommand()
     if (last == kLastConfigure) {
         // A module that took the switch answers no more in ASCII: nothing at all coming back is
         // its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome = SettingOutcome(SettingAcknowledged(), ConfigurationRefused(),
+        ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
+                                                 ConfigurationAnswer() == EWriteAnswer::Refused,
                                                  m_bProtocolSwitch && NothingCame());
         ConfigurationAnswered(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");

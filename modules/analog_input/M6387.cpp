@@ -196,21 +196,22 @@ void CM6387::ShowFailure()
     if (!WritePending(kSetExcitation)) SetDlgItemText(IDC_BRIDGE_EXCITATION, kFailure);
 }
 
-bool CM6387::SettleLastWrite()
+std::optional<EWriteAnswer> CM6387::SettleLastWrite()
 {
-    if (!IsWrite(LastCommand())) return false;
+    if (!IsWrite(LastCommand())) return std::nullopt;
     // Refusals are not reported: a write refused or given up shows the module's state again, the
     // lamps at once and the excitation field with its next read.
-    if (WriteFailed(SettleWrite(LastCommand()))) ShowOutputLamps();
+    EWriteAnswer answer = SettleWrite(LastCommand());
+    if (WriteFailed(answer)) ShowOutputLamps();
     SetLastCommand(kLastNone);
-    return true;
+    return answer;
 }
 
 void CM6387::EndConfiguration()
 {
     // A late reply to a poll confirms nothing.
-    ConfigurationAnswered(SettingAcknowledged());
-    ShowSettingOutcome(SettingAcknowledged());
+    ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+    ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
     OnCancel();
 }
 
@@ -315,12 +316,14 @@ void CM6387::PollStep()
     }
     // A write the module did not hear, or a poll's reply of another shape than its request gets
     // (silence, noise), is a missed exchange.
-    bool missed = IsWrite(LastCommand()) ? WriteAnswer(LastCommand()) == EWriteAnswer::NotHeard
-                                         : !PollReplyData() && !Refused();
-    if (missed) {
+    bool poll = !IsWrite(LastCommand());
+    bool pollMissed = poll && !PollReplyData() && !Refused();
+    std::optional<EWriteAnswer> write = SettleLastWrite();
+    bool writeMissed = write == EWriteAnswer::NotHeard || write == EWriteAnswer::GivenUp;
+    if (pollMissed || writeMissed) {
         // A write whose reply did not come was not heard: it goes out again once the module has
         // answered a poll, and the cycle starts again meanwhile.
-        if (SettleLastWrite()) SetCommand(kPoll);
+        if (write) SetCommand(kPoll);
         // The reading that comes right after a miss may be the late reply of the request before
         // it: it is shown once the reply after it fits too.
         m_bAfterMiss = true;
@@ -328,7 +331,7 @@ void CM6387::PollStep()
         SendAscii(RestartPoll(m_bOpenChecksum), kTimeout);
         return;
     }
-    if (SettleLastWrite()) SetCommand(kAfterOneShot);
+    if (write) SetCommand(kAfterOneShot);
     // A request the operator queued meanwhile goes out before the #AA a reply reader chose.
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);

@@ -35,7 +35,7 @@ public:
     // The DO lamps' states as the module reported them; a bank whose write is pending keeps the
     // operator's.
     std::array<bool, 4> m_bDoState{};
-    std::string m_strDoValue;     // bank digit and state digit of the last @AADO
+    std::string m_strDoValue; // bank digit and state digit of the last @AADO
     bool m_bOpenChecksum = false;
     bool m_bSliderActive = false; // from a slider scroll until the slider is released
     std::string m_strExcitation;
@@ -52,7 +52,7 @@ private:
     void ShowFailure();
     void ShowOutputLamps();
     // The answer to the write that went out last settles it; false when none did.
-    bool SettleLastWrite();
+    std::optional<EWriteAnswer> SettleLastWrite();
     // The configuration's answer: its outcome, and the dialog closes.
     void EndConfiguration();
     std::string NextRequest();

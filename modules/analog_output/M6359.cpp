@@ -24,12 +24,11 @@ const SModuleDescriptor kDescriptor = {
 };
 // The typed text "0" is refused at Setting, and the dialog closes; "00" is an address, but not with
 // a new baud rate.
-const SAddressZeroRule kZeroRule = {
-    .bRefuse = true,
-    .pszText = "地址不能为零!",
-    .bCloseAfter = true,
-    .bTextZeroOnly = true,
-    .bNoNewBaudAtZero = true};
+const SAddressZeroRule kZeroRule = {.bRefuse = true,
+                                    .pszText = "地址不能为零!",
+                                    .bCloseAfter = true,
+                                    .bTextZeroOnly = true,
+                                    .bNoNewBaudAtZero = true};
 
 inline constexpr WORD kInitTimeout = 100;
 inline constexpr WORD kPollTimeout = 200;
@@ -290,7 +289,7 @@ void CM6359::EndConfiguration()
     // A late reply to a poll confirms nothing. A module that took the switch to Modbus RTU no
     // longer answers in ASCII, so nothing at all coming back is its answer (noise is none); a "%"
     // without an answer was not taken.
-    bool acknowledged = SettingAcknowledged();
+    bool acknowledged = ConfigurationAnswer() == EWriteAnswer::Heard;
     ConfigurationAnswered(acknowledged);
     bool switched = NothingCame() && m_bProtocolSwitch;
     ShowOutcome(acknowledged ? kConfigurationOk

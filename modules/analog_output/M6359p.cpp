@@ -226,8 +226,8 @@ void CM6359p::ReadReply()
         break;
     case kLastConfigure:
         // A late reply to a poll confirms nothing.
-        ConfigurationAnswered(SettingAcknowledged());
-        ShowSettingOutcome(SettingAcknowledged());
+        ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+        ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
         OnCancel();
         break;
     case kLastRangesRead:
@@ -327,7 +327,8 @@ void CM6359p::SettleStartupWrite(int channel)
     }
     if (!m_bStartupUnderway || StartupWritePending()) return;
     m_bStartupUnderway = false;
-    if (m_nStartupHeard == 0xF) TickMessageBox("Update Channel Setup Succeeded", nullptr, MB_OK, ETickBox::BehindPolling);
+    if (m_nStartupHeard == 0xF)
+        TickMessageBox("Update Channel Setup Succeeded", nullptr, MB_OK, ETickBox::BehindPolling);
     m_nStep = 0;
     SetCommand(kCmdFirstRange);
 }

@@ -401,15 +401,18 @@ std::string CModuleDlg::ConfigurationGoesOut()
     return m_strConfigRequest;
 }
 
-bool CModuleDlg::ConfigurationRefused() const
+EWriteAnswer CModuleDlg::ConfigurationAnswer() const
 {
-    if (Descriptor().eLink == ELinkKind::Rtu) return Refused();
-    return ReplyData(At(Refusal(), Mid(m_strConfigRequest, 1, 2))).has_value();
+    if (ReplyData(At(Ack(), m_strSettingAckAddress))) return EWriteAnswer::Heard;
+    bool refused = Descriptor().eLink == ELinkKind::Rtu
+                       ? Refused()
+                       : ReplyData(At(Refusal(), Mid(m_strConfigRequest, 1, 2))).has_value();
+    return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
 }
 
 void CModuleDlg::ConfigurationAnswered(bool bAccepted)
 {
-    ConfigurationAnswered(bAccepted, !bAccepted && ConfigurationRefused());
+    ConfigurationAnswered(bAccepted, !bAccepted && ConfigurationAnswer() == EWriteAnswer::Refused);
 }
 
 void CModuleDlg::ConfigurationAnswered(bool bAccepted, bool bRefused)

@@ -259,19 +259,14 @@ protected:
     // The module's answer to the configuration: an acknowledgement writes back what waits for it;
     // a refusal takes a write-back at send back, so the row keeps the module's values; a
     // configuration not heard (silence, noise, a spoilt reply) leaves the write-back as it is.
-    // The module refused when its last reply is its refusal (ConfigurationRefused), or as given.
+    // The module refused when its last reply is its refusal (ConfigurationAnswer), or as given.
     void ConfigurationAnswered(bool bAccepted);
     void ConfigurationAnswered(bool bAccepted, bool bRefused);
-    // The last reply is the module's refusal of the configuration that went out: "?" and the
-    // address the request went to, or the exception reply to the Modbus write.
-    bool ConfigurationRefused() const;
 
-    // The module's acknowledgement of the setting: "!" and the address it answers at once it has
-    // taken the configuration (the one it answers at now for the "$" switch), nothing more.
-    bool SettingAcknowledged() const
-    {
-        return ReplyData(At(Ack(), m_strSettingAckAddress)).has_value();
-    }
+    // The module's answer to the configuration that went out: heard ("!" and the address it
+    // answers at once it has taken it, the one it answers at now for the "$" switch, nothing more),
+    // refused ("?" and the address the request went to, or the exception reply), or not heard.
+    EWriteAnswer ConfigurationAnswer() const;
 
     // A message box asked for by a tick, standing to polling as mode says.
     void TickMessageBox(const std::string& text, const char* caption, UINT nType,

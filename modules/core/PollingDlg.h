@@ -103,8 +103,6 @@ protected:
     // not heard, it stays pending and goes out again as its repeat says, until the kWriteTries-th
     // send is not heard either: then it is given up. Gives the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
-    // The answer the last exchange gives the write of nCommand, without settling it.
-    EWriteAnswer WriteAnswer(int nCommand) const;
     // The answer to a read the dialog asks again until its reply fits (nRead names it): after
     // silence it may always go out again (unless silence counts), after a reply that came but does
     // not fit only until it has gone out kWriteTries times in a row; a refusal is the module's
@@ -147,15 +145,16 @@ protected:
     bool NothingCame() const { return m_exchange.bNothingCame; }
 
     UINT_PTR m_nTimerId = kPollTimer;
+    int m_nPort = 0; // the line the link exchanges on
     bool m_bChecksum = false;
     std::string m_strAddress; // two upper-case hex digits
 
 private:
     friend class CModuleDlg;
 
+    // The answer the last exchange gives the write of nCommand.
+    EWriteAnswer WriteAnswer(int nCommand) const;
     EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
-
-    int m_nPort = 0;
 
     // The one exchange of a tick: what went out, and what came back.
     struct SExchange {

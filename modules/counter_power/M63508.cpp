@@ -195,7 +195,7 @@ void CM63508::ReadSettingReply()
     // Silence means success only for the switch, after which the meter no longer speaks ASCII;
     // noise or a spoilt reply is no answer.
     bool switched = NothingCame() && m_bSwitchSent;
-    bool accepted = SettingAcknowledged();
+    bool accepted = ConfigurationAnswer() == EWriteAnswer::Heard;
     ConfigurationAnswered(switched || accepted);
     if (switched)
         TickMessageBox(kSwitchOk, "Setting", MB_ICONEXCLAMATION);

@@ -211,14 +211,15 @@ void CM6363::DoDataExchange(CDataExchange* pDX)
 BOOL CM6363::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_strModelText = Block()[kModule];
+    m_strModelText = Entry(kModule);
     InitFromBlock();
     SetRow(IDC_CNT_PROTOCOL, 0);
     FillSettingsBoxes();
     // A counter has no gate time.
-    if (Block()[kScript] == "50") GetDlgItem(IDC_CNT_GATE_TIME)->EnableWindow(FALSE);
+    if (Entry(kScript) == "50") GetDlgItem(IDC_CNT_GATE_TIME)->EnableWindow(FALSE);
     m_lamps.Attach(*this, {IDC_CNT_LAMP0, IDC_CNT_LAMP1});
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
+    m_bOpenChecksum = m_bChecksum;
     SendAscii(Request('#', "0"), kTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
@@ -420,7 +421,7 @@ void CM6363::OnSetting()
     UpdateData(TRUE);
     std::optional<SSettingsChoice> choice = ReadSettings({}, EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    m_bBaudChanged = choice->strBaudCode != Block()[kBrate];
+    m_bBaudChanged = choice->strBaudCode != Entry(kBrate);
     // The switch to Modbus RTU goes to the address the module answers to now.
     SConfiguration configuration = SettingOf(*choice, choice->bModbus);
     if (choice->bModbus) {
@@ -438,7 +439,8 @@ void CM6363::OnSetting()
 // answer, noise is none. A late reply to a poll confirms nothing.
 void CM6363::FinishConfiguration()
 {
-    ESettingOutcome outcome = SettingOutcome(SettingAcknowledged(), ConfigurationRefused(),
+    ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
+                                             ConfigurationAnswer() == EWriteAnswer::Refused,
                                              Row(IDC_CNT_PROTOCOL) == kModbusRow && NothingCame());
     ConfigurationAnswered(outcome != ESettingOutcome::Refused);
     ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");

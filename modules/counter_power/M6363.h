@@ -28,7 +28,8 @@ public:
 
     std::string m_strModelText;
     bool m_bSettingsLoaded = false;
-    int m_nAlarmMode = 0; // 0 ModeA, 1 ModeB
+    bool m_bOpenChecksum = false; // the checksum the line opened with
+    int m_nAlarmMode = 0;         // 0 ModeA, 1 ModeB
     std::array<bool, 2> m_bDoState{};
     bool m_bBaudChanged = false;
     int m_nPollStep = kFirstPollStep;

@@ -1,5 +1,7 @@
 #include "EnableMaskDlg.h"
 
+#include "Strings.h"
+
 CEnableBoxes::CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, EForgottenMask eForgotten,
                            SMaskBoxes boxes, CEnableMask::Marks start)
     : m_dlg(dlg), m_mask(eForgotten, start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
@@ -57,7 +59,9 @@ void CEnableBoxes::Show(const std::array<bool, 8>& bits)
 {
     m_mask.Read(bits, m_boxes.nChannels);
     m_dlg.UpdateData(FALSE);
-    if (m_boxes.nAddressBox) m_dlg.SetDlgItemText(m_boxes.nAddressBox, m_dlg.m_strAddressDecimal);
+    if (m_boxes.nAddressBox)
+        m_dlg.SetDlgItemText(m_boxes.nAddressBox,
+                             Format("%d", static_cast<int>(StrToLong(m_dlg.m_strAddress, 16))));
     // The boxes are usable now: a refused click's excuse no longer holds.
     if (m_dlg.GetDlgItemText(m_boxes.nStatus) == kMaskNotRead)
         m_dlg.SetDlgItemText(m_boxes.nStatus, "");

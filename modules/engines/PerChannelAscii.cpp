@@ -144,7 +144,7 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
         return true;
     case kConfigured:
         SetLastCommand(kNothing);
-        ShowConfigurationOutcome(SettingAcknowledged());
+        ShowConfigurationOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
         return false;
     default:
         return true;
@@ -187,7 +187,7 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
     }
     // The polls behind the box go to the new address; whether the module refused is this reply's.
     SetCommand(kCmdBackToPoll);
-    bool refused = !ack && ConfigurationRefused();
+    bool refused = !ack && ConfigurationAnswer() == EWriteAnswer::Refused;
     TickMessageBox(ack ? kConfigurationOk : kConfigurationError, "Setting", MB_ICONEXCLAMATION,
                    ETickBox::BehindPolling, [this, ack, refused] {
                        ConfigurationAnswered(ack, refused);

@@ -368,14 +368,14 @@ bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, EWriteAnswer answer)
     int afterFailure = ChainStep(link.pAfterFailure);
     if (!ack && afterFailure != kNone) {
         // The chain goes on once the box is dismissed; no tick runs under it.
-        BoxHoldingTicks(link.pszFailure, kCaption, MB_ICONEXCLAMATION,
-                        [this, afterFailure] { AskWrite(afterFailure); });
+        TickMessageBox(link.pszFailure, kCaption, MB_ICONEXCLAMATION, ETickBox::HoldingTicks,
+                       [this, afterFailure] { AskWrite(afterFailure); });
         return false;
     }
     bool lowTypeNext = link.pStep == &SAlarmSteps::nSetHighType;
     int next = lowTypeNext ? TypeLink(false) : ChainStep(link.pNext);
     if (!ack) {
-        BoxBehindPolling(link.pszFailure, kCaption, MB_ICONEXCLAMATION);
+        TickMessageBox(link.pszFailure, kCaption, MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     } else if (next != kNone) {
         QueueWrite(next);
     } else if (s.bCloseAfterAlarmOk) {
@@ -383,7 +383,7 @@ bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, EWriteAnswer answer)
         OnCancel();
         return false;
     } else {
-        BoxBehindPolling("Setting Alarm OK!", kCaption, MB_ICONEXCLAMATION);
+        TickMessageBox("Setting Alarm OK!", kCaption, MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     }
     return true;
 }
@@ -431,6 +431,6 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
     bool high = step == s.nClearHigh;
     const char* text = high ? (ack ? "Clear High Latch Succeeded!" : "Clear High Latch Error!")
                             : (ack ? "Clear Low Latch Succeeded!" : "Clear Low Latch Error!");
-    BoxBehindPolling(text, kCaption, MB_ICONEXCLAMATION);
+    TickMessageBox(text, kCaption, MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     return true;
 }

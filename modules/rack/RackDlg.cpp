@@ -26,11 +26,10 @@ CRackDlg::CRackDlg(UINT nIDTemplate, ModuleParamBlock CMainFrame::*slotBlock)
 void CRackDlg::InitRackContext()
 {
     g_bDialogClosed = 0;
-    m_pMainFrame = GetMainFrame();
-    const RackParamBlock& rack = m_pMainFrame->m_strRackParams;
+    const RackParamBlock& rack = GetMainFrame()->m_strRackParams;
     m_strAddress = rack[kAddress];
     m_bChecksum = ChecksumOn(rack[kCheck]);
-    m_nPort = m_pMainFrame->m_nComPort;
+    m_nPort = GetMainFrame()->m_nComPort;
     if (!OwnsLine()) m_strSlot = SlotBlock()[kSlotNumber];
 }
 

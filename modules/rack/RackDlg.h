@@ -41,7 +41,7 @@ protected:
     // The frame, address, checksum setting and port; the slot from the slot block.
     void InitRackContext();
     // The slot block this dialog was opened with (the main unit has none).
-    const ModuleParamBlock& SlotBlock() const { return Block(); }
+    const ModuleParamBlock& SlotBlock() const { return GetMainFrame()->*Descriptor().pBlock; }
     bool OwnsLine() const { return Descriptor().eLine == ELineOwnership::Own; }
 
     // lead + address + "S" + slot + body, framed; "$" + address + "XS" + slot + body, framed.

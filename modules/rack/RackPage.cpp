@@ -15,9 +15,8 @@ void CRackPage::OnTimer(UINT_PTR)
 
 void CRackPage::InitPage(UINT nPeriodMs, int nFirstCommand)
 {
-    m_pMainFrame = GetMainFrame();
-    m_strAddress = m_pMainFrame->m_strRackParams[kAddress];
-    m_nPort = m_pMainFrame->m_nComPort;
+    m_strAddress = GetMainFrame()->m_strRackParams[kAddress];
+    m_nPort = GetMainFrame()->m_nComPort;
     SetCommand(nFirstCommand);
     SetTimer(m_nTimerId, nPeriodMs);
 }

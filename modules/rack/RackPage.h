@@ -25,6 +25,4 @@ protected:
     // Picks the operator's next write, unless the last request was a write: a read of the module
     // follows every write.
     void ApplyWriteAfterRead(bool bLastWasWrite);
-
-    CMainFrame* m_pMainFrame = nullptr;
 };

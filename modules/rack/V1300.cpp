@@ -188,7 +188,7 @@ bool CV1300::ReadReply(int step)
         return true;
     }
     case kConfigure:
-        ShowConfigurationResult(SettleWrite(step) == EWriteAnswer::Heard);
+        ShowSettingOutcome(SettleWrite(step) == EWriteAnswer::Heard);
         OnCancel();
         return false;
     case kWriteMask: {
@@ -232,9 +232,9 @@ void CV1300::OnUpdateSetting()
 {
     // A list without a chosen row has no code to write: nothing is sent.
     bool format = m_pModel && m_pModel->bFormat;
-    if (!ListsChosen(
-            {{m_nRangeList, "Input Range"}, {rack_ai::IDC_INTEGRATION, "Integration Time"}}) ||
-        (format && !ListsChosen({{rack_ai::IDC_FORMAT, "Data Format"}})))
+    if (!ListsChosen(*this, {{m_nRangeList, "Input Range"},
+                             {rack_ai::IDC_INTEGRATION, "Integration Time"}}) ||
+        (format && !ListsChosen(*this, {{rack_ai::IDC_FORMAT, "Data Format"}})))
         return;
     AskWrite(kConfigure);
 }

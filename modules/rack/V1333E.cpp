@@ -91,7 +91,7 @@ BOOL CV1333E::OnInitDialog()
 {
     CDialog::OnInitDialog();
     InitRackContext();
-    const RackParamBlock& rack = m_pMainFrame->m_strRackParams;
+    const RackParamBlock& rack = GetMainFrame()->m_strRackParams;
     std::string decimal = Format("%d", static_cast<short>(StrToLong(m_strAddress, 16)));
     SetDlgItemText(rack_main::IDC_ADDRESS, decimal);
     EnableConfiguration(decimal == "0");
@@ -106,7 +106,7 @@ BOOL CV1333E::OnInitDialog()
     list->InsertColumn(kColSlot, "Slot", LVCFMT_LEFT, 80);
     list->InsertColumn(kColDescription, "Description", LVCFMT_LEFT, 350);
 
-    if (!OpenAsciiLine(baud)) return FALSE;
+    if (!OpenLine(baud)) return FALSE;
     SetCommand(kReadSlots);
     SetLastCommand(kReadSlots);
     SendAscii(Request('$', "T"), kOpenTimeout);
@@ -206,7 +206,7 @@ bool CV1333E::ReadReply(int step)
     case kWriteConfiguration: {
         SetCommand(kNone);
         bool heard = SettleWrite(step) == EWriteAnswer::Heard;
-        ShowConfigurationResult(heard && !m_bParitySilent);
+        ShowSettingOutcome(heard && !m_bParitySilent);
         OnCancel();
         return false;
     }
@@ -266,11 +266,10 @@ std::string CV1333E::StepRequest()
 void CV1333E::OnUpdate()
 {
     // The configuration carries a code of each list: none goes out without its row.
-    if (!ListsChosen({{rack_main::IDC_BAUD, "BaudRate"},
-                      {rack_main::IDC_CHECKSUM, "CheckSum"},
-                      {rack_main::IDC_PROTOCOL, "Protocol"}}))
+    if (!ListsChosen(*this, {{rack_main::IDC_BAUD, "BaudRate"},
+                             {rack_main::IDC_CHECKSUM, "CheckSum"},
+                             {rack_main::IDC_PROTOCOL, "Protocol"}}))
         return;
-    m_pMainFrame = GetMainFrame();
     UpdateData(TRUE);
     long address = static_cast<short>(StrToLong(GetDlgItemText(rack_main::IDC_ADDRESS), 10));
     m_strAddress = Format("%02lX", address & 0xFFFF);
@@ -328,7 +327,7 @@ void CV1333E::RunSlotDialog(ESlotKind kind, const std::string& module, const std
 {
     for (const SSlotDialog& entry : kSlotDialogs) {
         if (entry.eKind != kind) continue;
-        ModuleParamBlock& block = m_pMainFrame->*entry.pBlock;
+        ModuleParamBlock& block = GetMainFrame()->*entry.pBlock;
         if (entry.bAnalogInput) {
             block[kSlotAnalogModule] = module;
         } else {

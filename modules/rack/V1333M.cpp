@@ -56,7 +56,6 @@ void CV1333M::DoDataExchange(CDataExchange* pDX)
 BOOL CV1333M::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_pMainFrame = GetMainFrame();
     RackState().Reset();
     for (int i = 0; i < static_cast<int>(std::size(kTabs)); ++i) m_tab.InsertItem(i, kTabs[i]);
     m_strModule = kRackModuleName;
@@ -66,11 +65,11 @@ BOOL CV1333M::OnInitDialog()
     m_tab.PlacePage(*m_tab.m_pMainPage, 1, 30, 2, 2);
     UpdateData(FALSE);
 
-    const RackParamBlock& block = m_pMainFrame->m_strRackParams;
+    const RackParamBlock& block = GetMainFrame()->m_strRackParams;
     m_strAddress = block[kAddress];
     int row = RowOfCode(BaudCodeTable, block[kBrate]);
     DWORD baud = row < 0 ? kDefaultBaud : BaudRateOfRow(row);
-    if (!OpenRtuLine(baud, m_pMainFrame->m_nParity)) return FALSE;
+    if (!OpenLine(baud, GetMainFrame()->m_nParity)) return FALSE;
     ReadSlotTable();
     // The unit's refusal is its answer: it carries no table, but it is no error of the line.
     if (!RtuData().has_value() && !Refused()) MessageBox(kInitializeError);

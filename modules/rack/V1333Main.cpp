@@ -23,7 +23,6 @@ void CV1333Main::DoDataExchange(CDataExchange* pDX)
 BOOL CV1333Main::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_pMainFrame = GetMainFrame();
     UpdateData(FALSE);
     SetTimer(m_nTimerId, kPeriodMs);
     return TRUE;

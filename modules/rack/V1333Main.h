@@ -14,7 +14,6 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 
-    CMainFrame* m_pMainFrame = nullptr;
     UINT_PTR m_nTimerId = kPollTimer;
     SlotTexts m_strModule;
     SlotTexts m_strStart;

@@ -232,7 +232,7 @@ void CV1359::ShowOutcome(int step, bool accepted)
     } else {
         text = kUpdateChannelTexts[step - kUpdateChannel0][accepted ? 0 : 1];
     }
-    BoxBehindPolling(text, "Setting", MB_ICONEXCLAMATION);
+    TickMessageBox(text, "Setting", MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     if (!IsSend(step)) return;
     // A value the module did not take leaves its channel showing the value read back.
     if (!accepted) {
@@ -248,7 +248,7 @@ void CV1359::ShowOutcome(int step, bool accepted)
 
 void CV1359::HandOverToTrim(const STrimVariant& variant)
 {
-    m_pMainFrame->m_strSlotAoParams[kSlotModule] = m_strChannel;
+    GetMainFrame()->m_strSlotAoParams[kSlotModule] = m_strChannel;
     m_pPendingTrim = &variant;
 }
 
@@ -296,9 +296,9 @@ void CV1359::OnUpdateGeneral()
     int channel = static_cast<int>(StrToLong(m_strChannel, 10));
     std::string range = m_strChRange[static_cast<size_t>(std::clamp(channel, 0, kChannels - 1))];
     // Without a slew row or a range read from the module there is nothing sound to send.
-    if (!ListsChosen({{rack_ao::IDC_SLEW, "Slew Rate"}})) return;
+    if (!ListsChosen(*this, {{rack_ao::IDC_SLEW, "Slew Rate"}})) return;
     if (range.empty()) {
-        RefuseUnchosen(kOutputRange);
+        RefuseUnchosen(*this, kOutputRange);
         return;
     }
     AskWrite(kUpdateGeneral);
@@ -308,7 +308,7 @@ void CV1359::OnUpdateGeneral()
 
 void CV1359::UpdateChannel(int channel)
 {
-    if (!ListsChosen({{rack_ao::kChannelIds[channel].nRange, kOutputRange}})) return;
+    if (!ListsChosen(*this, {{rack_ao::kChannelIds[channel].nRange, kOutputRange}})) return;
     AskWrite(kUpdateChannel0 + channel);
     m_nOutputFills = 0;
 }

@@ -168,8 +168,8 @@ bool CV1384H::ReadFormatWrite()
     SetCommand(kNone);
     if (WriteFailed(answer) && m_nFormatRead >= 0)
         GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(m_nFormatRead);
-    BoxBehindPolling(WriteFailed(answer) ? "Update Setting Error!" : "Update Setting Succeeded!",
-                     "Setting", MB_ICONEXCLAMATION);
+    TickMessageBox(WriteFailed(answer) ? "Update Setting Error!" : "Update Setting Succeeded!",
+                   "Setting", MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     return true;
 }
 
@@ -219,7 +219,7 @@ void CV1384H::RangeChange(int channel)
 
 void CV1384H::OnUpdateSetting()
 {
-    if (!ListsChosen({{rack_speed::IDC_FORMAT, "Data Format"}})) return;
+    if (!ListsChosen(*this, {{rack_speed::IDC_FORMAT, "Data Format"}})) return;
     AskWrite(kWriteFormat);
 }
 

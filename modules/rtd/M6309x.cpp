@@ -137,7 +137,8 @@ void CM6309x::PollStep()
     if (LastCommand() == kLastSetting) {
         // A module that took the switch answers no more in ASCII: nothing at all coming back is
         // its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome = SettingOutcome(SettingAcknowledged(), ConfigurationRefused(),
+        ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
+                                                 ConfigurationAnswer() == EWriteAnswer::Refused,
                                                  m_bSwitchSent && NothingCame());
         ConfigurationAnswered(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, kModbusOk);

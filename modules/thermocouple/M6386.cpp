@@ -291,8 +291,9 @@ bool CM6386::EvaluateReply()
     case kLastConfigure: {
         // A module that took the switch answers no more in ASCII: nothing at all coming back to
         // the last request is its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome = SettingOutcome(SettingAcknowledged(), m_bSettingRefused,
-                                                 m_bModbusChosen && NothingCame());
+        ESettingOutcome outcome =
+            SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, m_bSettingRefused,
+                           m_bModbusChosen && NothingCame());
         ConfigurationAnswered(outcome != ESettingOutcome::Refused, m_bSettingRefused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();

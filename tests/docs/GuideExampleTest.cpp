@@ -1,10 +1,12 @@
 // The example dialog of docs/adding-a-module-dialog.md: it compiles, it works against a simulated
 // module, and every piece of code the guide shows stands here word for word.
+#include "ModuleCodes.h"
 #include "ModuleDlg.h"
 #include "ModuleFixture.h"
 #include "SpoiltLine.h"
 #include "analog_input/AnalogInputIds.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -36,18 +38,22 @@ public:
     BOOL OnInitDialog() override;
     void PollStep() override;
     void OnSetting();
+    void OnChannelBox();
 
     DECLARE_MESSAGE_MAP()
 
 private:
     // Command(): the request the next tick sends; LastCommand(): whose reply it reads.
-    enum : int { kCmdPoll = 0, kCmdConfigure = 1 };
-    enum : int { kLastNone = 0, kLastPoll = 1, kLastConfigure = 2 };
+    enum : int { kCmdPoll = 0, kCmdConfigure = 1, kCmdWriteMask = 2 };
+    enum : int { kLastNone = 0, kLastPoll = 1, kLastConfigure = 2, kLastWrite = 3 };
     void ShowReadings();
+    std::string MaskWrite() const;
+    void ShowWriteOutcome();
 };
 
 BEGIN_MESSAGE_MAP(CExampleDlg, CModuleDlg)
 ON_BN_CLICKED(IDC_AI_SETTING, OnSetting)
+ON_BN_CLICKED(kAiCheckIds[0], OnChannelBox)
 END_MESSAGE_MAP()
 // [/class]
 
@@ -70,17 +76,24 @@ void CExampleDlg::PollStep()
 {
     if (LastCommand() == kLastConfigure) {
         // Only "!" and the address the module answers at now acknowledges the setting.
-        ConfigurationAnswered(SettingAcknowledged());
-        ShowSettingOutcome(SettingAcknowledged());
+        ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+        ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
         OnCancel();
         return;
     }
     if (LastCommand() == kLastPoll) ShowReadings();
+    if (LastCommand() == kLastWrite) ShowWriteOutcome();
     ApplyQueuedCommand();
     if (Command() == kCmdConfigure) {
         SetCommand(kCmdPoll);
         SetLastCommand(kLastConfigure);
         SendAscii(ConfigurationGoesOut(), 300);
+        return;
+    }
+    if (Command() == kCmdWriteMask) {
+        SetCommand(kCmdPoll);
+        SetLastCommand(kLastWrite);
+        SendAscii(MaskWrite(), 300);
         return;
     }
     SetLastCommand(kLastPoll);
@@ -108,6 +121,39 @@ void CExampleDlg::OnSetting()
     QueueConfiguration(kCmdConfigure, SettingOf(*choice, choice->bModbus));
 }
 // [/setting]
+
+// [write]
+// A click asks for the write; the tick sends it. "!" and the address alone acknowledges it.
+void CExampleDlg::OnChannelBox()
+{
+    QueueWrite(kCmdWriteMask, EWriteRepeat::OncePerAnsweredPoll, Ack());
+}
+
+std::string CExampleDlg::MaskWrite() const
+{
+    std::array<bool, 8> enabled{};
+    for (size_t k = 0; k < 8; ++k) enabled[k] = IsDlgButtonChecked(kAiCheckIds[k]) != 0;
+    return Request('$', "5" + ChannelMaskText(enabled));
+}
+
+// The tick after the write went out: the core judges the reply by the acknowledgement declared.
+void CExampleDlg::ShowWriteOutcome()
+{
+    switch (SettleWrite(kCmdWriteMask)) {
+    case EWriteAnswer::Heard:
+        SetDlgItemText(IDC_AI_STATUS, "Ready!");
+        break;
+    case EWriteAnswer::Refused:
+        SetDlgItemText(IDC_AI_STATUS, "Refused!");
+        break;
+    case EWriteAnswer::GivenUp:
+        SetDlgItemText(IDC_AI_STATUS, "No answer!");
+        break;
+    case EWriteAnswer::NotHeard:
+        break; // it goes out again once the module has answered a poll
+    }
+}
+// [/write]
 
 class GuideExample : public CModuleFixture {
 protected:
@@ -147,6 +193,40 @@ TEST_F(GuideExample, ASettingGoesOutAndIsJudgedByTheAcknowledgement)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
     EXPECT_EQ(m_frame.m_strNewParams[kAddress], "05");
     EXPECT_FALSE(m_dlg.IsRunning());
+}
+
+// A write's three outcomes, each shown through the dialog on the simulated line.
+TEST_F(GuideExample, AWriteIsHeardRefusedOrGivenUp)
+{
+    struct SCase {
+        const char* name;
+        std::optional<ESpoil> spoil;
+        const char* shown;
+        size_t sends;
+    } cases[] = {
+        {"heard", std::nullopt, "Ready!", 1},
+        {"refused", ESpoil::Refused, "Refused!", 1},
+        {"never heard", ESpoil::Silent, "No answer!", 3},
+    };
+    m_bus.Add("6384", 1, 9600);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CExampleDlg dlg;
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "08", "0", "4384"};
+        dlg.Create(IDD_M6384);
+        std::optional<CSpoiltLine> spoilt;
+        if (c.spoil) spoilt.emplace(*c.spoil, "$015", 100);
+        Tick(dlg);
+        ui::Click(dlg, kAiCheckIds[0]);
+        TakeRequests();
+        Tick(dlg, 8);
+        std::vector<std::string> wire = TakeRequests();
+        EXPECT_EQ(static_cast<size_t>(std::ranges::count_if(
+                      wire, [](const std::string& r) { return r.starts_with("$015"); })),
+                  c.sends);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), c.shown);
+        dlg.OnCancel();
+    }
 }
 
 // Every code block of the guide is a piece of this file, so the guide shows code that compiles.
