@@ -252,7 +252,7 @@ bool CM6384::ReadLastCommand()
         ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
                                                  ConfigurationAnswer() == EWriteAnswer::Refused,
                                                  m_bProtocolSwitch && NothingCame());
-        ConfigurationAnswered(outcome != ESettingOutcome::Refused);
+        SettleConfiguration(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");
         OnCancel();
         return false;

@@ -210,7 +210,7 @@ std::optional<EWriteAnswer> CM6387::SettleLastWrite()
 void CM6387::EndConfiguration()
 {
     // A late reply to a poll confirms nothing.
-    ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+    SettleConfiguration(ConfigurationAnswer() == EWriteAnswer::Heard);
     ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
     OnCancel();
 }

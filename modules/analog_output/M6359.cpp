@@ -290,7 +290,7 @@ void CM6359::EndConfiguration()
     // longer answers in ASCII, so nothing at all coming back is its answer (noise is none); a "%"
     // without an answer was not taken.
     bool acknowledged = ConfigurationAnswer() == EWriteAnswer::Heard;
-    ConfigurationAnswered(acknowledged);
+    SettleConfiguration(acknowledged);
     bool switched = NothingCame() && m_bProtocolSwitch;
     ShowOutcome(acknowledged ? kConfigurationOk
                 : switched   ? kSwitchedToModbus

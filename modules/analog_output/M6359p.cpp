@@ -226,7 +226,7 @@ void CM6359p::ReadReply()
         break;
     case kLastConfigure:
         // A late reply to a poll confirms nothing.
-        ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+        SettleConfiguration(ConfigurationAnswer() == EWriteAnswer::Heard);
         ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
         OnCancel();
         break;

@@ -312,7 +312,7 @@ bool CModuleDlg::EndRtuSetting(const SRtuSettingForm& form)
     const std::string& request = m_strConfigRequest;
     bool laterPollAnswered = m_exchange.strRequest != request && RtuData().has_value();
     bool accepted = laterPollAnswered || RtuSettingAccepted(form);
-    ConfigurationAnswered(accepted);
+    SettleConfiguration(accepted);
     const char* text = RtuSettingText(form, request, accepted);
     if (!text) {
         // Not taken: the module answers where the write went.
@@ -410,12 +410,12 @@ EWriteAnswer CModuleDlg::ConfigurationAnswer() const
     return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
 }
 
-void CModuleDlg::ConfigurationAnswered(bool bAccepted)
+void CModuleDlg::SettleConfiguration(bool bAccepted)
 {
-    ConfigurationAnswered(bAccepted, !bAccepted && ConfigurationAnswer() == EWriteAnswer::Refused);
+    SettleConfiguration(bAccepted, !bAccepted && ConfigurationAnswer() == EWriteAnswer::Refused);
 }
 
-void CModuleDlg::ConfigurationAnswered(bool bAccepted, bool bRefused)
+void CModuleDlg::SettleConfiguration(bool bAccepted, bool bRefused)
 {
     if (!m_configuration || !m_bLineOpen) return;
     SConfiguration c = std::move(*m_configuration);

@@ -260,8 +260,8 @@ protected:
     // a refusal takes a write-back at send back, so the row keeps the module's values; a
     // configuration not heard (silence, noise, a spoilt reply) leaves the write-back as it is.
     // The module refused when its last reply is its refusal (ConfigurationAnswer), or as given.
-    void ConfigurationAnswered(bool bAccepted);
-    void ConfigurationAnswered(bool bAccepted, bool bRefused);
+    void SettleConfiguration(bool bAccepted);
+    void SettleConfiguration(bool bAccepted, bool bRefused);
 
     // The module's answer to the configuration that went out: heard ("!" and the address it
     // answers at once it has taken it, the one it answers at now for the "$" switch, nothing more),

@@ -196,7 +196,7 @@ void CM63508::ReadSettingReply()
     // noise or a spoilt reply is no answer.
     bool switched = NothingCame() && m_bSwitchSent;
     bool accepted = ConfigurationAnswer() == EWriteAnswer::Heard;
-    ConfigurationAnswered(switched || accepted);
+    SettleConfiguration(switched || accepted);
     if (switched)
         TickMessageBox(kSwitchOk, "Setting", MB_ICONEXCLAMATION);
     else

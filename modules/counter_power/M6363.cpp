@@ -442,7 +442,7 @@ void CM6363::FinishConfiguration()
     ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
                                              ConfigurationAnswer() == EWriteAnswer::Refused,
                                              Row(IDC_CNT_PROTOCOL) == kModbusRow && NothingCame());
-    ConfigurationAnswered(outcome != ESettingOutcome::Refused);
+    SettleConfiguration(outcome != ESettingOutcome::Refused);
     ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");
     OnCancel();
 }

@@ -88,7 +88,7 @@ void CM6530rtu::ReadSettingReply()
     // verdict comes from this exchange only.
     SetLastCommand(kLastCycle);
     bool accepted = RtuSettingAccepted(kSetting);
-    ConfigurationAnswered(accepted);
+    SettleConfiguration(accepted);
     if (accepted) {
         Sleep(kSwitchPause);
         TickMessageBox(kSetting.pszSwitchOk, "Setting", MB_ICONEXCLAMATION);
@@ -140,9 +140,10 @@ void CM6530rtu::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings({});
     if (!choice) return;
     bool toAscii = m_bAscii;
-    QueueConfiguration(toAscii ? kCmdSwitch : kCmdAddress,
-                       SettingOf(kSetting, m_strSettingAddress, toAscii, choice->strAddress,
-                                    {m_strModuleName, choice->strAddress, SelectedText(*this, IDC_PM_BAUD),
-                                     SelectedText(*this, IDC_PM_CHECKSUM), ""},
-                                    {choice->strAddress, "", "", "", ""}));
+    QueueConfiguration(
+        toAscii ? kCmdSwitch : kCmdAddress,
+        SettingOf(kSetting, m_strSettingAddress, toAscii, choice->strAddress,
+                  {m_strModuleName, choice->strAddress, SelectedText(*this, IDC_PM_BAUD),
+                   SelectedText(*this, IDC_PM_CHECKSUM), ""},
+                  {choice->strAddress, "", "", "", ""}));
 }

@@ -319,7 +319,7 @@ void CM6373::ReadConfigurationAnswer()
     if (m_nNewChecksum == 0 || m_nNewChecksum == 1) m_bChecksum = m_nNewChecksum == 1;
     // A late reply to a poll confirms nothing.
     bool accepted = ConfigurationAnswer() == EWriteAnswer::Heard;
-    ConfigurationAnswered(accepted);
+    SettleConfiguration(accepted);
     if (accepted || !m_bSwitchToModbus) ShowSettingOutcome(accepted);
     OnCancel();
 }

@@ -181,7 +181,7 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
     // Written back once the box is dismissed.
     if (!m_setup.bBoxBehindPolling) {
         ShowSettingOutcome(ack);
-        ConfigurationAnswered(ack);
+        SettleConfiguration(ack);
         OnCancel();
         return;
     }
@@ -190,7 +190,7 @@ void CPerChannelAsciiDlg::ShowConfigurationOutcome(bool ack)
     bool refused = !ack && ConfigurationAnswer() == EWriteAnswer::Refused;
     TickMessageBox(ack ? kConfigurationOk : kConfigurationError, "Setting", MB_ICONEXCLAMATION,
                    ETickBox::BehindPolling, [this, ack, refused] {
-                       ConfigurationAnswered(ack, refused);
+                       SettleConfiguration(ack, refused);
                        OnCancel();
                    });
 }

@@ -140,7 +140,7 @@ void CM6309x::PollStep()
         ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
                                                  ConfigurationAnswer() == EWriteAnswer::Refused,
                                                  m_bSwitchSent && NothingCame());
-        ConfigurationAnswered(outcome != ESettingOutcome::Refused);
+        SettleConfiguration(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();
         return;

@@ -173,7 +173,7 @@ void CM6380::ReadCalibrationReply(int last)
 bool CM6380::ReadLastCommand()
 {
     if (LastCommand() == kLastConfigure) {
-        ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+        SettleConfiguration(ConfigurationAnswer() == EWriteAnswer::Heard);
         OnCancel();
         return false;
     }

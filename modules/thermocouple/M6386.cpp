@@ -294,7 +294,7 @@ bool CM6386::EvaluateReply()
         ESettingOutcome outcome =
             SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, m_bSettingRefused,
                            m_bModbusChosen && NothingCame());
-        ConfigurationAnswered(outcome != ESettingOutcome::Refused, m_bSettingRefused);
+        SettleConfiguration(outcome != ESettingOutcome::Refused, m_bSettingRefused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();
         return false;

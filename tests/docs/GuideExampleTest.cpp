@@ -76,7 +76,7 @@ void CExampleDlg::PollStep()
 {
     if (LastCommand() == kLastConfigure) {
         // Only "!" and the address the module answers at now acknowledges the setting.
-        ConfigurationAnswered(ConfigurationAnswer() == EWriteAnswer::Heard);
+        SettleConfiguration(ConfigurationAnswer() == EWriteAnswer::Heard);
         ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
         OnCancel();
         return;
