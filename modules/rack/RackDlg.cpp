@@ -60,19 +60,19 @@ std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view pla
 void CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack)
 {
     QueueWrite(step, repeat, std::move(ack));
-    m_bWriteAsked = true;
+    AskAtOnce();
 }
 
 void CRackDlg::PollStep()
 {
     int step = LastCommand();
     SetLastCommand(kNone);
-    bool writeAsked = std::exchange(m_bWriteAsked, false);
+    bool askedAtOnce = std::exchange(m_bAskedAtOnce, false);
     std::optional<int> askedStep = std::exchange(m_askedStep, std::nullopt);
-    // A read's rule may end the tick to pace the polls; a write the operator asked for while the
-    // read was under way goes out in it all the same.
+    // A read's rule may end the tick to pace the polls; a request the operator asked for at once
+    // while the read was under way goes out in it all the same.
     bool read = !WritePending(step);
-    bool goOn = step == kNone || ReadReply(step) || (read && writeAsked);
+    bool goOn = step == kNone || ReadReply(step) || (read && askedAtOnce);
     if (askedStep) SetCommand(*askedStep);
     if (!goOn) return;
     // The operator's request, where one waits, goes out in place of the one the reply chose.

@@ -64,6 +64,9 @@ protected:
     // in flight reads its reply, but its pacing does not hold the write back.
     void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll,
                   SReplyShape ack = Ack());
+    // A click that asks for the next request at once: the rule of a read in flight reads its reply
+    // and chooses the request, but its pacing does not hold it back.
+    void AskAtOnce() { m_bAskedAtOnce = true; }
     // A click that changes what the dialog does next: the next tick takes step in place of the one
     // the rule of the reply in flight chooses. An operator's queued request still goes out first.
     void AskInPlace(int step) { m_askedStep = step; }
@@ -73,6 +76,6 @@ protected:
     std::string m_strSlot;
 
 private:
-    bool m_bWriteAsked = false;
+    bool m_bAskedAtOnce = false;
     std::optional<int> m_askedStep;
 };

@@ -171,10 +171,12 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
         m_nClickedDo = channel;
         // The module's own repeat: the switch goes out until the module acknowledges it with ">"
         // alone.
-        QueueWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged, Prompt());
+        AskWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged, Prompt());
+    } else {
+        // A click that switches nothing still brings the next request at once; the reply in
+        // flight is read first.
+        AskAtOnce();
     }
-    // A reply that awaits its reading is dropped, but a write's answer is always read.
-    if (!WritePending(LastCommand())) SetLastCommand(kNone);
     CRackDlg::OnLButtonDown(nFlags, point);
 }
 
