@@ -163,13 +163,13 @@ TEST_F(V1327, ARefusedSwitchIsSentAgainEverySecondTickWithoutPolling)
     EXPECT_EQ(Module(0).Outputs(), 0x0008);
 }
 
-TEST_F(V1327, ShiftClicksAndClicksBesideLampsSwitchNothingButDropThePendingReply)
+TEST_F(V1327, ShiftClicksAndClicksBesideLampsSwitchNothingAndThePollGoesOutAtOnce)
 {
     OpenPolling();
     Tick(m_dlg); // a poll awaits its evaluation
     TakeRequests();
     ClickLamp(m_dlg, 3, Qt::ShiftModifier);
-    Tick(m_dlg); // the dropped evaluation leaves the poll to go out at once
+    Tick(m_dlg); // the poll in flight is read, and the next one goes out in the same tick
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S06"});
     ui::ClickAt(m_dlg, {2, 2});
     Tick(m_dlg);
