@@ -99,9 +99,9 @@ protected:
                     SReplyShape ack = Ack());
     // Settles the write that went out as nCommand by the answer the last exchange gives it (heard
     // by its acknowledgement; refused: "?" and the address, or the exception reply; else not
-    // heard): heard or refused, it is done;
-    // not heard, it stays pending and goes out again as its repeat says, until the kWriteTries-th
-    // send is not heard either: then it is given up. Gives the answer back (GivenUp then).
+    // heard): heard or refused, it is done; not heard, it stays pending and goes out again as its
+    // repeat says, until the kWriteTries-th send is not heard either: then it is given up. Gives
+    // the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
     // The answer to a read the dialog asks again until its reply fits (nRead names it): after
     // silence it may always go out again (unless silence counts), after a reply that came but does
