@@ -81,16 +81,15 @@ void CAnalogOutputDlg::ShowOutcome(const char* text)
 }
 
 SettingTexts CAnalogOutputDlg::AoRowTexts(const SSettingsChoice& choice,
-                                               bool clearDescription) const
+                                          bool clearDescription) const
 {
     SettingTexts rowTexts = RowTextsOf(m_strModuleName, choice);
     if (clearDescription) rowTexts[kDescriptionText] = "";
     return rowTexts;
 }
 
-SettingTexts CAnalogOutputDlg::AoParams(const SSettingsChoice& choice,
-                                             const std::string& rangeCode,
-                                             const SAoFormatDigits& digits) const
+SettingTexts CAnalogOutputDlg::AoParams(const SSettingsChoice& choice, const std::string& rangeCode,
+                                        const SAoFormatDigits& digits) const
 {
     SettingTexts params = ParamsOf(choice);
     params[kCheck] = digits.strHigh;
@@ -99,10 +98,10 @@ SettingTexts CAnalogOutputDlg::AoParams(const SSettingsChoice& choice,
     return params;
 }
 
-SConfiguration
-CAnalogOutputDlg::AoConfiguration(std::string request, const SSettingsChoice& choice,
-                                  const std::string& rangeCode, const SAoFormatDigits& digits,
-                                  bool clearDescription, bool protocolSwitch) const
+SConfiguration CAnalogOutputDlg::AoConfiguration(std::string request, const SSettingsChoice& choice,
+                                                 const std::string& rangeCode,
+                                                 const SAoFormatDigits& digits,
+                                                 bool clearDescription, bool protocolSwitch) const
 {
     SConfiguration c{std::move(request), protocolSwitch ? m_strAddress : choice.strAddress,
                      choice.bChecksumOn, AoRowTexts(choice, clearDescription),

@@ -68,7 +68,7 @@ protected:
     // digits, and an empty Description when asked.
     SettingTexts AoRowTexts(const SSettingsChoice& choice, bool clearDescription) const;
     SettingTexts AoParams(const SSettingsChoice& choice, const std::string& rangeCode,
-                   const SAoFormatDigits& digits) const;
+                          const SAoFormatDigits& digits) const;
     // A configuration request with that write-back. A protocol switch goes to the address the
     // module answers to, so the polls and the row keep that address.
     SConfiguration AoConfiguration(std::string request, const SSettingsChoice& choice,

@@ -183,9 +183,8 @@ void CM6359Modbus::OnSetting()
     bool toAscii = !choice->bModbus;
     QueueConfiguration(kCmdConfigure,
                        SettingOf(kSetting, toAscii ? m_strAddress : m_strSettingAddress, toAscii,
-                                    choice->strAddress,
-                                    AoRowTexts(*choice, m_eKind != EAoKind::One),
-                                    AoParams(*choice, rangeCode, digits)));
+                                 choice->strAddress, AoRowTexts(*choice, m_eKind != EAoKind::One),
+                                 AoParams(*choice, rangeCode, digits)));
 }
 
 // The four registers, or the value of the channel whose turn it is.

@@ -205,5 +205,5 @@ void CM6373Modbus::OnSetting()
     bool toAscii = GetDlgItemAs<CComboBox>(IDC_DIO_PROTOCOL)->GetCurSel() == 1;
     QueueConfiguration(toAscii ? kCmdToAscii : kCmdChangeAddress,
                        SettingOf(kSetting, toAscii ? m_strAddress : m_strSettingAddress, toAscii,
-                                    choice->strAddress, DioRowTexts(*choice), DioParams(*choice)));
+                                 choice->strAddress, DioRowTexts(*choice), DioParams(*choice)));
 }
