@@ -95,11 +95,7 @@ EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
 
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 {
-    return SettleWrite(nCommand, WriteAnswer(nCommand));
-}
-
-EWriteAnswer CPollingDlg::SettleWrite(int nCommand, EWriteAnswer answer)
-{
+    EWriteAnswer answer = WriteAnswer(nCommand);
     // The write's own reply is no poll answered.
     m_exchange.bPollAnswered = false;
     // A newer write to the same control waits already: it settles for itself.

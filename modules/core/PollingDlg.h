@@ -154,7 +154,6 @@ private:
 
     // The answer the last exchange gives the write of nCommand.
     EWriteAnswer WriteAnswer(int nCommand) const;
-    EWriteAnswer SettleWrite(int nCommand, EWriteAnswer answer);
 
     // The one exchange of a tick: what went out, and what came back.
     struct SExchange {

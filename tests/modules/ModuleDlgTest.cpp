@@ -403,6 +403,7 @@ public:
         SetTimer(m_nTimerId, 100);
         return TRUE;
     }
+    // It reads no poll's reply: whether the module answered a poll is the core's to say.
     void PollStep() override
     {
         if (LastCommand() != kPoll) m_answers.push_back(SettleWrite(LastCommand()));
