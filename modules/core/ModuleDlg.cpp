@@ -291,7 +291,7 @@ SConfiguration CModuleDlg::SettingOf(const SRtuSettingForm& form, const std::str
 bool CModuleDlg::RtuSettingAccepted(const SRtuSettingForm& form) const
 {
     const std::string& request = m_exchange.strRequest;
-    if (WriteAnswer(0) == EWriteAnswer::Heard) return true;
+    if (RtuWriteAnswer() == EWriteAnswer::Heard) return true;
     // Noise, a spoilt echo or a refusal never takes a write; silence only one that moves the module
     // where the form lets it.
     bool verdictAllowsSilence =

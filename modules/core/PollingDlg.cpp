@@ -79,15 +79,18 @@ void CPollingDlg::DropWrite(int nCommand)
     m_pendingWrites.erase(nCommand);
 }
 
+EWriteAnswer CPollingDlg::RtuWriteAnswer() const
+{
+    if (!ReplyCame()) return EWriteAnswer::NotHeard;
+    std::vector<BYTE> request = HexTextToBytes(m_exchange.strRequest);
+    std::vector<BYTE> reply = HexTextToBytes(m_exchange.strReply);
+    if (RtuReplyAnswers(request, reply)) return EWriteAnswer::Heard;
+    return m_exchange.bException ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
+}
+
 EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
 {
-    if (m_eLink == ELinkKind::Rtu) {
-        if (!ReplyCame()) return EWriteAnswer::NotHeard;
-        std::vector<BYTE> request = HexTextToBytes(m_exchange.strRequest);
-        std::vector<BYTE> reply = HexTextToBytes(m_exchange.strReply);
-        if (RtuReplyAnswers(request, reply)) return EWriteAnswer::Heard;
-        return m_exchange.bException ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
-    }
+    if (m_eLink == ELinkKind::Rtu) return RtuWriteAnswer();
     auto ack = m_acks.find(nCommand);
     if (ReplyData(ack != m_acks.end() ? ack->second : Ack())) return EWriteAnswer::Heard;
     return Refused() ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;

@@ -152,8 +152,10 @@ protected:
 private:
     friend class CModuleDlg;
 
-    // The answer the last exchange gives the write of nCommand.
+    // The answer the last exchange gives the write of nCommand: over ASCII by its acknowledgement,
+    // over Modbus RTU by the reply its function documents to the request kept.
     EWriteAnswer WriteAnswer(int nCommand) const;
+    EWriteAnswer RtuWriteAnswer() const;
 
     // The one exchange of a tick: what went out, and what came back.
     struct SExchange {

@@ -30,11 +30,7 @@ void CEnableBoxes::Toggle(int k)
 
 EWriteAnswer CEnableBoxes::SettleWrite()
 {
-    return Settled(m_dlg.SettleWrite(m_nWriteCommand));
-}
-
-EWriteAnswer CEnableBoxes::Settled(EWriteAnswer answer)
-{
+    EWriteAnswer answer = m_dlg.SettleWrite(m_nWriteCommand);
     if (answer == EWriteAnswer::Heard) {
         m_mask.Heard();
     } else if (WriteFailed(answer) && !m_dlg.WritePending(m_nWriteCommand)) {

@@ -35,15 +35,12 @@ public:
     // Every box as given, before the dialog shows (the module's mask stays as it was).
     void SetAll(bool bEnabled) { m_mask.m_bBoxes.fill(bEnabled); }
 
-    int WriteCommand() const { return m_nWriteCommand; }
     // The mask write goes out: the marks as they stand now, as its two hex digits.
     std::string WriteGoesOut() { return m_mask.Send(); }
     // Settles the mask write that went out last by the last exchange: heard, the module's mask is
     // the one written; refused or given up, the boxes show the module's mask again; not heard, it
     // stays pending. Gives the answer back.
     EWriteAnswer SettleWrite();
-    // What the mask write's answer, once settled, shows.
-    EWriteAnswer Settled(EWriteAnswer answer);
 
     // The read of the module's mask goes out: the marks before it are what a forgotten mask
     // restores (EForgottenMask::MarksBeforeRead).
