@@ -25,6 +25,8 @@ BYTE HexCharToValue(char c)
 {
     if (c >= '0' && c <= '9') return static_cast<BYTE>(c - '0');
     if (c >= 'A' && c <= 'F') return static_cast<BYTE>(c - 'A' + 10);
+    // A module that writes its hex digits in lower case means the same value.
+    if (c >= 'a' && c <= 'f') return static_cast<BYTE>(c - 'a' + 10);
     return 0xCC;
 }
 

@@ -12,10 +12,10 @@ std::string AppendChecksum(const std::string& text);
 bool EndsInItsChecksum(const std::string& reply);
 // Two upper-case hex digits of value (0 to 255).
 std::string ByteToHexPair(int value);
-// "0"-"9" give 0-9, "A"-"F" give 10-15; every other character (lower case too) gives 0xCC.
+// "0"-"9" give 0-9, "A"-"F" and "a"-"f" give 10-15; every other character gives 0xCC.
 BYTE HexCharToValue(char c);
-// Whether c is a hex digit as the modules write them ("0"-"9", "A"-"F").
-inline bool IsUpperHexDigit(char c)
+// Whether c is a hex digit, of either case.
+inline bool IsHexDigit(char c)
 {
     return HexCharToValue(c) != 0xCC;
 }

@@ -17,8 +17,8 @@ std::optional<std::string> ChannelCodeOfReplyData(std::string_view data, int cha
     constexpr size_t kCodeLength = 2;
     if (data.size() != asked.size() + kCodeLength || !data.starts_with(asked)) return std::nullopt;
     std::string_view code = data.substr(asked.size());
-    if (!IsUpperHexDigit(code[0]) || !IsUpperHexDigit(code[1])) return std::nullopt;
-    return std::string(code);
+    if (!IsHexDigit(code[0]) || !IsHexDigit(code[1])) return std::nullopt;
+    return ByteToHexPair(HexPairAt(std::string(code), 0));
 }
 
 std::optional<std::string> ChannelCodeOfAsciiReply(std::string_view reply, std::string_view address,

@@ -12,7 +12,11 @@ const std::vector<DWORD> BaudRateTable = {1200, 2400, 4800, 9600, 19200, 38400, 
 
 int RowOfCode(const CodeTable& table, const std::string& code)
 {
-    auto found = std::find(table.begin(), table.end(), code);
+    // A module that writes its hex code in lower case means the same code.
+    std::string upper = code;
+    std::ranges::transform(upper, upper.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    auto found = std::find(table.begin(), table.end(), upper);
     return found == table.end() ? -1 : static_cast<int>(found - table.begin());
 }
 

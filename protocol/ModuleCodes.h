@@ -34,7 +34,7 @@ extern const std::vector<DWORD> BaudRateTable;
 // Data Format rows by the Format digit "0" to "3" (engineering units, % of FSR, hex, ohms).
 extern const CodeTable FormatDigitTable;
 
-// The row that shows code, -1 when none does.
+// The row that shows code (of either case), -1 when none does.
 int RowOfCode(const CodeTable& table, const std::string& code);
 // The code a row stands for, empty when the row is none of the table's.
 std::string CodeOfRow(const CodeTable& table, int row);

@@ -25,7 +25,7 @@ bool HoldsAt(char c, char kind)
     case '9':
         return IsDigit(c);
     case 'H':
-        return IsUpperHexDigit(c);
+        return IsHexDigit(c);
     case 'A':
         return IsDigit(c) || (c >= 'A' && c <= 'Z');
     default:
@@ -74,7 +74,7 @@ bool IsDigitOrPoint(char c)
 
 bool IsHexDigitOrPoint(char c)
 {
-    return IsUpperHexDigit(c) || c == '.';
+    return IsHexDigit(c) || c == '.';
 }
 
 // Eight digits: more than any module's conversion resolves.
@@ -96,7 +96,7 @@ bool IsReadingNumber(std::string_view text)
 bool IsHexReading(const std::string& text)
 {
     return text.size() == kHexReadingWidth &&
-           std::all_of(text.begin(), text.end(), IsUpperHexDigit);
+           std::all_of(text.begin(), text.end(), IsHexDigit);
 }
 
 EReadingForm FormOfData(const std::string& data, EReadingForm form)
@@ -209,7 +209,7 @@ bool IsDioState(const std::string& data, size_t length)
 {
     constexpr size_t kDioStateLength = 5;
     return data.size() >= length && data.size() <= kDioStateLength &&
-           std::all_of(data.begin(), data.end(), IsUpperHexDigit);
+           std::all_of(data.begin(), data.end(), IsHexDigit);
 }
 
 bool IsDecimalNumber(const std::string& text)

@@ -57,7 +57,7 @@ SReplyShape MaskDigits()
 {
     SReplyShape shape = Exactly('!', 2);
     shape.fits = [](const std::string& data) {
-        return IsUpperHexDigit(data[0]) && IsUpperHexDigit(data[1]);
+        return IsHexDigit(data[0]) && IsHexDigit(data[1]);
     };
     return shape;
 }

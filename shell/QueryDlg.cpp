@@ -85,7 +85,7 @@ bool IsConfiguration(const std::string& data)
 {
     constexpr size_t kReadDigits = 5;
     return data.size() >= kReadDigits &&
-           std::all_of(data.begin(), data.begin() + kReadDigits, IsUpperHexDigit);
+           std::all_of(data.begin(), data.begin() + kReadDigits, IsHexDigit);
 }
 
 // Whether the data after "!" and the address answers the request of that phase: a name, a

@@ -19,7 +19,7 @@ CModuleDlg::CModuleDlg(const SModuleDescriptor& descriptor)
 
 void CModuleDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == m_nTimerId && !m_bTicksHeld) PollStep();
+    if (!m_bTicksHeld) CPollingDlg::OnTimer(nIDEvent);
 }
 
 void CModuleDlg::OnTimerEnded(UINT_PTR)
@@ -388,6 +388,7 @@ std::string CModuleDlg::ConfigurationGoesOut()
     if (!m_configuration) return "";
     m_strConfigRequest = m_configuration->strRequest;
     if (!m_bLineOpen) return m_strConfigRequest;
+    m_bConfigurationOut = true;
     const SConfiguration& c = *m_configuration;
     // The module acknowledges at the address it answers to once it has taken the request.
     m_strAddress = m_strSettingAddress = m_strSettingAckAddress = c.strNewAddress;

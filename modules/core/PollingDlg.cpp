@@ -2,6 +2,7 @@
 
 #include "AsciiCommand.h"
 #include "AsciiReply.h"
+#include "Clock.h"
 #include "HexText.h"
 #include "LinkTable.h"
 #include "ModuleCodes.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 CPollingDlg::CPollingDlg(UINT nIDTemplate, ELinkKind eLink, UINT_PTR nTimerId)
     : CDialog(nIDTemplate), m_nTimerId(nTimerId), m_eLink(eLink)
@@ -17,7 +19,24 @@ CPollingDlg::CPollingDlg(UINT nIDTemplate, ELinkKind eLink, UINT_PTR nTimerId)
 
 void CPollingDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == m_nTimerId) PollStep();
+    if (nIDEvent != m_nTimerId) return;
+    for (auto& [nRead, lost] : m_lostReads) ++lost.nTicks;
+    PollStep();
+}
+
+void CPollingDlg::QueueLostReads()
+{
+    DWORD now = GetTickCount();
+    long period = static_cast<long>(TimerPeriod(m_nTimerId));
+    for (auto& [nRead, lost] : m_lostReads) {
+        // Ticks never come faster than their period, so either measure is a lower bound.
+        bool waited = lost.nTicks * period >= static_cast<long>(kLostReadPeriodMs) ||
+                      now - lost.dwSince >= kLostReadPeriodMs;
+        if (!lost.bAnsweredSince || (lost.bAskedAgain && !waited)) continue;
+        if (std::ranges::find(m_queue, nRead) != m_queue.end()) continue;
+        lost = {.bAskedAgain = true, .dwSince = now};
+        m_queue.push_back(nRead);
+    }
 }
 
 void CPollingDlg::QueueCommand(int nCommand)
@@ -49,7 +68,9 @@ bool CPollingDlg::ApplyQueuedCommand()
         m_heldWrites.clear();
         m_exchange.bPollAnswered = false;
     }
-    if (m_queue.empty() || m_bStartup) return false;
+    if (m_bStartup) return false;
+    if (!m_bQueuePinned) QueueLostReads();
+    if (m_queue.empty()) return false;
     m_nCommand = m_queue.front();
     m_queue.pop_front();
     m_bQueuePinned = false;
@@ -108,13 +129,12 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
         return answer;
     }
     SPendingWrite& write = m_pendingWrites[nCommand];
-    // The module's own repeat goes on for as long as nothing at all comes back.
-    bool repeat = write.eRepeat == EWriteRepeat::UntilAcknowledged;
-    if (!(repeat && NothingCame()) && ++write.nMisses >= kWriteTries) {
+    // Whatever the fault, silence included, a write goes out kWriteTries times at most.
+    if (++write.nMisses >= kWriteTries) {
         m_pendingWrites.erase(nCommand);
         return EWriteAnswer::GivenUp;
     }
-    if (repeat) {
+    if (write.eRepeat == EWriteRepeat::UntilAcknowledged) {
         QueueCommand(nCommand);
     } else if (std::ranges::find(m_heldWrites, nCommand) == m_heldWrites.end()) {
         m_heldWrites.push_back(nCommand);
@@ -122,15 +142,21 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
     return answer;
 }
 
-EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits, ESilentRead eSilence)
+EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
 {
     if (bFits || Refused()) {
-        m_readMisfits.erase(nRead);
+        m_readMisses.erase(nRead);
+        m_lostReads.erase(nRead);
         return bFits ? EReadAnswer::Fits : EReadAnswer::GoOn;
     }
-    if (NothingCame() && eSilence == ESilentRead::AskAgain) return EReadAnswer::AskAgain;
-    if (++m_readMisfits[nRead] < kWriteTries) return EReadAnswer::AskAgain;
-    m_readMisfits.erase(nRead);
+    // A read lost already had its one send.
+    if (auto lost = m_lostReads.find(nRead); lost != m_lostReads.end()) {
+        lost->second.bAnsweredSince = false;
+        return EReadAnswer::GoOn;
+    }
+    if (++m_readMisses[nRead] < kWriteTries) return EReadAnswer::AskAgain;
+    m_readMisses.erase(nRead);
+    m_lostReads[nRead] = {.dwSince = GetTickCount()};
     return EReadAnswer::GoOn;
 }
 
@@ -150,6 +176,20 @@ std::string CPollingDlg::Request(char lead, const std::string& body, bool checks
     return AsciiCommand(lead, m_strAddress, body, checksum);
 }
 
+bool CPollingDlg::IsPollAnswer(std::string_view reply) const
+{
+    // An acknowledgement alone (">", "!AA") answers a write, never a read.
+    if (reply.starts_with('>')) return reply.size() > 1;
+    if (!reply.starts_with('!')) return false;
+    if (reply.substr(1).starts_with(m_strAddress)) return reply.size() > 3;
+    return m_bAddresslessStatus && reply.size() > 1;
+}
+
+void CPollingDlg::NoteAnswer()
+{
+    for (auto& [nRead, lost] : m_lostReads) lost.bAnsweredSince = true;
+}
+
 bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
 {
     WORD length = 0;
@@ -161,6 +201,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     // digits ("$076C1").
     m_bChecksumSeen = m_bChecksumSeen || m_bChecksum;
     bool requestDigits = m_bChecksumSeen && EndsInItsChecksum(request);
+    bool configuration = std::exchange(m_bConfigurationOut, false);
     bool answered =
         !request.empty() && Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(),
                                                       reply, timeoutMs, 0, &length) == 0;
@@ -176,8 +217,9 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     if (digits) text.remove_suffix(std::min<size_t>(2, text.size()));
     m_exchange.bAnswered = true;
     m_exchange.strReply = text;
-    // Some modules answer their poll with "!" and no address.
-    m_exchange.bPollAnswered = text.starts_with('>') || text.starts_with('!');
+    m_exchange.bPollAnswered =
+        !configuration && !m_pendingWrites.contains(m_nCommand) && IsPollAnswer(text);
+    if (m_exchange.bPollAnswered || ReplyOfShape(text, AnyReply(), m_strAddress)) NoteAnswer();
     return true;
 }
 
@@ -194,12 +236,16 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     if (IsRtuRead(request))
         answered = answered && (RtuReplyAnswers(request, reply) || exception ||
                                 (bInPart && RtuReplyAnswersInPart(request, reply)));
+    bool configuration = std::exchange(m_bConfigurationOut, false);
+    bool ownData = answered && !exception && IsRtuRead(request) && !configuration &&
+                   !m_pendingWrites.contains(m_nCommand);
     m_exchange = {.strRequest = requestText,
                   .bAnswered = answered,
                   .bNothingCame = reply.empty(),
                   .strReply = BytesToHexText(reply),
                   .bException = exception,
-                  .bPollAnswered = answered && !exception};
+                  .bPollAnswered = ownData};
+    if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;
 }
 

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The answer to a write, by the one rule every write of every dialog is judged by.
@@ -36,25 +37,22 @@ inline bool WriteFailed(EWriteAnswer answer)
 enum class EWriteRepeat {
     // Once the module has answered a poll, once per such answer, kWriteTries sends in all.
     OncePerAnsweredPoll,
-    // At once, as long as nothing at all comes back (the module's own repeat until it is
-    // acknowledged); a reply that came and does not acknowledge it counts toward kWriteTries.
+    // At once (the module's own repeat until it is acknowledged), kWriteTries sends in all.
     UntilAcknowledged,
 };
 
-// What a reply to a read the dialog needs before it goes on says of that read.
+// What a reply to a read the dialog needs says of that read.
 enum class EReadAnswer {
     Fits,     // the reply the read awaits
-    AskAgain, // silence, or one of the few misfits it is asked again after
-    GoOn,     // refused, or a misfit at its last try: the dialog goes on without it
+    AskAgain, // no fitting reply yet, and tries are left: it goes out again
+    GoOn,     // refused, or not answered at its last try: the dialog goes on without it
 };
 
-// How a read the dialog asks again takes silence: as often as it lasts, or counted like a reply
-// that does not fit (a read its cycle goes on without, so that one silent request does not hold up
-// the others).
-enum class ESilentRead { AskAgain, Counts };
-
-// Sends of one request against a module that answers, at most: the first and two more.
+// Sends of one request in a row without the reply it waits for, at most: the first and two more.
 inline constexpr int kWriteTries = 3;
+// A read given up is asked again once the module has answered another request, then at most this
+// often while its values are unknown.
+inline constexpr DWORD kLostReadPeriodMs = 5000;
 
 class CPollingDlg : public CDialog {
 public:
@@ -103,11 +101,12 @@ protected:
     // repeat says, until the kWriteTries-th send is not heard either: then it is given up. Gives
     // the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
-    // The answer to a read the dialog asks again until its reply fits (nRead names it): after
-    // silence it may always go out again (unless silence counts), after a reply that came but does
-    // not fit only until it has gone out kWriteTries times in a row; a refusal is the module's
-    // answer.
-    EReadAnswer ReadAnswer(int nRead, bool bFits, ESilentRead eSilence = ESilentRead::AskAgain);
+    // The answer to a read the dialog needs (nRead: the command that sends it). Whatever the fault
+    // (silence, a late, cut, foreign or spoilt reply) it is asked again until it has gone out
+    // kWriteTries times in a row without its reply; a refusal is the module's answer. A read given
+    // up is lost: the core queues nRead again, one send, once the module has answered another
+    // request, then every kLostReadPeriodMs while it stays unanswered.
+    EReadAnswer ReadAnswer(int nRead, bool bFits);
     // A write to this control waits to go out, awaits its answer or waits for the module to
     // answer a poll: its control keeps the operator's value.
     bool WritePending(int nCommand) const { return m_pendingWrites.contains(nCommand); }
@@ -148,6 +147,8 @@ protected:
     int m_nPort = 0; // the line the link exchanges on
     bool m_bChecksum = false;
     std::string m_strAddress; // two upper-case hex digits
+    // The module answers its status read with "!" and the data, without its address.
+    bool m_bAddresslessStatus = false;
 
 private:
     friend class CModuleDlg;
@@ -165,11 +166,18 @@ private:
         bool bNothingCame = true; // not one byte came back
         std::string strReply;     // ASCII without checksum digits; Modbus the bytes as hex text
         bool bException = false;  // the Modbus reply was the module's exception reply
-        // The module's own reply, not a refusal (ASCII ">" or "!" and what follows,
-        // Modbus the data a read asked for): a poll answered, unless the request was a write or
-        // a configuration, which settling it says.
+        // The module's own reply to a read, with data (ASCII ">" and data, "!" and this module's
+        // address and data, or the addressless "!" and data where the module answers so; Modbus
+        // the data a read asked for): a poll answered. A write's or a configuration's answer,
+        // an acknowledgement alone or another module's reply is none.
         bool bPollAnswered = false;
     };
+    // Whether the reply just come answers a read of this module (see SExchange::bPollAnswered).
+    bool IsPollAnswer(std::string_view reply) const;
+    // The module answered a request: the reads it lost may be asked again.
+    void NoteAnswer();
+    // Each tick: reads given up that are due go back into the queue.
+    void QueueLostReads();
     bool ReplyCame() const { return m_exchange.bAnswered; }
     // A request queued so that no later QueueCommand replaces it (a configuration): only another
     // pinned one does, until it goes out or is dropped.
@@ -192,7 +200,16 @@ private:
     std::map<int, SReplyShape> m_acks;
     // Writes the module did not hear, waiting for it to answer a poll.
     std::vector<int> m_heldWrites;
-    // Replies in a row to a read (by its name) that came and did not fit.
-    std::map<int, int> m_readMisfits;
+    // Sends in a row of a read (by its command) that got no reply that fits.
+    std::map<int, int> m_readMisses;
+    // Reads given up, by their command, until a send of them is answered.
+    struct SLostRead {
+        bool bAskedAgain = false;    // it went out again since it was given up
+        bool bAnsweredSince = false; // the module answered another request since its last send
+        int nTicks = 0;              // ticks since its last send
+        DWORD dwSince = 0;           // the time of its last send
+    };
+    std::map<int, SLostRead> m_lostReads;
+    bool m_bConfigurationOut = false; // the request about to go out is a configuration
     bool m_bStartup = false;
 };

@@ -64,7 +64,7 @@ const SPollRequest kPollRequests[] = {
     {'~', "B"}, {'@', "G1"}, {'@', "DI"}, {'@', "RP"}, {'@', "RA"}, {'#', "0"}};
 bool AllHexDigits(const std::string& data)
 {
-    return std::all_of(data.begin(), data.end(), IsUpperHexDigit);
+    return std::all_of(data.begin(), data.end(), IsHexDigit);
 }
 // A count of 32 bits: eight hex digits, or up to ten decimal ones.
 bool IsCount(const std::string& data)
@@ -474,7 +474,7 @@ void CM6363::PollStep()
         answered = ReplyData(AnyReply()).has_value();
         SettleOperation(answered);
     } else {
-        askAgain = ReadAnswer(m_nPollStep, PollReplyData().has_value(), ESilentRead::Counts) ==
+        askAgain = ReadAnswer(m_nPollStep, PollReplyData().has_value()) ==
                    EReadAnswer::AskAgain;
     }
     std::string request;

@@ -67,6 +67,8 @@ END_MESSAGE_MAP()
 
 CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii)
 {
+    // The status read "$AA6" is answered "!" and the status, without the address.
+    m_bAddresslessStatus = true;
     SetCommand(kCmdPoll);
     SetLastCommand(kCmdNone);
 }

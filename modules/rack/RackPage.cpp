@@ -8,9 +8,9 @@ constexpr WORD kTimeoutMs = 100;
 
 } // namespace
 
-void CRackPage::OnTimer(UINT_PTR)
+void CRackPage::OnTimer(UINT_PTR nIDEvent)
 {
-    if (Serves(RackState().CurrentModule())) PollStep();
+    if (Serves(RackState().CurrentModule())) CPollingDlg::OnTimer(nIDEvent);
 }
 
 void CRackPage::InitPage(UINT nPeriodMs, int nFirstCommand)

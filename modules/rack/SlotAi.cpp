@@ -122,5 +122,5 @@ bool IsSlotValue(const std::string& text)
 bool IsSlotReading(const std::string& text)
 {
     return IsSlotValue(text) || (!text.empty() && text.size() <= kSlotValueMaxChars &&
-                                 std::ranges::all_of(text, IsUpperHexDigit));
+                                 std::ranges::all_of(text, IsHexDigit));
 }

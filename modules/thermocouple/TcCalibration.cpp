@@ -28,11 +28,6 @@ bool IsUnsignedDecimal(const std::string& text)
     return !text.empty() && !IsSign(text[0]) && IsDecimalNumber(text);
 }
 
-bool IsHexDigit(char c)
-{
-    return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 } // namespace
 
 std::optional<SCjcOffsetCode> CjcOffsetCode(const std::string& text)

@@ -115,8 +115,8 @@ TEST(EnableMask, TheWriteCarriesTheBoxesAsTheyStandWhenItGoesOut)
     EXPECT_EQ(mask.Send(), "10");
 }
 
-// The two digits after "!AA" of a mask reply: hex digits of either case give the reply's shape, a
-// lower-case letter marking none of its channels; anything else is a reply of another shape.
+// The two digits after "!AA" of a mask reply: hex digits of either case, a lower-case digit the
+// same value as its upper-case one; anything else is a reply of another shape.
 TEST(EnableMask, TheDigitsOfAMaskReply)
 {
     struct Case {
@@ -124,7 +124,7 @@ TEST(EnableMask, TheDigitsOfAMaskReply)
         const char* channels; // the marks of CH0 to CH7; null: not a mask reply
     } cases[] = {
         {"FF", "11111111"}, {"0F", "11110000"}, {"F0", "00001111"}, {"25", "10100100"},
-        {"a5", "10100000"}, {"5a", "00001010"}, {"af", "00000000"}, {"9C", "00111001"},
+        {"a5", "10100101"}, {"5a", "01011010"}, {"af", "11110101"}, {"9C", "00111001"},
         {"*#", nullptr},    {"G1", nullptr},    {"1 ", nullptr},    {"1", nullptr},
         {"", nullptr},      {"0FF", nullptr},
     };

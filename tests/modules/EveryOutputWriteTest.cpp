@@ -1671,8 +1671,9 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
         ExpectWriteRun(run, fault, write.strAsked, write.strRefused, write.strHeard);
     if (write.bShownAtClick) ExpectShownFromTheClick(run, fault, write.strAsked);
     if (write.says)
-        ExpectWriteText(run, fault, write.strSaysHeard, write.strSaysRefused, write.strSaysGivenUp);
-    EXPECT_EQ(write.done(Module()), WriteCarriedOut(fault));
+        ExpectWriteText(run, fault, write.strSaysHeard, write.strSaysRefused, write.strSaysGivenUp,
+                        write.bRepeated);
+    EXPECT_EQ(write.done(Module()), WriteCarriedOut(fault, write.bRepeated));
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryWrite, ::testing::ValuesIn(FaultRows()),

@@ -116,51 +116,107 @@ INSTANTIATE_TEST_SUITE_P(, EveryQuotedReply, ::testing::ValuesIn(QuotedRuns()),
                              return info.param.strName;
                          });
 
-// ---- the reads a dialog needs, answered by misfits
+// ---- the reads a dialog needs, left unanswered
 
-std::vector<SNeededRead> NeededReads()
+// How a needed read goes unanswered, every time, while every other request is answered.
+struct SReadFault {
+    const char* pszName;
+    ESpoil eSpoil; // a lone CR is an ASCII fault: over Modbus RTU it is silence
+};
+
+constexpr SReadFault kReadFaults[] = {
+    {"misfit", ESpoil::Misfit},
+    {"silent", ESpoil::Silent},
+    {"late", ESpoil::Late},
+    {"blank", ESpoil::Blank},
+};
+
+struct SNeededReadRun {
+    SNeededRead read;
+    SReadFault fault;
+    std::string strName;
+};
+
+void PrintTo(const SNeededReadRun& run, std::ostream* os)
 {
-    std::vector<SNeededRead> reads;
+    *os << run.strName;
+}
+
+std::vector<SNeededReadRun> NeededReadRuns()
+{
+    std::vector<SNeededReadRun> runs;
     for (auto family : {AnalogInputNeededReads, PerChannelAndRtdNeededReads,
                         AnalogOutputNeededReads, DioCounterPowerNeededReads, RackNeededReads}) {
-        for (SNeededRead& read : family()) reads.push_back(std::move(read));
+        for (SNeededRead& read : family()) {
+            bool ascii = DialogRowOf(read).eLink == ELinkKind::Ascii;
+            for (const SReadFault& fault : kReadFaults) {
+                if (fault.eSpoil == ESpoil::Blank && !ascii) continue;
+                runs.push_back({read, fault, RowName(read, "_") + fault.pszName});
+            }
+        }
     }
-    return reads;
+    return runs;
 }
 
 TEST(EveryNeededReadTable, NamesEachRowOnce)
 {
     std::set<std::string> names;
-    for (const SNeededRead& read : NeededReads())
-        EXPECT_TRUE(names.insert(RowName(read)).second) << RowName(read);
+    for (const SNeededReadRun& run : NeededReadRuns())
+        EXPECT_TRUE(names.insert(run.strName).second) << run.strName;
 }
 
 class EveryNeededRead : public CEveryDialogFixture,
-                        public ::testing::WithParamInterface<SNeededRead> {};
+                        public ::testing::WithParamInterface<SNeededReadRun> {};
 
-TEST_P(EveryNeededRead, IsAskedThreeTimesAtMostAndTheDialogGoesOn)
+// The fault on the read for the whole run of the line's life.
+class CUnansweredRead {
+public:
+    CUnansweredRead(const SNeededRead& read, ESpoil spoil)
+    {
+        if (spoil == ESpoil::Misfit)
+            m_misfit.emplace(read.request, read.misfit);
+        else
+            m_spoilt.emplace(spoil, read.request, INT_MAX);
+    }
+
+private:
+    std::optional<CMisfitLine> m_misfit;
+    std::optional<CSpoiltLine> m_spoilt;
+};
+
+// A read the dialog needs, left unanswered every time while the module answers the rest, goes out
+// three times in a row at most; the dialog goes on, and a write asked meanwhile goes out. A read
+// the dialog makes once comes back once the module answers another request, then at most once
+// every 5 s. Once the module answers it again, its values are back within 6 s.
+TEST_P(EveryNeededRead, IsAskedThreeTimesInARowAtMostThenComesBack)
 {
-    const SNeededRead& read = GetParam();
+    const SNeededRead& read = GetParam().read;
+    const SReadFault& fault = GetParam().fault;
     SDialogRow row = DialogRowOf(read);
     Prepare(row);
+    auto isRead = [&](const std::string& r) { return r.starts_with(read.request); };
+    auto isNext = [&](const std::string& r) { return r.starts_with(read.next); };
+    std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
+    ASSERT_NE(dlg, nullptr);
     std::vector<std::string> wire;
+    int faultTicks = 0;
+    int period = 0;
     {
-        CMisfitLine line(read.request, read.misfit);
-        std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
-        ASSERT_NE(dlg, nullptr);
+        CUnansweredRead line(read, fault.eSpoil);
         dlg->Create(row.nTemplate);
         Tick(*dlg, kStartupTicks);
+        period = static_cast<int>(dlg->TimerPeriod(kPollTimer));
+        ASSERT_GT(period, 0);
+        // Twelve seconds of ticks, as the timer gives them.
+        faultTicks = std::max(40, 12000 / period);
         if (read.press) {
             read.press(*dlg);
             Tick(*dlg, 4);
         }
         if (read.write) read.write(*dlg);
-        Tick(*dlg, 30);
+        Tick(*dlg, faultTicks);
         wire = TakeRequests();
-        if (dlg->IsRunning()) dlg->OnCancel();
     }
-    auto isRead = [&](const std::string& r) { return r.starts_with(read.request); };
-    auto isNext = [&](const std::string& r) { return r.starts_with(read.next); };
     long sends = std::ranges::count_if(wire, isRead);
     ASSERT_GT(sends, 0) << "the read went out";
     int inRow = 0;
@@ -169,26 +225,80 @@ TEST_P(EveryNeededRead, IsAskedThreeTimesAtMostAndTheDialogGoesOn)
         if (isNext(r)) inRow = 0;
         if (isRead(r)) most = std::max(most, ++inRow);
     }
-    // Each misfit is met by asking again, up to the bound; a read of the cycle may also wait.
+    EXPECT_LE(most, kMostSends) << "asked again and again";
     if (read.bOnce) {
-        EXPECT_EQ(sends, kMostSends) << "asked again after each misfit, and no more";
-    } else {
-        EXPECT_LE(most, kMostSends) << "asked again and again";
+        EXPECT_GE(sends, kMostSends) << "asked again after each miss";
+        // Three, one more once the module answered another request, then one every 5 s.
+        long bound = kMostSends + 2 + static_cast<long>(faultTicks) * period / 5000;
+        EXPECT_LE(sends, bound) << "a lost read comes back once every 5 s at most";
     }
-    auto lastRead = std::ranges::find_if(wire.rbegin(), wire.rend(), isRead).base();
-    EXPECT_TRUE(std::any_of(lastRead, wire.end(), isNext) || !read.bOnce)
-        << "the dialog went on after the read";
     EXPECT_TRUE(std::ranges::any_of(wire, isNext)) << "the dialog went on";
     if (read.write) {
         EXPECT_TRUE(std::ranges::any_of(wire, [&](const std::string& r) {
             return r.starts_with(read.writeRequest);
         })) << "the write asked meanwhile went out";
     }
+    // The fault ends: within six seconds of good replies the read is answered again.
+    Tick(*dlg, 6000 / period);
+    EXPECT_TRUE(std::ranges::any_of(TakeRequests(), isRead)) << "the lost read came back";
+    if (read.shown) {
+        EXPECT_EQ(read.shown(*dlg), read.expected) << "its values are back";
+    }
+    if (dlg->IsRunning()) dlg->OnCancel();
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryNeededRead);
-INSTANTIATE_TEST_SUITE_P(, EveryNeededRead, ::testing::ValuesIn(NeededReads()),
-                         [](const ::testing::TestParamInfo<SNeededRead>& info) {
+INSTANTIATE_TEST_SUITE_P(, EveryNeededRead, ::testing::ValuesIn(NeededReadRuns()),
+                         [](const ::testing::TestParamInfo<SNeededReadRun>& info) {
+                             return info.param.strName;
+                         });
+
+// ---- the writes built from a read, with the read never answered
+
+std::vector<SWriteFromRead> WritesFromReads()
+{
+    std::vector<SWriteFromRead> writes;
+    for (auto family : {AnalogInputWritesFromReads, PerChannelAndRtdWritesFromReads,
+                        AnalogOutputWritesFromReads, DioCounterPowerWritesFromReads,
+                        RackWritesFromReads}) {
+        for (SWriteFromRead& write : family()) writes.push_back(std::move(write));
+    }
+    return writes;
+}
+
+TEST(EveryWriteFromAReadTable, NamesEachRowOnce)
+{
+    std::set<std::string> names;
+    for (const SWriteFromRead& write : WritesFromReads())
+        EXPECT_TRUE(names.insert(RowName(write)).second) << RowName(write);
+}
+
+class EveryWriteFromARead : public CEveryDialogFixture,
+                            public ::testing::WithParamInterface<SWriteFromRead> {};
+
+// What was never read is never written: the operator's write, asked while the read it is built
+// from has never been answered, leaves the module as it was.
+TEST_P(EveryWriteFromARead, ChangesNothingTheModuleDidNotReport)
+{
+    const SWriteFromRead& write = GetParam();
+    SDialogRow row = DialogRowOf(write);
+    Prepare(row);
+    CSpoiltLine silent(ESpoil::Silent, write.read, INT_MAX);
+    std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
+    ASSERT_NE(dlg, nullptr);
+    dlg->Create(row.nTemplate);
+    Tick(*dlg, kStartupTicks);
+    ASSERT_TRUE(write.unchanged(m_bus.Module(0))) << "the module as it was before the press";
+    write.press(*dlg);
+    Tick(*dlg, 12);
+    EXPECT_GT(silent.Spoilt(), 0) << "the read went out";
+    EXPECT_TRUE(write.unchanged(m_bus.Module(0)));
+    if (dlg->IsRunning()) dlg->OnCancel();
+}
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryWriteFromARead);
+INSTANTIATE_TEST_SUITE_P(, EveryWriteFromARead, ::testing::ValuesIn(WritesFromReads()),
+                         [](const ::testing::TestParamInfo<SWriteFromRead>& info) {
                              return RowName(info.param);
                          });
 

@@ -6,6 +6,7 @@
 #include "analog_input/AnalogInputIds.h"
 
 #include "SimAnalogInput.h"
+#include "QuotedLine.h"
 #include "SpoiltLine.h"
 
 #include <algorithm>
@@ -419,6 +420,7 @@ public:
         m_masks[control] = mask;
         QueueWrite(control, repeat);
     }
+    using CPollingDlg::DropWrite;
     using CPollingDlg::WritePending;
 
     std::map<int, std::string> m_masks;
@@ -502,6 +504,33 @@ TEST_F(WriteRule, AModuleThatMissesTheWriteGetsItAgainAfterEachAnsweredPoll)
     }
 }
 
+// Only the module's own reply to a poll lets a write it missed go out again: its data after ">"
+// or after "!" and its address. An acknowledgement alone (a write's, or a late one), another
+// module's reply, a refusal or noise is none.
+TEST_F(WriteRule, OnlyThePollsOwnReplyCountsAsAnswered)
+{
+    struct Case {
+        const char* reply;
+        bool bAnswers;
+    } cases[] = {{">+01.000+02.000", true}, {"!01FF", true},   {"!01", false}, {">", false},
+                 {"!02FF", false},          {"?01", false},    {"!", false},   {"x7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        {
+            CSpoiltLine missed(ESpoil::Silent, "$0150F", 1);
+            m_dlg.Write(CWriteProbeDlg::kWriteA, "0F");
+            Tick(m_dlg, 1);
+        }
+        {
+            CQuotedLine polls("#01", c.reply, 4);
+            Tick(m_dlg, 4);
+        }
+        EXPECT_EQ(WritesOut("$0150F"), c.bAnswers ? 2 : 1);
+        m_dlg.DropWrite(CWriteProbeDlg::kWriteA);
+        TakeRequests();
+    }
+}
+
 TEST_F(WriteRule, ARefusedWriteGoesOutOnce)
 {
     m_dlg.Write(CWriteProbeDlg::kWriteA, "ZZ");
@@ -566,19 +595,18 @@ TEST_F(WriteRule, AWriteNeverHeardIsGivenUpAfterItsThirdSend)
     }
 }
 
-// A write the module repeats until it is acknowledged goes out again at once, poll or no poll,
-// while nothing at all comes back; a refusal ends it, and so does the third reply that came and
-// does not acknowledge it.
-TEST_F(WriteRule, ARepeatUntilAcknowledgedEndsOnARefusalOrItsThirdMisfit)
+// A write the module repeats until it is acknowledged goes out again at once, poll or no poll, and
+// three times at most whatever the fault, silence included; a refusal ends it after one.
+TEST_F(WriteRule, ARepeatUntilAcknowledgedEndsOnARefusalOrItsThirdMiss)
 {
     const auto repeat = EWriteRepeat::UntilAcknowledged;
     {
-        CSpoiltLine line(ESpoil::Silent, "$0150F", 6);
+        CSpoiltLine line(ESpoil::Silent, "$0150F", 2);
         m_dlg.Write(CWriteProbeDlg::kWriteA, "0F", repeat);
-        Tick(m_dlg, 6);
-        EXPECT_EQ(WritesOut("$0150F"), 6) << "silence: again and again";
+        Tick(m_dlg, 2);
+        EXPECT_EQ(WritesOut("$0150F"), 2) << "silence: again at once";
         Tick(m_dlg, 4);
-        EXPECT_EQ(WritesOut("$0150F"), 1) << "heard at last";
+        EXPECT_EQ(WritesOut("$0150F"), 1) << "heard at its third send";
     }
     EXPECT_EQ(Module().EnableMask(), 0x0F);
     struct Case {
@@ -587,7 +615,10 @@ TEST_F(WriteRule, ARepeatUntilAcknowledgedEndsOnARefusalOrItsThirdMisfit)
         EWriteAnswer last;
     } cases[] = {{ESpoil::Refused, 1, EWriteAnswer::Refused},
                  {ESpoil::Misfit, 3, EWriteAnswer::GivenUp},
-                 {ESpoil::OtherAddress, 3, EWriteAnswer::GivenUp}};
+                 {ESpoil::OtherAddress, 3, EWriteAnswer::GivenUp},
+                 {ESpoil::Silent, 3, EWriteAnswer::GivenUp},
+                 {ESpoil::Late, 3, EWriteAnswer::GivenUp},
+                 {ESpoil::Blank, 3, EWriteAnswer::GivenUp}};
     for (const Case& c : cases) {
         SCOPED_TRACE(SpoilName(c.spoil));
         m_dlg.m_answers.clear();
@@ -603,7 +634,8 @@ TEST_F(WriteRule, ARepeatUntilAcknowledgedEndsOnARefusalOrItsThirdMisfit)
 
 namespace {
 
-// A dialog whose one read ("$012") it needs before it polls: asked again as the rule says.
+// A dialog whose one read ("$012") it needs before it polls: asked again as the rule says, and
+// asked again through the queue once given up.
 class CReadProbeDlg : public CModuleDlg {
 public:
     enum { kNone, kRead, kPoll };
@@ -620,10 +652,12 @@ public:
     }
     void PollStep() override
     {
+        if (LastCommand() != kNone) SetCommand(kPoll);
         if (LastCommand() == kRead) {
             m_answers.push_back(ReadAnswer(kRead, ReplyData(Exactly('!', 6)).has_value()));
-            SetCommand(m_answers.back() == EReadAnswer::AskAgain ? kRead : kPoll);
+            if (m_answers.back() == EReadAnswer::AskAgain) SetCommand(kRead);
         }
+        ApplyQueuedCommand();
         SetLastCommand(Command());
         SendAscii(Command() == kRead ? Request('$', "2") : Request('#', ""), 100);
     }
@@ -632,9 +666,10 @@ public:
 
 } // namespace
 
-// A read the dialog needs is asked again after silence for as long as it lasts, after a reply that
-// came and does not fit twice more, and not after a refusal: the dialog then goes on.
-TEST_F(ModuleBase, ANeededReadIsAskedAgainWithinItsBound)
+// A read the dialog needs goes out three times in a row at most, whatever the fault, and not
+// again after a refusal: the dialog then goes on. A read given up comes back, one send, once the
+// module has answered another request, then once every 5 s until it is answered.
+TEST_F(ModuleBase, ANeededReadIsAskedThreeTimesAtMostAndComesBackOnceLost)
 {
     using A = EReadAnswer;
     struct Case {
@@ -642,12 +677,13 @@ TEST_F(ModuleBase, ANeededReadIsAskedAgainWithinItsBound)
         int nSpoilt;
         std::vector<A> answers;
     } cases[] = {
-        {ESpoil::Silent,
-         5,
-         {A::AskAgain, A::AskAgain, A::AskAgain, A::AskAgain, A::AskAgain, A::Fits}},
+        {ESpoil::Silent, 2, {A::AskAgain, A::AskAgain, A::Fits}},
         {ESpoil::Misfit, 2, {A::AskAgain, A::AskAgain, A::Fits}},
-        {ESpoil::Misfit, 5, {A::AskAgain, A::AskAgain, A::GoOn}},
-        {ESpoil::Garbled, 5, {A::AskAgain, A::AskAgain, A::GoOn}},
+        {ESpoil::Silent, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
+        {ESpoil::Late, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
+        {ESpoil::Blank, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
+        {ESpoil::Misfit, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
+        {ESpoil::Garbled, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
         {ESpoil::Refused, 5, {A::GoOn}},
     };
     for (const Case& c : cases) {
@@ -658,10 +694,42 @@ TEST_F(ModuleBase, ANeededReadIsAskedAgainWithinItsBound)
         CSpoiltLine line(c.spoil, "$012", c.nSpoilt);
         CReadProbeDlg dlg;
         dlg.Create(IDD_M6384);
-        Tick(dlg, 10);
+        // Each tick takes 100 ms: 5 s are 50 ticks.
+        std::vector<int> sentAt;
+        for (int tick = 0; tick < 130; ++tick) {
+            Tick(dlg);
+            for (const std::string& r : TakeRequests())
+                if (r == "$012") sentAt.push_back(tick);
+        }
         EXPECT_EQ(dlg.m_answers, c.answers);
-        std::vector<std::string> wire = TakeRequests();
-        EXPECT_EQ(wire.back(), "#01") << "the dialog went on";
+        if (c.answers.size() == 6) {
+            ASSERT_EQ(sentAt.size(), 6U);
+            EXPECT_EQ(sentAt[2], 2) << "three in a row";
+            EXPECT_EQ(sentAt[3], 4) << "back after the next answered poll";
+            EXPECT_GE(sentAt[4] - sentAt[3], 50) << "then once every 5 s";
+            EXPECT_LE(sentAt[4] - sentAt[3], 52);
+            EXPECT_GE(sentAt[5] - sentAt[4], 50);
+        }
         dlg.OnCancel();
     }
+}
+
+// While the module answers nothing at all, a lost read waits: the polls go on, one request a tick.
+TEST_F(ModuleBase, ALostReadWaitsWhileTheModuleAnswersNothing)
+{
+    m_bus.Add("6384", 1, 9600);
+    m_frame.m_strAnalogInputParams = {"01", "06", "0", "09", "0", "4384"};
+    m_bus.Module(0).Faults().nSilentAfter = 0;
+    CReadProbeDlg dlg;
+    dlg.Create(IDD_M6384);
+    Tick(dlg, 80);
+    std::vector<std::string> wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count(wire, "$012"), 3);
+    EXPECT_EQ(wire.size(), 80U);
+    m_bus.Module(0).Faults() = {};
+    Tick(dlg, 4);
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#01", "$012", "#01", "#01"}))
+        << "asked again once the module answers";
+    EXPECT_EQ(dlg.m_answers.back(), EReadAnswer::Fits);
+    dlg.OnCancel();
 }

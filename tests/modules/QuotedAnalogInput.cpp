@@ -784,3 +784,8 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .writeRequest = "01 05 00 10"},
     };
 }
+
+std::vector<SWriteFromRead> AnalogInputWritesFromReads()
+{
+    return {};
+}

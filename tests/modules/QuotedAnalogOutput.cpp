@@ -515,3 +515,8 @@ std::vector<SNeededRead> AnalogOutputNeededReads()
     }
     return reads;
 }
+
+std::vector<SWriteFromRead> AnalogOutputWritesFromReads()
+{
+    return {};
+}

@@ -359,3 +359,8 @@ std::vector<SNeededRead> DioCounterPowerNeededReads()
     }
     return rows;
 }
+
+std::vector<SWriteFromRead> DioCounterPowerWritesFromReads()
+{
+    return {};
+}

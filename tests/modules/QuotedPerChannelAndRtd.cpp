@@ -369,3 +369,8 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
     }
     return reads;
 }
+
+std::vector<SWriteFromRead> PerChannelAndRtdWritesFromReads()
+{
+    return {};
+}

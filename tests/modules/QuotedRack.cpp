@@ -595,3 +595,8 @@ std::vector<SNeededRead> RackNeededReads()
          .writeRequest = "$50S3C0CL"},
     };
 }
+
+std::vector<SWriteFromRead> RackWritesFromReads()
+{
+    return {};
+}

@@ -134,7 +134,8 @@ TEST(ReadingFields, ReadingsOfTheirFormOrNone)
         {"01.234+00.500", 2, D, 0, std::nullopt},
         {"+1.2.3", 1, D, 0, std::nullopt},
         {"+0100", 1, D, 0, std::nullopt},
-        {"0a1b", 1, H, 0, std::nullopt},
+        {"0a1b", 1, H, 0, std::vector<std::string>{"0a1b"}},
+        {"0g1b", 1, H, 0, std::nullopt},
         {"", 1, A, 0, std::nullopt},
         {"RROR", 1, A, 0, std::nullopt},
         {"+01.000", 0, D, 0, std::nullopt},
@@ -163,7 +164,7 @@ TEST(ReadingFields, AValueOfItsSign)
         EXPECT_TRUE(IsValueOfSign(text, EReadingSign::AsData)) << text;
     for (const char* text : {"+", "05.000", "+1.2.3", "+0A"})
         EXPECT_FALSE(IsValueOfSign(text, EReadingSign::Signed)) << text;
-    for (const char* text : {"", "+05.000", "1.2.3", "0fff"})
+    for (const char* text : {"", "+05.000", "1.2.3", "0ffg"})
         EXPECT_FALSE(IsValueOfSign(text, EReadingSign::Unsigned)) << text;
 }
 
@@ -221,7 +222,7 @@ TEST(ReadingFields, TheDigitalStateAtItsPlaces)
     } cases[] = {
         {"200000", 1, true}, {"200000", 3, true}, {"2", 1, true},        {"00A01", 5, true},
         {"003*#", 3, true},  {"20", 3, false},    {"*#", 1, false},      {"0G0", 3, false},
-        {"", 1, false},      {"0a0", 3, false},   {"+0500.0", 1, false},
+        {"", 1, false},      {"0g0", 3, false},   {"+0500.0", 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HoldsAtPlaces(c.data, std::string(c.length, 'H')), c.want)
@@ -237,7 +238,7 @@ TEST(ReadingFields, APlaceHoldsItsKind)
         bool want;
     } cases[] = {
         {"3108", "?HHH", true},   {"31080", "?HHH", true}, {"X108", "?HHH", true},
-        {"4.000", "?HHH", false}, {"310", "?HHH", false},  {"31a8", "?HHH", false},
+        {"4.000", "?HHH", false}, {"310", "?HHH", false},  {"31g8", "?HHH", false},
         {"098", "HHH", true},     {"0F", "HH", true},      {"4H", "AA", true},
         {"4h", "AA", false},      {"025", "999", true},    {"02A", "999", false},
         {"", "", true},           {"*#", "HH", false},     {"*#", "??", true},

@@ -19,6 +19,7 @@ TEST(ChannelCodeReply, OnlyTheWholeReplyOfTheAddressAndChannelAskedGivesTheCode)
         {"an RTD type with letters", "!1CC5R2B", "1C", 5, "2B"},
         {"the last of eight channels", "!FFC7R0D", "FF", 7, "0D"},
         {"an output range", "!20C1R31", "20", 1, "31"},
+        {"a code in lower case", "!01C0R0e", "01", 0, "0E"},
         {"the channel before's reply, come late", "!01C2R0F", "01", 3, std::nullopt},
         {"another module's reply", "!02C3R0F", "01", 3, std::nullopt},
         {"cut by one character", "!01C3R0", "01", 3, std::nullopt},
@@ -68,7 +69,8 @@ TEST(ReplyPlaces, TheFirstPlacesWhateverFollows)
         {"one place short", "0", 2, std::nullopt},
         {"nothing", "", 2, std::nullopt},
         {"a character that is no digit", "*#", 2, std::nullopt},
-        {"a lower-case letter", "0f", 2, std::nullopt},
+        {"a lower-case hex digit", "0f", 2, "0f"},
+        {"a letter that is no hex digit", "0g", 2, std::nullopt},
         {"a sign in the first place", "+05.000", 2, std::nullopt},
         {"no place asked", "", 0, ""},
     };

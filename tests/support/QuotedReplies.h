@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Dialog.h"
+#include "SimModule.h"
 
 #include <functional>
 #include <optional>
@@ -48,7 +49,8 @@ inline void PrintTo(const SQuotedReply& row, std::ostream* os)
     *os << row.dialog << " " << row.name;
 }
 
-// A read a dialog needs before it goes on, answered by misfits: how it then goes on.
+// A read a dialog needs before it goes on, left unanswered (misfits, silence, a reply after its
+// time-out, a lone CR): how it then goes on, and what it shows once it is answered again.
 struct SNeededRead {
     std::string dialog;
     std::string name;
@@ -69,10 +71,35 @@ struct SNeededRead {
     // An operator's write asked while the read is answered by misfits, and the start of its
     // request (none: the dialog has none): it goes out.
     std::function<void(CDialog&)> write = {};
-    std::string writeRequest;
+    std::string writeRequest = {};
+    // What shows the read's values, and what it shows once the module answers the read again
+    // (none: the read's coming back on the wire is checked alone).
+    std::function<std::string(CDialog&)> shown = {};
+    std::string expected = {};
 };
 
 inline void PrintTo(const SNeededRead& row, std::ostream* os)
+{
+    *os << row.dialog << " " << row.name;
+}
+
+// A write built from what a read reported, tried with that read never answered (silent from the
+// dialog's opening on, while the module answers the rest): it changes nothing the module did not
+// report.
+struct SWriteFromRead {
+    std::string dialog;
+    std::string name;
+    std::string bus;
+    std::string model;
+    // The start of the read (as SQuotedReply::request).
+    std::string read;
+    // The operator's write, once the dialog has run its opening ticks.
+    std::function<void(CDialog&)> press;
+    // The module still holds what it held before the press.
+    std::function<bool(CSimModule&)> unchanged;
+};
+
+inline void PrintTo(const SWriteFromRead& row, std::ostream* os)
 {
     *os << row.dialog << " " << row.name;
 }
@@ -89,3 +116,9 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads();
 std::vector<SNeededRead> AnalogOutputNeededReads();
 std::vector<SNeededRead> DioCounterPowerNeededReads();
 std::vector<SNeededRead> RackNeededReads();
+
+std::vector<SWriteFromRead> AnalogInputWritesFromReads();
+std::vector<SWriteFromRead> PerChannelAndRtdWritesFromReads();
+std::vector<SWriteFromRead> AnalogOutputWritesFromReads();
+std::vector<SWriteFromRead> DioCounterPowerWritesFromReads();
+std::vector<SWriteFromRead> RackWritesFromReads();

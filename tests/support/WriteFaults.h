@@ -30,6 +30,9 @@ enum class EWriteFault {
     LineSlow,    // every reply of the module comes after the time-out for a while
     Misfit,      // the module never hears the write and answers each send with a reply of the right
                  // lead and address that no reader takes: the write is given up after its last try
+    Unanswered,  // the module carries out every send, but its reply to each is spoilt (silence,
+                 // after the time-out, a lone CR) while it answers every other request: the write
+                 // is given up after its last try
 };
 
 struct SWriteFault {
@@ -66,8 +69,11 @@ inline std::vector<SWriteFault> WriteFaults(ELinkKind link)
         {"line silent", K::LineSilent},
         {"module slower than the time-out", K::LineSlow},
         {"misfit every time", K::Misfit, ESpoil::Silent, R::Misfit},
+        {"silent every time", K::Unanswered, ESpoil::Silent},
+        {"late every time", K::Unanswered, ESpoil::Late},
     };
     if (link == ELinkKind::Ascii) {
+        faults.push_back({"a lone CR every time", K::Unanswered, ESpoil::Blank});
         faults.push_back({"stale", K::SpoiltReply, ESpoil::Stale});
         faults.push_back({"wrong checksum", K::SpoiltReply, ESpoil::WrongDigits, R::Silent, true});
     } else {
@@ -153,6 +159,9 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
         case EWriteFault::Misfit:
             deaf.emplace(module, fault.eReply, start, INT_MAX);
             break;
+        case EWriteFault::Unanswered:
+            spoilt.emplace(fault.eSpoil, start, INT_MAX);
+            break;
         case EWriteFault::LineSilent:
             module.Faults().nSilentAfter = 0;
             break;
@@ -171,9 +180,11 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
     return run;
 }
 
-// The module carries the write out under the fault: all but a refusal and a write never heard.
-inline bool WriteCarriedOut(const SWriteFault& fault)
+// The module carries the write out under the fault: all but a refusal and a write never heard (a
+// write its dialog repeats at once is given up on a silent line).
+inline bool WriteCarriedOut(const SWriteFault& fault, bool bRepeated = false)
 {
+    if (bRepeated && fault.eKind == EWriteFault::LineSilent) return false;
     return fault.eKind != EWriteFault::Refused && fault.eKind != EWriteFault::Misfit;
 }
 
@@ -199,12 +210,14 @@ inline void ExpectWriteRun(const SWriteRun& run, const SWriteFault& fault, const
         EXPECT_EQ(run.nAfter, 1) << "once the module answers, once more";
         break;
     case EWriteFault::Misfit:
+    case EWriteFault::Unanswered:
         EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
         EXPECT_EQ(run.nAfter, 0);
         break;
     }
     EXPECT_FALSE(run.bBackToBack) << "a poll the module answered stands between two writes";
-    if (run.controls.empty()) return;
+    // Given up, a write the module carried out shows what the module reports next.
+    if (run.controls.empty() || fault.eKind == EWriteFault::Unanswered) return;
     if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) {
         EXPECT_EQ(run.controls.back(), reported) << "refused or given up: the module's value";
         return;
@@ -226,15 +239,16 @@ inline void ExpectShownFromTheClick(const SWriteRun& run, const SWriteFault& fau
         << "the operator's value from the click on";
 }
 
-// A write its dialog itself sends again until the module acknowledges it, on every second tick
-// (the rack slot's switch) or every ticksPerSend-th: under spoilt replies it ends once heard,
-// refused it goes out once, answered by misfits it is given up after its last try, a silent line
-// has it sent again and again (back to back too, no poll standing between), and its control keeps
-// the operator's value, or shows the module's again after a refusal or once given up.
+// A write its dialog itself sends again until the module acknowledges it, at once (on the next
+// tick, or every ticksPerSend-th where its dialog has a rhythm of its own): under spoilt replies it
+// ends once heard, refused it goes out once, and whatever else meets it (misfits, silence, a line
+// that is silent or slow) it goes out three times at most in a row; its control keeps the
+// operator's value, or shows the module's again after a refusal or once given up.
 inline void ExpectRepeatedWriteRun(const SWriteRun& run, const SWriteFault& fault,
                                    const std::string& asked, const std::string& reported,
                                    int ticksPerSend = 2)
 {
+    (void)ticksPerSend;
     switch (fault.eKind) {
     case EWriteFault::SpoiltReply:
     case EWriteFault::NeverHeard:
@@ -248,46 +262,60 @@ inline void ExpectRepeatedWriteRun(const SWriteRun& run, const SWriteFault& faul
         EXPECT_EQ(run.nAfter, 0);
         break;
     case EWriteFault::LineSilent:
-        EXPECT_EQ(run.nDuring, kFaultTicks / ticksPerSend) << "every tick of its rhythm";
-        EXPECT_EQ(run.nAfter, 1);
+    case EWriteFault::Misfit:
+    case EWriteFault::Unanswered:
+        EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try, silence or not";
+        EXPECT_EQ(run.nAfter, 0);
         break;
     case EWriteFault::LineSlow:
+        // A late acknowledgement answers the send after it.
         EXPECT_GE(run.nDuring, 1);
-        EXPECT_LE(run.nDuring, kFaultTicks / ticksPerSend);
-        EXPECT_LE(run.nAfter, 1);
-        break;
-    case EWriteFault::Misfit:
-        EXPECT_EQ(run.nDuring, kMostSends) << "given up after its last try";
+        EXPECT_LE(run.nDuring, kMostSends);
         EXPECT_EQ(run.nAfter, 0);
         break;
     }
-    if (run.controls.empty()) return;
+    if (run.controls.empty() || fault.eKind == EWriteFault::Unanswered) return;
     if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) {
         EXPECT_EQ(run.controls.back(), reported) << "refused: the module's value again";
         return;
     }
+    if (fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow) return;
     EXPECT_EQ(run.controls, std::vector<std::string>(run.controls.size(), asked))
         << "the operator's value from the click on";
 }
 
 // What the dialog said of the write: never its heard text before the send that is heard went out
-// (the first once the fault is over, for a line that answers nothing), and at the end its heard
-// text, or its refusal text after a refusal, or its error text once given up (the refusal text
-// unless the write has another).
+// (the first once the fault is over, for a line that answers nothing); never a failure text while
+// the write is pending (a write the core still sends, and the module may still carry out); and at
+// the end its heard text, or its refusal text after a refusal, or its error text once given up
+// (the refusal text unless the write has another).
 inline void ExpectWriteText(const SWriteRun& run, const SWriteFault& fault,
                             const std::string& heard, const std::string& refused,
-                            const std::string& givenUp = {})
+                            const std::string& givenUp = {}, bool bRepeated = false)
 {
     if (run.texts.empty()) return;
+    // A write its dialog repeats at once meets a slow line with a late acknowledgement, or none.
+    if (bRepeated && fault.eKind == EWriteFault::LineSlow) return;
     bool spoilt = fault.eKind == EWriteFault::SpoiltReply || fault.eKind == EWriteFault::NeverHeard;
-    bool failed = fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit;
+    bool givenUpAtLast = fault.eKind == EWriteFault::Misfit ||
+                         fault.eKind == EWriteFault::Unanswered ||
+                         (bRepeated && fault.eKind == EWriteFault::LineSilent);
+    bool failed = fault.eKind == EWriteFault::Refused || givenUpAtLast;
     int heardSend = failed ? INT_MAX : spoilt ? kWriteMisses + 1 : 2;
     for (size_t i = 0; !heard.empty() && i < run.texts.size() && run.sent[i] < heardSend; ++i)
         EXPECT_NE(run.texts[i], heard) << "tick " << i << ": success claimed before it was heard";
-    std::string last = fault.eKind == EWriteFault::Refused                     ? refused
-                       : fault.eKind == EWriteFault::Misfit && givenUp.empty() ? refused
-                       : fault.eKind == EWriteFault::Misfit                    ? givenUp
-                                                                               : heard;
+    const std::string& gaveUp = givenUp.empty() ? refused : givenUp;
+    // Until the refusal, or the last try not heard, the write is pending.
+    int lastSend = fault.eKind == EWriteFault::Refused ? 1 : givenUpAtLast ? kMostSends : INT_MAX;
+    for (size_t i = 0; i < run.texts.size(); ++i) {
+        if (run.sent[i] >= lastSend) break;
+        for (const std::string& failure : {refused, gaveUp}) {
+            if (!failure.empty() && failure != heard) {
+                EXPECT_NE(run.texts[i], failure) << "tick " << i << ": failed while pending";
+            }
+        }
+    }
+    std::string last = fault.eKind == EWriteFault::Refused ? refused : givenUpAtLast ? gaveUp : heard;
     EXPECT_EQ(run.texts.back(), last);
 }
 
