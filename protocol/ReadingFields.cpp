@@ -95,8 +95,7 @@ bool IsReadingNumber(std::string_view text)
 
 bool IsHexReading(const std::string& text)
 {
-    return text.size() == kHexReadingWidth &&
-           std::all_of(text.begin(), text.end(), IsHexDigit);
+    return text.size() == kHexReadingWidth && std::all_of(text.begin(), text.end(), IsHexDigit);
 }
 
 EReadingForm FormOfData(const std::string& data, EReadingForm form)

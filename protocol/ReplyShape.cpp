@@ -56,9 +56,7 @@ SReplyShape Refusal()
 SReplyShape MaskDigits()
 {
     SReplyShape shape = Exactly('!', 2);
-    shape.fits = [](const std::string& data) {
-        return IsHexDigit(data[0]) && IsHexDigit(data[1]);
-    };
+    shape.fits = [](const std::string& data) { return IsHexDigit(data[0]) && IsHexDigit(data[1]); };
     return shape;
 }
 

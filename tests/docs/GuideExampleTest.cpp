@@ -3,6 +3,7 @@
 #include "ModuleCodes.h"
 #include "ModuleDlg.h"
 #include "ModuleFixture.h"
+#include "SimAnalogInput.h"
 #include "SpoiltLine.h"
 #include "analog_input/AnalogInputIds.h"
 
@@ -44,11 +45,16 @@ public:
 
 private:
     // Command(): the request the next tick sends; LastCommand(): whose reply it reads.
-    enum : int { kCmdPoll = 0, kCmdConfigure = 1, kCmdWriteMask = 2 };
-    enum : int { kLastNone = 0, kLastPoll = 1, kLastConfigure = 2, kLastWrite = 3 };
+    enum : int { kCmdPoll = 0, kCmdConfigure = 1, kCmdWriteMask = 2, kCmdReadMask = 3 };
+    enum : int { kLastNone = 0, kLastPoll = 1, kLastConfigure = 2, kLastWrite = 3, kLastMask = 4 };
     void ShowReadings();
-    std::string MaskWrite() const;
+    void ReadMask();
+    void ShowMask();
+    std::string MaskWrite();
     void ShowWriteOutcome();
+
+    std::optional<BYTE> m_mask; // the module's enable mask, once a read of it was answered
+    BYTE m_nSentMask = 0;       // the mask the write in hand carries
 };
 
 BEGIN_MESSAGE_MAP(CExampleDlg, CModuleDlg)
@@ -64,8 +70,8 @@ BOOL CExampleDlg::OnInitDialog()
     InitFromBlock();
     FillSettingsBoxes(true);
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
-    SetLastCommand(kLastPoll);
-    SendAscii(Request('#', ""), 100);
+    SetLastCommand(kLastMask);
+    SendAscii(Request('$', "6"), 100);
     SetTimer(m_nTimerId, 500);
     return TRUE;
 }
@@ -82,6 +88,7 @@ void CExampleDlg::PollStep()
         return;
     }
     if (LastCommand() == kLastPoll) ShowReadings();
+    if (LastCommand() == kLastMask) ReadMask();
     if (LastCommand() == kLastWrite) ShowWriteOutcome();
     ApplyQueuedCommand();
     if (Command() == kCmdConfigure) {
@@ -94,6 +101,12 @@ void CExampleDlg::PollStep()
         SetCommand(kCmdPoll);
         SetLastCommand(kLastWrite);
         SendAscii(MaskWrite(), 300);
+        return;
+    }
+    if (Command() == kCmdReadMask) {
+        SetCommand(kCmdPoll);
+        SetLastCommand(kLastMask);
+        SendAscii(Request('$', "6"), 300);
         return;
     }
     SetLastCommand(kLastPoll);
@@ -122,24 +135,53 @@ void CExampleDlg::OnSetting()
 }
 // [/setting]
 
+// [read]
+// The module's mask, "!AA" and two hex digits: asked again at once after a miss, two times at most;
+// once given up, the core asks for it again (as kCmdReadMask) when the module answers again.
+void CExampleDlg::ReadMask()
+{
+    std::optional<std::string> digits = ReplyData(MaskDigits());
+    if (ReadAnswer(kCmdReadMask, digits.has_value()) == EReadAnswer::AskAgain)
+        SetCommand(kCmdReadMask);
+    if (!digits) return;
+    m_mask = static_cast<BYTE>(HexPairAt(*digits, 0));
+    ShowMask();
+}
+
+void CExampleDlg::ShowMask()
+{
+    CheckDlgButton(kAiCheckIds[0], m_mask && (*m_mask & 1) ? 1 : 0);
+}
+// [/read]
+
 // [write]
-// A click asks for the write; the tick sends it. "!" and the address alone acknowledges it.
+// A click asks for the write; the tick sends it. "!" and the address alone acknowledges it. Until
+// the module's mask is known the box goes back and nothing is written: the write would change
+// channels nobody touched.
 void CExampleDlg::OnChannelBox()
 {
+    if (!m_mask) {
+        ShowMask();
+        return;
+    }
     QueueWrite(kCmdWriteMask, EWriteRepeat::OncePerAnsweredPoll, Ack());
 }
 
-std::string CExampleDlg::MaskWrite() const
+// The module's mask with the clicked channel as its box shows it.
+std::string CExampleDlg::MaskWrite()
 {
-    std::array<bool, 8> enabled{};
-    for (size_t k = 0; k < 8; ++k) enabled[k] = IsDlgButtonChecked(kAiCheckIds[k]) != 0;
-    return Request('$', "5" + ChannelMaskText(enabled));
+    m_nSentMask = static_cast<BYTE>((*m_mask & ~1) | (IsDlgButtonChecked(kAiCheckIds[0]) ? 1 : 0));
+    return Request('$', "5" + ByteToHexPair(m_nSentMask));
 }
 
 // The tick after the write went out: the core judges the reply by the acknowledgement declared.
+// Refused or given up, the box shows the module's mask again.
 void CExampleDlg::ShowWriteOutcome()
 {
-    switch (SettleWrite(kCmdWriteMask)) {
+    EWriteAnswer answer = SettleWrite(kCmdWriteMask);
+    if (answer == EWriteAnswer::Heard) m_mask = m_nSentMask;
+    if (WriteFailed(answer)) ShowMask();
+    switch (answer) {
     case EWriteAnswer::Heard:
         SetDlgItemText(IDC_AI_STATUS, "Ready!");
         break;
@@ -178,7 +220,7 @@ TEST_F(GuideExample, ShowsReadingsAndAReplyOfAnotherShapeAsSilence)
         Tick(m_dlg, 2);
         for (int k = 0; k < 8; ++k) EXPECT_EQ(Value(k), "ERROR!!") << k;
     }
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>(5, "#01"));
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$016", "#01", "#01", "#01", "#01"}));
 }
 
 TEST_F(GuideExample, ASettingGoesOutAndIsJudgedByTheAcknowledgement)
@@ -195,7 +237,9 @@ TEST_F(GuideExample, ASettingGoesOutAndIsJudgedByTheAcknowledgement)
     EXPECT_FALSE(m_dlg.IsRunning());
 }
 
-// A write's three outcomes, each shown through the dialog on the simulated line.
+// A write's three outcomes, each shown through the dialog on the simulated line: the write changes
+// only the clicked channel of the module's mask, and after a refusal or once given up the box shows
+// the module's mask again.
 TEST_F(GuideExample, AWriteIsHeardRefusedOrGivenUp)
 {
     struct SCase {
@@ -203,30 +247,64 @@ TEST_F(GuideExample, AWriteIsHeardRefusedOrGivenUp)
         std::optional<ESpoil> spoil;
         const char* shown;
         size_t sends;
+        BYTE module; // the simulated module's mask after it
+        UINT box;    // CH0's box after it
     } cases[] = {
-        {"heard", std::nullopt, "Ready!", 1},
-        {"refused", ESpoil::Refused, "Refused!", 1},
-        {"never heard", ESpoil::Silent, "No answer!", 3},
+        {"heard", std::nullopt, "Ready!", 1, 0xA4, 0},
+        {"refused", ESpoil::Declined, "Refused!", 1, 0xA5, 1},
+        {"never heard", ESpoil::Unheard, "No answer!", 3, 0xA5, 1},
     };
     m_bus.Add("6384", 1, 9600);
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
+        m_bus.ModuleAs<CSimAnalogInput8>(0).SetEnableMask(0xA5);
         CExampleDlg dlg;
         m_frame.m_strAnalogInputParams = {"01", "06", "0", "08", "0", "4384"};
         dlg.Create(IDD_M6384);
         std::optional<CSpoiltLine> spoilt;
-        if (c.spoil) spoilt.emplace(*c.spoil, "$015", 100);
+        if (c.spoil) {
+            spoilt.emplace(*c.spoil, "$015", 100);
+            spoilt->HideFrom(m_bus);
+        }
         Tick(dlg);
+        ASSERT_EQ(dlg.IsDlgButtonChecked(kAiCheckIds[0]), 1U) << "the module's mask is read";
         ui::Click(dlg, kAiCheckIds[0]);
         TakeRequests();
         Tick(dlg, 8);
         std::vector<std::string> wire = TakeRequests();
-        EXPECT_EQ(static_cast<size_t>(std::ranges::count_if(
-                      wire, [](const std::string& r) { return r.starts_with("$015"); })),
-                  c.sends);
+        EXPECT_EQ(static_cast<size_t>(std::ranges::count(wire, "$015A4")), c.sends);
         EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), c.shown);
+        EXPECT_EQ(m_bus.ModuleAs<CSimAnalogInput8>(0).EnableMask(), c.module);
+        EXPECT_EQ(dlg.IsDlgButtonChecked(kAiCheckIds[0]), c.box);
         dlg.OnCancel();
     }
+}
+
+// What was never read is never written: while the module leaves the mask read unanswered a click
+// sends nothing; once it answers again, the mask comes back by itself and a click writes it.
+TEST_F(GuideExample, AMaskNeverReadIsNeverWritten)
+{
+    m_bus.Add("6384", 1, 9600);
+    m_bus.ModuleAs<CSimAnalogInput8>(0).SetEnableMask(0xF0);
+    m_frame.m_strAnalogInputParams = {"01", "06", "0", "08", "0", "4384"};
+    {
+        CSpoiltLine silent(ESpoil::Silent, "$016", 100);
+        m_dlg.Create(IDD_M6384);
+        Tick(m_dlg, 6);
+        ui::Click(m_dlg, kAiCheckIds[0]);
+        Tick(m_dlg, 4);
+        EXPECT_EQ(m_dlg.IsDlgButtonChecked(kAiCheckIds[0]), 0U);
+        std::vector<std::string> wire = TakeRequests();
+        EXPECT_EQ(std::ranges::count_if(wire, [](auto& r) { return r.starts_with("$015"); }), 0);
+        EXPECT_EQ(std::ranges::count(wire, "$016"), 4) << "three in a row, once more after a poll";
+    }
+    EXPECT_EQ(m_bus.ModuleAs<CSimAnalogInput8>(0).EnableMask(), 0xF0);
+    // 500 ms ticks: the lost read comes back within 5 s.
+    Tick(m_dlg, 11);
+    ui::Click(m_dlg, kAiCheckIds[0]);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(m_bus.ModuleAs<CSimAnalogInput8>(0).EnableMask(), 0xF1);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kAiCheckIds[0]), 1U);
 }
 
 // Every code block of the guide is a piece of this file, so the guide shows code that compiles.

@@ -258,9 +258,9 @@ INSTANTIATE_TEST_SUITE_P(, EveryNeededRead, ::testing::ValuesIn(NeededReadRuns()
 std::vector<SWriteFromRead> WritesFromReads()
 {
     std::vector<SWriteFromRead> writes;
-    for (auto family : {AnalogInputWritesFromReads, PerChannelAndRtdWritesFromReads,
-                        AnalogOutputWritesFromReads, DioCounterPowerWritesFromReads,
-                        RackWritesFromReads}) {
+    for (auto family :
+         {AnalogInputWritesFromReads, PerChannelAndRtdWritesFromReads, AnalogOutputWritesFromReads,
+          DioCounterPowerWritesFromReads, RackWritesFromReads}) {
         for (SWriteFromRead& write : family()) writes.push_back(std::move(write));
     }
     return writes;

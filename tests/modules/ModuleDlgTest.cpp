@@ -5,8 +5,8 @@
 #include "ModuleFixture.h"
 #include "analog_input/AnalogInputIds.h"
 
-#include "SimAnalogInput.h"
 #include "QuotedLine.h"
+#include "SimAnalogInput.h"
 #include "SpoiltLine.h"
 
 #include <algorithm>
@@ -512,8 +512,8 @@ TEST_F(WriteRule, OnlyThePollsOwnReplyCountsAsAnswered)
     struct Case {
         const char* reply;
         bool bAnswers;
-    } cases[] = {{">+01.000+02.000", true}, {"!01FF", true},   {"!01", false}, {">", false},
-                 {"!02FF", false},          {"?01", false},    {"!", false},   {"x7", false}};
+    } cases[] = {{">+01.000+02.000", true}, {"!01FF", true}, {"!01", false}, {">", false},
+                 {"!02FF", false},          {"?01", false},  {"!", false},   {"x7", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         {

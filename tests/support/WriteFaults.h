@@ -315,7 +315,9 @@ inline void ExpectWriteText(const SWriteRun& run, const SWriteFault& fault,
             }
         }
     }
-    std::string last = fault.eKind == EWriteFault::Refused ? refused : givenUpAtLast ? gaveUp : heard;
+    std::string last = fault.eKind == EWriteFault::Refused ? refused
+                       : givenUpAtLast                     ? gaveUp
+                                                           : heard;
     EXPECT_EQ(run.texts.back(), last);
 }
 
