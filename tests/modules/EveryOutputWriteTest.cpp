@@ -525,7 +525,8 @@ std::vector<SWriteCase> RackSpeedInputWrites()
 }
 
 // A drive of the analog output slot's channel 0 for a trim (only at 00): heard, the trim dialog
-// opens on the channel, which the slot block's entry 5 takes.
+// opens on the channel, which the slot block's entry 5 takes; a drive not heard shows nothing (the
+// block keeps the model's text), pending or failed.
 SWriteCase RackTrimDrive(const char* how, int button, const char* level, double mA)
 {
     return {
@@ -537,9 +538,12 @@ SWriteCase RackTrimDrive(const char* how, int button, const char* level, double 
         }),
         .prepareModule = Before<CSimRack>(
             [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
-        .says = [](CDialog&, const Texts&) { return GetMainFrame()->m_strSlotAoParams[kModule]; },
+        .says =
+            [](CDialog&, const Texts&) {
+                const std::string& entry = GetMainFrame()->m_strSlotAoParams[kModule];
+                return entry == "1359" ? std::string() : entry;
+            },
         .strSaysHeard = "0",
-        .strSaysRefused = "1359",
         .pszRackAddress = "00"};
 }
 
@@ -1459,6 +1463,8 @@ const STwoWrites kTwoWrites[] = {
     {"CM6359pModbus", "SettingCh0", "SettingCh1", true},
     {"CM6373", "Lamp0", "Clear"},
     {"CM6373Modbus", "Lamp0", "Lamp2"},
+    {"CV1359", "Send", "UpdateSetting"},
+    {"CV1300", "ClearHighLatch", "ClearLowLatch"},
 };
 
 TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)
