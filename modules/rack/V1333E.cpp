@@ -282,7 +282,8 @@ void CV1333E::OnUpdate()
 void CV1333E::OnRefresh()
 {
     // Enabled only once both watchdog reads have come: it writes back what the unit reported, with
-    // the operator's changes. The unit's own repeat: while nothing answers, the time-out goes out again.
+    // the operator's changes. The unit's own repeat: while nothing answers, the time-out goes out
+    // again.
     AskWrite(kWriteWdtTimeout, EWriteRepeat::UntilAcknowledged);
 }
 

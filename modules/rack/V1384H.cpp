@@ -95,8 +95,8 @@ void CV1384H::ReadRange(int channel, char code)
 
 int CV1384H::NextRead(int step, bool fits)
 {
-    int next = step == kReadConfiguration || step == kReadRange0 + kChannels - 1 ? kReadMask
-                                                                                : step + 1;
+    int next =
+        step == kReadConfiguration || step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
     return StepAfterRead(step, AnswerRead(step, fits), next);
 }
 

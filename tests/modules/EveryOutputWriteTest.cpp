@@ -529,22 +529,21 @@ std::vector<SWriteCase> RackSpeedInputWrites()
 // block keeps the model's text), pending or failed.
 SWriteCase RackTrimDrive(const char* how, int button, const char* level, double mA)
 {
-    return {
-        .pszHow = how,
-        .ask = Clicks(button),
-        .strWrite = std::string("#00S1C0") + level,
-        .done = Holds<CSimRack>([mA](CSimRack& m) {
-            return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput == mA;
-        }),
-        .prepareModule = Before<CSimRack>(
-            [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
-        .says =
-            [](CDialog&, const Texts&) {
-                const std::string& entry = GetMainFrame()->m_strSlotAoParams[kModule];
-                return entry == "1359" ? std::string() : entry;
-            },
-        .strSaysHeard = "0",
-        .pszRackAddress = "00"};
+    return {.pszHow = how,
+            .ask = Clicks(button),
+            .strWrite = std::string("#00S1C0") + level,
+            .done = Holds<CSimRack>([mA](CSimRack& m) {
+                return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput == mA;
+            }),
+            .prepareModule = Before<CSimRack>(
+                [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
+            .says =
+                [](CDialog&, const Texts&) {
+                    const std::string& entry = GetMainFrame()->m_strSlotAoParams[kModule];
+                    return entry == "1359" ? std::string() : entry;
+                },
+            .strSaysHeard = "0",
+            .pszRackAddress = "00"};
 }
 
 // A counter operation: the control that shows what it writes (none: nothing does), and the

@@ -662,6 +662,13 @@ std::vector<SNeededRead> RackNeededReads()
          .writeRequest = "$50S1C0CH",
          .shown = maskShown,
          .expected = "11111111|enabled"},
+        // The alarm group's reads, each then the next: here the high limit.
+        {.dialog = "CV1300",
+         .name = "AlarmHighLimit",
+         .request = "$50S1C0RHU",
+         .next = "$50S1C0RLU",
+         .shown = RackTexts({rack_alarm::IDC_HIGH_LIMIT}),
+         .expected = "+080.00"},
         // The speed input slot's configuration, then its mask; its channel ranges, one by one; the
         // mask again, then the alarm reads.
         {.dialog = "CV1384H",
@@ -738,28 +745,31 @@ std::vector<SWriteFromRead> RackWritesFromReads()
         {.dialog = "CV1333E",
          .name = "RefreshWithoutTheTimeout",
          .read = "$50XR",
-         .press = [](CDialog& dlg) {
-             ui::Click(dlg, rack_main::kWdtBoxIds[1]);
-             ui::Click(dlg, rack_main::IDC_REFRESH);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_main::kWdtBoxIds[1]);
+                 ui::Click(dlg, rack_main::IDC_REFRESH);
+             },
          .unchanged = RackWatchdogAsLoaded},
         {.dialog = "CV1333E",
          .name = "RefreshWithoutTheEnables",
          .read = "$50XER",
-         .press = [](CDialog& dlg) {
-             ui::Type(dlg, rack_main::IDC_WDT_TIMEOUT, "25");
-             ui::Click(dlg, rack_main::kWdtBoxIds[1]);
-             ui::Click(dlg, rack_main::IDC_REFRESH);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::Type(dlg, rack_main::IDC_WDT_TIMEOUT, "25");
+                 ui::Click(dlg, rack_main::kWdtBoxIds[1]);
+                 ui::Click(dlg, rack_main::IDC_REFRESH);
+             },
          .unchanged = RackWatchdogAsLoaded},
         // The digital slot's watchdog pattern: all sixteen outputs, hidden boxes included.
         {.dialog = "CV1327",
          .name = "WatchdogPattern",
          .read = "$50XS0",
-         .press = [](CDialog& dlg) {
-             ui::Click(dlg, rack_dio::kWdtBoxIds[2]);
-             ui::Click(dlg, rack_dio::IDC_UPDATA);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_dio::kWdtBoxIds[2]);
+                 ui::Click(dlg, rack_dio::IDC_UPDATA);
+             },
          .unchanged =
              [](CSimModule& module) {
                  return Rack(module).SlotAs<CSimDigitalSlot>(0).WatchdogPattern() == 0;
@@ -768,28 +778,31 @@ std::vector<SWriteFromRead> RackWritesFromReads()
         {.dialog = "CV1300",
          .name = "EnableMask",
          .read = "$50S16",
-         .press = [](CDialog& dlg) {
-             ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
-             ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
+                 ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
+             },
          .unchanged = RackSlotMaskIs(1, 0xFF)},
         {.dialog = "CV1384H",
          .name = "EnableMask",
          .read = "$50S36",
-         .press = [](CDialog& dlg) {
-             ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
-             ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
+                 ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
+             },
          .unchanged = RackSlotMaskIs(3, 0xFF)},
         // A channel's Update sends its slew rate as the module reported it, the general one the
         // chosen channel's range.
         {.dialog = "CV1359",
          .name = "UpdateChannel0",
          .read = "$50S1C0B",
-         .press = [](CDialog& dlg) {
-             ui::ChooseRow(dlg, rack_ao::kChannelIds[0].nRange, 2);
-             ui::Click(dlg, rack_ao::kChannelIds[0].nUpdate);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, rack_ao::kChannelIds[0].nRange, 2);
+                 ui::Click(dlg, rack_ao::kChannelIds[0].nUpdate);
+             },
          .unchanged =
              [](CSimModule& module) {
                  const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);
@@ -798,10 +811,11 @@ std::vector<SWriteFromRead> RackWritesFromReads()
         {.dialog = "CV1359",
          .name = "UpdateSetting",
          .read = "$50S1C0B",
-         .press = [](CDialog& dlg) {
-             ui::ChooseRow(dlg, rack_ao::IDC_SLEW, 3);
-             ui::Click(dlg, rack_ao::IDC_UPDATE);
-         },
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, rack_ao::IDC_SLEW, 3);
+                 ui::Click(dlg, rack_ao::IDC_UPDATE);
+             },
          .unchanged =
              [](CSimModule& module) {
                  const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);

@@ -3,7 +3,8 @@
 // pattern, the analog input slot's configuration and enable mask, the speed input slot's enable
 // mask and a trim's save. Each is judged by the core's rule: only the unit's acknowledgement is
 // success. Under every fault of the line or the module it goes out once and no more, and the
-// dialog tells its failure (for the parity, the configuration's outcome) and closes; on a line that answers it tells its success and the module holds the value.
+// dialog tells its failure (for the parity, the configuration's outcome) and closes; on a line that
+// answers it tells its success and the module holds the value.
 #include "RackFixture.h"
 #include "SimRackAnalog.h"
 #include "WriteFaults.h"

@@ -2,9 +2,9 @@
 // 1359's Send goes out once, and again once per read-back the rack answered, until the rack hears
 // or refuses it or its third send is not heard either. A digital output's switch is sent again at
 // once, as the module wants it, until the rack acknowledges it: three sends at most whatever comes
-// back, silence included, and a refusal ends it at once. Meanwhile the lamp or the output edit keeps the operator's value; the module ends with it,
-// or keeps its own after a refusal or once the write is given up, which the control then shows
-// again.
+// back, silence included, and a refusal ends it at once. Meanwhile the lamp or the output edit
+// keeps the operator's value; the module ends with it, or keeps its own after a refusal or once the
+// write is given up, which the control then shows again.
 #include "RackFixture.h"
 #include "WriteFaults.h"
 #include "rack/RackIds.h"
@@ -72,9 +72,8 @@ TEST_F(SlotWriteFaults, ASendUnderEveryFault)
         // Heard, the dialog says so; refused or given up (a write the module carried out but never
         // acknowledged included), it says that; while it waits it says nothing.
         bool heard = WriteCarriedOut(f) && f.eKind != EWriteFault::Unanswered;
-        EXPECT_EQ(m_boxes.Texts(),
-                  std::vector<std::string>{heard ? "Update Output Value Succeeded!"
-                                                 : "Update Output Value Error!"});
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{heard ? "Update Output Value Succeeded!"
+                                                                  : "Update Output Value Error!"});
         dlg.OnCancel();
     }
 }

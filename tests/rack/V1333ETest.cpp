@@ -365,9 +365,10 @@ TEST_F(V1333E, AParityReadAnsweredLateEndsAndTheOpeningGoesOn)
         wire = TakeRequests();
     }
     EXPECT_EQ(std::ranges::count(wire, "$50OU"), 3 + 1 + 1) << "three, then once, then after 5 s";
-    EXPECT_EQ(std::ranges::search(wire, std::vector<std::string>{"$50OU", "$50OU", "$50OU", "$50XR"})
-                  .size(),
-              4u);
+    EXPECT_EQ(
+        std::ranges::search(wire, std::vector<std::string>{"$50OU", "$50OU", "$50OU", "$50XR"})
+            .size(),
+        4u);
     EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
     EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
     EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), -1);
@@ -408,8 +409,8 @@ TEST_F(V1333E, ALostReadComesBackAloneAndTheOpeningDoesNotRunAgain)
         Open();
         Tick(m_dlg, 12);
     }
-    std::vector<std::string> expected = {"$50T",  "$50T",  "$50T",  "$502",
-                                         "$50T",  "$50OU", "$50XR", "$50XER"};
+    std::vector<std::string> expected = {"$50T", "$50T",  "$50T",  "$502",
+                                         "$50T", "$50OU", "$50XR", "$50XER"};
     EXPECT_EQ(TakeRequests(), expected);
     EXPECT_EQ(List().GetItemCount(), 7);
     Tick(m_dlg, 40);
