@@ -69,10 +69,13 @@ int ChannelCount(const std::string& nameReply)
 }
 
 // A configuration reply's baud code "03" to "08" (1200 to 38400 baud) names the rate found; for any
-// other code the rate the line is at stands.
-std::string FoundBaudText(const std::string& configReply, int lineBaud)
+// other code the rate the line is at stands. The rack main unit's reply holds its checksum and
+// protocol digits there, no baud code: the rate it was found at stands.
+std::string FoundBaudText(const std::string& nameReply, const std::string& configReply,
+                          int lineBaud)
 {
     constexpr int kLastNamedRow = 5; // "08"
+    if (RawModelHas(nameReply, "2333E")) return std::to_string(lineBaud);
     int row = RowOfCode(BaudCodeTable, Mid(configReply, 5, 2));
     bool named = row >= 0 && row <= kLastNamedRow;
     return std::to_string(named ? static_cast<int>(BaudRateOfRow(row)) : lineBaud);
@@ -385,7 +388,7 @@ bool CQueryDlg::FinishAsciiFind(std::string& request)
     if (m_nBaudIndex == -1) m_nBaudIndex = 0;
     // The rate the line is at, not the list's first: after a find the next address is asked at
     // the rate of that find.
-    m_strBaudText = FoundBaudText(m_strConfigReply, m_nLineBaud);
+    m_strBaudText = FoundBaudText(m_strNameReply, m_strConfigReply, m_nLineBaud);
     m_bFoundAscii = true;
     AddFoundModule(m_strNameReply, m_strConfigReply, m_strBaudText);
     if (m_nScanAddress > kLastAddress) {

@@ -3,6 +3,7 @@
 #include "SimCodec.h"
 #include "SimRackAnalog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -289,10 +290,11 @@ std::string CSimRack::Watchdog(std::string_view body)
         return Ack();
     }
     if (!body.empty() && body[0] == 'S') return SlotWatchdog(body.substr(1));
-    bool digits = !body.empty() && body.size() <= 3 &&
+    // One to four digits, kept as the unit reports them: three at least.
+    bool digits = !body.empty() && body.size() <= 4 &&
                   body.find_first_not_of("0123456789") == std::string_view::npos;
     if (!digits) return Refuse();
-    m_strWdtTimeout = std::string(3 - body.size(), '0') + std::string(body);
+    m_strWdtTimeout = std::string(3 - std::min<size_t>(body.size(), 3), '0') + std::string(body);
     return Ack();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // One module in a slot. Command answers a slot request body (after "S<s>"): the reply with its
 // head character ("!", ">" or "?") and no address, which the main unit inserts after "!" and "?";
@@ -103,6 +104,8 @@ public:
     BYTE WatchdogEnables() const { return m_nWdtEnables; }
     void SetWatchdogEnables(BYTE mask) { m_nWdtEnables = mask; }
     const std::string& WatchdogTimeout() const { return m_strWdtTimeout; }
+    // The time-out's digits as the unit reports them: three, or four.
+    void SetWatchdogTimeout(std::string digits) { m_strWdtTimeout = std::move(digits); }
     const std::string& ModbusParity() const { return m_strModbusParity; }
 
 protected:

@@ -77,6 +77,14 @@ void CAnalogSlotDlg::InitAnalogSlot(int channels)
     CComboBox* channel = Combo(rack_alarm::IDC_CHANNEL);
     for (int ch = 0; ch < channels; ++ch) channel->AddString(Format("CH %d", ch));
     channel->SetCurSel(0);
+    EnableMaskControls(false);
+}
+
+void CAnalogSlotDlg::EnableMaskControls(bool enable)
+{
+    for (int ch = 0; ch < m_nChannelCount; ++ch)
+        GetDlgItem(rack_analog::kChannelIds[ch].nEnable)->EnableWindow(enable);
+    GetDlgItem(rack_analog::IDC_UPDATE_ENABLE)->EnableWindow(enable);
 }
 
 CComboBox* CAnalogSlotDlg::Combo(int id) const
@@ -124,6 +132,7 @@ bool CAnalogSlotDlg::ReadEnableMask()
     std::optional<std::string> mask = ReplyData(MaskDigits());
     // While the operator's mask waits to be written, the boxes keep it.
     if (mask && !WritePending(m_steps.nWriteMask)) ParseEnableMask((*mask)[0], (*mask)[1]);
+    if (mask) EnableMaskControls(true);
     return mask.has_value();
 }
 
@@ -288,15 +297,16 @@ bool CAnalogSlotDlg::AlarmWritePending(size_t alarm, bool limit) const
                                : WritePending(s.nSetLowType) || WritePending(s.nEnableLow);
 }
 
-void CAnalogSlotDlg::ReadType(bool high)
+bool CAnalogSlotDlg::ReadType(bool high, bool show)
 {
     size_t alarm = high ? kHighAlarm : kLowAlarm;
     int limitId = LimitBox(alarm);
-    if (ChannelOn(m_nAlarmChannel)) GetDlgItem(limitId)->EnableWindow(TRUE);
     // The type's letter after "!AA", whatever follows it.
     std::optional<std::string> type = DataHolding('!', "A");
+    if (!show) return type.has_value();
+    if (ChannelOn(m_nAlarmChannel)) GetDlgItem(limitId)->EnableWindow(TRUE);
     int row = type ? RowOfCode(kAlarmTypeReadLetters, type->substr(0, 1)) : -1;
-    if (row < 0) return;
+    if (row < 0) return type.has_value();
     m_nModuleType[alarm] = row;
     // While the operator's type waits to be written, the list keeps it.
     if (!AlarmWritePending(alarm, false)) Combo(TypeBox(alarm))->SetCurSel(row);
@@ -304,16 +314,19 @@ void CAnalogSlotDlg::ReadType(bool high)
         (high ? m_strHighAlarmMark : m_strLowAlarmMark) = "EE";
         GetDlgItem(limitId)->EnableWindow(FALSE);
     }
+    return true;
 }
 
-void CAnalogSlotDlg::ReadLimit(bool high)
+bool CAnalogSlotDlg::ReadLimit(bool high, bool show)
 {
     size_t alarm = high ? kHighAlarm : kLowAlarm;
     // The limit as the module writes it, whatever its width.
     std::optional<std::string> limit = ReplyData(Lead('!'));
-    if (!limit || !IsAlarmLimit(*limit)) return;
+    if (!limit || !IsAlarmLimit(*limit)) return false;
+    if (!show) return true;
     m_strModuleLimit[alarm] = *limit;
     if (!AlarmWritePending(alarm, true)) SetDlgItemText(LimitBox(alarm), *limit);
+    return true;
 }
 
 void CAnalogSlotDlg::LinkAnswered(const SChainLink& link, bool heard)
@@ -404,9 +417,10 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         bool type = read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::LowType;
         // A read asked before the operator's latest change of the group answers for what it was.
         bool current = m_nAlarmEditsAtRead == m_nAlarmEdits;
-        if (current && type) ReadType(high);
-        if (current && !type) ReadLimit(high);
-        SetCommand(link == 3 ? s.nAfterRead : s.nRead[link + 1]);
+        bool fits = type ? ReadType(high, current) : ReadLimit(high, current);
+        // Asked again until the module gives it, within the core's bound; then the next link.
+        int next = link == 3 ? s.nAfterRead : s.nRead[link + 1];
+        SetCommand(StepAfterRead(step, AnswerRead(step, fits), next));
         return true;
     }
     bool clear = step == s.nClearHigh || step == s.nClearLow;

@@ -63,6 +63,8 @@ protected:
     // The enable mask from the eight flags; the next step the one after a mask edit.
     void BuildEnableMask();
     // A mask reply ("!AA" and two hex digits) read into the flags; false for any other reply.
+    // Until the module has told its mask, the channel boxes and the mask's "Update" stay disabled:
+    // the write would carry bits it never reported.
     bool ReadEnableMask();
     // A mask reply's digits (channels 7-4, channels 3-0): sets the flags of the enabled channels.
     void ParseEnableMask(char high, char low);
@@ -80,14 +82,17 @@ protected:
     virtual int NextAfterStatus(int channel) = 0;
 
 private:
+    void EnableMaskControls(bool enable);
     void ToggleChannel(int channel);
     bool ChannelOn(int channel) const;
     CComboBox* Combo(int id) const;
     // The alarm channel or a type changed: the group's writes are dropped and step follows.
     void AskAlarmStep(int step);
     std::string AlarmBody(const std::string& tail) const;
-    void ReadType(bool high);
-    void ReadLimit(bool high);
+    // An alarm read's reply: whether it is one, and its type or limit shown where the read still
+    // answers for the group as it stands (show).
+    bool ReadType(bool high, bool show);
+    bool ReadLimit(bool high, bool show);
     void ShowLamps(int channel);
     // The first step of setting a type: enabling the alarm first where the module reported it
     // disabled and the operator changed it, else setting the type.

@@ -75,12 +75,51 @@ void CRackDlg::PollStep()
     bool goOn = step == kNone || ReadReply(step) || (read && askedAtOnce);
     if (askedStep) SetCommand(*askedStep);
     if (!goOn) return;
-    // The operator's request, where one waits, goes out in place of the one the reply chose.
-    ApplyQueuedCommand();
+    // The operator's request, or a lost read come back, where one waits, goes out in place of the
+    // one the reply chose.
+    int chosen = Command();
+    bool queued = ApplyQueuedCommand();
     std::string request = StepRequest();
-    if (request.empty()) return;
+    if (request.empty()) {
+        AskLostReadsWhileIdle();
+        return;
+    }
+    m_nIdleTicks = 0;
+    m_returnStep = queued && ReadLost(Command()) ? std::optional(chosen) : std::nullopt;
     SetLastCommand(Command());
     SendAscii(request, kTickTimeout);
+}
+
+void CRackDlg::AskLostReadsWhileIdle()
+{
+    if (m_lostReads.empty()) return;
+    auto period = static_cast<DWORD>(TimerPeriod(m_nTimerId));
+    if (++m_nIdleTicks * period < kLostReadPeriodMs) return;
+    m_nIdleTicks = 0;
+    for (int step : m_lostReads) QueueCommand(step);
+}
+
+EReadAnswer CRackDlg::AnswerRead(int step, bool fits)
+{
+    EReadAnswer answer = ReadAnswer(step, fits);
+    if (answer == EReadAnswer::GoOn && !fits && !Refused())
+        m_lostReads.insert(step);
+    else if (answer != EReadAnswer::AskAgain)
+        m_lostReads.erase(step);
+    return answer;
+}
+
+int CRackDlg::StepAfterRead(int step, EReadAnswer answer, int next) const
+{
+    if (answer == EReadAnswer::AskAgain) return step;
+    return m_returnStep.value_or(next);
+}
+
+bool CRackDlg::SettleClosingWrite(int step)
+{
+    EWriteAnswer answer = SettleWrite(step);
+    DropWrite(step);
+    return answer == EWriteAnswer::Heard;
 }
 
 void CRackDlg::EndWatchdogWrite(bool heard)

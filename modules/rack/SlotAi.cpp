@@ -79,11 +79,11 @@ int AiRangeRowOfReply(const SAiSlotModel& model, const std::string& reply)
     std::string code = Mid(reply, kCodeAt, 2);
     if (code.size() < 2) return -1;
     const CodeTable& codes = *model.pRangeCodes;
-    for (size_t row = 0; row < codes.size(); ++row) {
-        bool match = model.nCodeChars == 2 ? codes[row] == code : codes[row][1] == code[1];
-        if (match) return static_cast<int>(row);
-    }
-    return -1;
+    if (model.nCodeChars == 2) return RowOfCode(codes, code);
+    // The row follows from the code's second character alone.
+    CodeTable seconds;
+    for (const std::string& each : codes) seconds.push_back(each.substr(1));
+    return RowOfCode(seconds, code.substr(1));
 }
 
 std::optional<std::string> AiUnit(const SAiSlotModel& model, int rangeRow, int formatRow)

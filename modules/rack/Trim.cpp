@@ -48,12 +48,15 @@ bool CTrim::ReadReply(int step)
         SetCommand(kNone);
         return true;
     }
-    bool heard = SettleWrite(step) == EWriteAnswer::Heard;
-    // A step not heard has been queued again (it goes out in this tick); one heard, refused or
-    // given up is done.
     SetCommand(kNone);
-    if (step != kSave) return true;
-    TickMessageBox(heard ? m_variant.pszSaved : m_variant.pszFailed, "Setting", MB_ICONEXCLAMATION);
+    if (step != kSave) {
+        // A step not heard has been queued again (it goes out in this tick); one heard, refused
+        // or given up is done.
+        SettleWrite(step);
+        return true;
+    }
+    bool saved = SettleClosingWrite(step);
+    TickMessageBox(saved ? m_variant.pszSaved : m_variant.pszFailed, "Setting", MB_ICONEXCLAMATION);
     OnCancel();
     return false;
 }

@@ -1,7 +1,7 @@
 // The 4 mA and 20 mA trim dialogs of the 1359 slot module, one class with the two variants: the
 // operator nudges the output with four step buttons while watching a meter, then saves the trim.
-// A chosen step goes out again on every tick until the module acknowledges it or another button is
-// pressed; a refusal ends it.
+// A chosen step goes out again on the next tick until the module acknowledges it, three sends at
+// most, or another button is pressed; a refusal ends it.
 #pragma once
 
 #include "RackDlg.h"

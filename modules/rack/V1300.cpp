@@ -80,7 +80,7 @@ BOOL CV1300::OnInitDialog()
     SetUpModel();
     if (m_strAddress == "00") EnableConfiguration();
     // The integration time shows no row until the module has told it.
-    SetCommand(kReadMask);
+    SetCommand(kReadConfiguration);
     SetLastCommand(kReadConfiguration);
     SendAscii(SlotRequest('$', "B"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
@@ -175,24 +175,23 @@ bool CV1300::ReadReply(int step)
     }
     switch (step) {
     case kReadConfiguration: {
+        // Asked again until the module gives it, within the core's bound; then the mask.
         std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces());
-        if (!configuration) SetCommand(kReadMask);
         // While the operator's configuration waits to be written, the lists keep it.
         if (configuration && !WritePending(kConfigure)) ReadConfiguration(*configuration);
+        SetCommand(StepAfterRead(step, AnswerRead(step, configuration.has_value()), kReadMask));
         return true;
     }
-    case kReadMask: {
+    case kReadMask:
         // Asked again until the module gives it, within the core's bound; then the alarm reads.
-        bool again = ReadAnswer(step, ReadEnableMask()) == EReadAnswer::AskAgain;
-        SetCommand(again ? kReadMask : kReadHighLimit);
+        SetCommand(StepAfterRead(step, AnswerRead(step, ReadEnableMask()), kReadHighLimit));
         return true;
-    }
     case kConfigure:
-        ShowSettingOutcome(SettleWrite(step) == EWriteAnswer::Heard);
+        ShowSettingOutcome(SettleClosingWrite(step));
         OnCancel();
         return false;
     case kWriteMask: {
-        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
+        bool heard = SettleClosingWrite(step);
         TickMessageBox(heard ? "Setting WDT OK!" : "Setting WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();
@@ -216,6 +215,8 @@ std::string CV1300::StepRequest()
     if (Command() == kValue7 || (Command() >= kValue0 && Command() < kConfigure))
         return SlotRequest('#', Format("C%d", Command() == kValue7 ? 7 : Command() - kValue0));
     switch (Command()) {
+    case kReadConfiguration:
+        return SlotRequest('$', "B");
     case kReadMask:
         return SlotRequest('$', "6");
     case kConfigure:

@@ -4,6 +4,7 @@
 #include "ModuleDialogs.h"
 #include "RackIds.h"
 #include "RackSlots.h"
+#include "ReadingFields.h"
 #include "Resource.h"
 #include "Strings.h"
 
@@ -16,7 +17,13 @@ namespace {
 constexpr UINT kPollPeriod = 100;
 // The status reply is "!AA" and four hex digits, nothing more. The direction and watchdog pattern
 // replies are read at the same four places, whatever follows them.
+constexpr const char* kStatusPlaces = "HHHH";
 constexpr size_t kStatusChars = 4;
+
+bool IsStatusData(const std::string& data)
+{
+    return data.size() == kStatusChars && HoldsAtPlaces(data, kStatusPlaces);
+}
 
 std::vector<int> Ids(const int (&ids)[16])
 {
@@ -59,6 +66,7 @@ BOOL CV1327::OnInitDialog()
                 GetDlgItem(rack_dio::kWdtBoxIds[ch])->ShowWindow(SW_HIDE);
         firstBody = m_pModel->pszFirstBody;
     }
+    EnableWatchdog(false);
     if (!SendAscii(SlotRequest('$', firstBody), kOpenTimeout))
         MessageBox("Reading Alarm Mask Setting Error!");
     SetCommand(kReadWdt);
@@ -68,7 +76,13 @@ BOOL CV1327::OnInitDialog()
 
 std::optional<std::string> CV1327::PatternDigits() const
 {
-    return DataReaching('!', kStatusChars);
+    return DataHolding('!', kStatusPlaces);
+}
+
+void CV1327::EnableWatchdog(bool enable)
+{
+    for (int id : rack_dio::kWdtBoxIds) GetDlgItem(id)->EnableWindow(enable);
+    GetDlgItem(rack_dio::IDC_UPDATA)->EnableWindow(enable);
 }
 
 bool CV1327::ReadReply(int step)
@@ -77,15 +91,14 @@ bool CV1327::ReadReply(int step)
     switch (step) {
     case kReadDirections: {
         // Asked again until it comes, within the core's bound; the dialog then goes on with the
-        // directions as they stand.
+        // directions as they stand, and they come back once the module answers.
         bool fits =
             PatternDigits() && DecodeDirections(ReplyData(Whole('!')).value_or(""), m_nIoConfig);
-        bool again = ReadAnswer(step, fits) == EReadAnswer::AskAgain;
-        SetCommand(again ? kReadDirections : kReadWdt);
+        SetCommand(StepAfterRead(step, AnswerRead(step, fits), kReadWdt));
         return false;
     }
     case kPoll:
-        if (std::optional<std::string> status = ReplyData(Exactly('!', kStatusChars))) {
+        if (std::optional<std::string> status = ReplyData(Shaped('!', IsStatusData))) {
             SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + status->substr(0, 2));
             SetDlgItemText(rack_dio::IDC_LOW_BYTE, "0x" + status->substr(2));
             ParseStatusReply(ReplyData(Whole('!')).value_or(""));
@@ -94,17 +107,18 @@ bool CV1327::ReadReply(int step)
         return false;
     case kReadWdt: {
         // With the checksum on the boxes are not loaded from the module, as the unit has it; while
-        // the operator's pattern waits to be written, they keep it.
+        // the operator's pattern waits to be written, they keep it. Until the module has told its
+        // pattern, "Updata" would write bits it never reported: the group stays disabled.
         std::optional<std::string> pattern = PatternDigits();
         if (pattern && !m_bChecksum && !WritePending(kWriteWdt))
             SetWdtFlags(pattern->substr(0, kStatusChars));
-        SetCommand(kPoll);
+        if (pattern) EnableWatchdog(true);
+        SetCommand(StepAfterRead(step, AnswerRead(step, pattern.has_value()), kPoll));
         return false;
     }
-    case kWriteWdt: {
-        EndWatchdogWrite(SettleWrite(step) == EWriteAnswer::Heard);
+    case kWriteWdt:
+        EndWatchdogWrite(SettleClosingWrite(step));
         return false;
-    }
     default:
         return true;
     }

@@ -50,9 +50,11 @@ public:
 private:
     bool ReadReply(int step) override;
     std::string StepRequest() override;
-    // The data of a direction or watchdog pattern reply, read at its first four places after "!AA"
-    // whatever follows them; nothing for a reply that stops short of them.
+    // The data of a direction or watchdog pattern reply, four hex digits after "!AA" whatever
+    // follows them; nothing for a reply that stops short of them or holds another character there.
     std::optional<std::string> PatternDigits() const;
+    // The watchdog boxes and "Updata", which writes them all.
+    void EnableWatchdog(bool enable);
     // An output lamp the operator may click: one the model drives now.
     bool Clickable(int channel) const;
     static bool IsSwitch(int step) { return step >= kSwitch0 && step < kSwitch0 + 16; }

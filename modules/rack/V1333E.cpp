@@ -55,13 +55,12 @@ int ReadAfter(int step)
     return at + 1 < std::end(kOpeningReads) ? *(at + 1) : CV1333E::kIdle;
 }
 
-// What the unit's replies carry after "!AA": the slot codes, the time-out's digits and the two
-// slot enable digits, nothing more. The others are read at their places, whatever follows: the
-// configuration's protocol digit, and after ">" the address and the Modbus parity code, whose last
-// two characters are read. The watchdog time-out shows its last three digits.
+// What the unit's replies carry after "!AA": the slot codes, the time-out's digits (shown as they
+// come, three or four) and the two slot enable digits, nothing more. The others are read at their
+// places, whatever follows: the configuration's protocol digit, and after ">" the address and the
+// Modbus parity code, whose last two characters are read.
 constexpr size_t kProtocolAt = 3;
 constexpr size_t kParityAt = 3;
-constexpr size_t kWdtTimeoutShown = 3;
 
 // The slot enables: two hex digits.
 bool IsWdtEnablesData(const std::string& data)
@@ -106,6 +105,7 @@ BOOL CV1333E::OnInitDialog()
     list->InsertColumn(kColSlot, "Slot", LVCFMT_LEFT, 80);
     list->InsertColumn(kColDescription, "Description", LVCFMT_LEFT, 350);
 
+    EnableWatchdog();
     if (!OpenLine(baud)) return FALSE;
     SetCommand(kReadSlots);
     SetLastCommand(kReadSlots);
@@ -122,28 +122,23 @@ void CV1333E::EnableConfiguration(bool enable)
 
 void CV1333E::EnableWatchdog()
 {
-    bool timeout = !Failed(kReadWdtTimeout);
-    bool enables = !Failed(kReadWdtEnables);
+    bool timeout = Read(kReadWdtTimeout);
+    bool enables = Read(kReadWdtEnables);
     GetDlgItem(rack_main::IDC_WDT_TIMEOUT)->EnableWindow(timeout);
     for (int id : rack_main::kWdtBoxIds) GetDlgItem(id)->EnableWindow(enables);
     GetDlgItem(rack_main::IDC_REFRESH)->EnableWindow(timeout && enables);
 }
 
-bool CV1333E::Failed(int step) const
+bool CV1333E::Read(int step) const
 {
-    return (m_nFailedReads & BitOfRead(step)) != 0;
+    return (m_nReadsDone & BitOfRead(step)) != 0;
 }
 
 void CV1333E::OpeningReadDone(int step, bool fits)
 {
-    EReadAnswer answer = ReadAnswer(step, fits);
-    if (answer == EReadAnswer::AskAgain) {
-        SetCommand(step);
-        return;
-    }
-    unsigned bit = BitOfRead(step);
-    m_nFailedReads = fits ? m_nFailedReads & ~bit : m_nFailedReads | bit;
-    SetCommand(ReadAfter(step));
+    EReadAnswer answer = AnswerRead(step, fits);
+    if (fits) m_nReadsDone |= BitOfRead(step);
+    SetCommand(StepAfterRead(step, answer, ReadAfter(step)));
 }
 
 std::optional<std::string> CV1333E::ParityOfReply() const
@@ -183,8 +178,7 @@ bool CV1333E::ReadReply(int step)
         std::optional<std::string> timeout = ReplyData(Shaped('!', IsWdtTimeoutData));
         // While the operator's watchdog waits to be written, its controls keep it.
         if (timeout && !WritePending(kWriteWdtTimeout))
-            SetDlgItemText(rack_main::IDC_WDT_TIMEOUT,
-                           Right(*timeout, static_cast<int>(kWdtTimeoutShown)));
+            SetDlgItemText(rack_main::IDC_WDT_TIMEOUT, *timeout);
         OpeningReadDone(step, timeout.has_value());
         EnableWatchdog();
         return false;
@@ -197,24 +191,20 @@ bool CV1333E::ReadReply(int step)
         return false;
     }
     case kWriteParity:
-        // Its reply is not what decides: the configuration's alone does. But after silence the
-        // configuration's "!AA" may be this write's reply coming late.
-        SettleWrite(step);
-        m_bParitySilent = NothingCame();
+        // It goes out once, and its reply decides nothing: the configuration's alone does.
+        DropWrite(step);
         QueueWrite(kWriteConfiguration);
         return true;
-    case kWriteConfiguration: {
+    case kWriteConfiguration:
         SetCommand(kNone);
-        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
-        ShowSettingOutcome(heard && !m_bParitySilent);
+        ShowSettingOutcome(SettleClosingWrite(step));
         OnCancel();
         return false;
-    }
     case kWriteWdtTimeout:
         return ReadWdtTimeoutWrite();
     case kWriteWdtEnables:
         SetCommand(kNone);
-        EndWatchdogWrite(SettleWrite(step) == EWriteAnswer::Heard);
+        EndWatchdogWrite(SettleClosingWrite(step));
         return false;
     default:
         return true;
@@ -281,13 +271,19 @@ void CV1333E::OnUpdate()
                                      GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->GetCurSel());
     m_strConfigCommand = Request('%', "00" + baud + checksum + protocol);
     // The reply in flight is read as it comes: the expect step stays. The module's documentation
-    // does not fix the parity write's reply: "!AA" or ">" hears it.
-    QueueWrite(kWriteParity, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
+    // does not fix the parity write's reply: "!AA" or ">" hears it. Without a parity the unit
+    // reported or the operator chose there is none to write: the configuration goes alone.
+    if (GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel() < 0)
+        QueueWrite(kWriteConfiguration);
+    else
+        QueueWrite(kWriteParity, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
 void CV1333E::OnRefresh()
 {
-    // The unit's own repeat: while nothing answers, the time-out goes out again.
+    // Enabled only once both watchdog reads have come: it writes back what the unit reported, with
+    // the operator's changes. The unit's own repeat: while nothing answers, the time-out goes out
+    // again.
     AskWrite(kWriteWdtTimeout, EWriteRepeat::UntilAcknowledged);
 }
 

@@ -52,21 +52,20 @@ private:
     // The two characters the "Modbus Only:" list is read by, of a reply to "$AAOU" (">AA", then
     // the parity code, whose last two characters are read); nothing for a reply that is none.
     std::optional<std::string> ParityOfReply() const;
-    // An opening read's reply has been read, and whether it fitted: the read goes out again or
-    // the sequence goes on, as the core's rule for a needed read says.
+    // An opening read's reply has been read, and whether it fitted: the read goes out again, or
+    // the sequence goes on (a lost read come back returns to where the dialog was).
     void OpeningReadDone(int step, bool fits);
-    // A read the sequence went on without.
-    bool Failed(int step) const;
+    // The unit has told what the read asks for.
+    bool Read(int step) const;
     // The time-out write's answer: heard, the enables follow in the same tick; refused or given
     // up, the watchdog write ends; not heard, it goes out again.
     bool ReadWdtTimeoutWrite();
     void EnableConfiguration(bool enable);
-    // The watchdog controls stay disabled while their read has failed.
+    // A watchdog control works only once the unit has told what it shows: Refresh writes back
+    // both the time-out and the enables.
     void EnableWatchdog();
     void RunSlotDialog(ESlotKind kind, const std::string& module, const std::string& slot);
 
-    // The opening reads (bit = position in the sequence) the sequence went on without.
-    unsigned m_nFailedReads = 0;
-    // Nothing at all came back to the parity write before the configuration.
-    bool m_bParitySilent = false;
+    // The opening reads (bit = position in the sequence) the unit has answered.
+    unsigned m_nReadsDone = 0;
 };

@@ -92,13 +92,25 @@ void CV1333M::TableAnswered()
     switch (ReadAnswer(kTableRead, RtuData().has_value())) {
     case EReadAnswer::Fits:
         m_bTablePending = true;
+        m_nTicksLost.reset();
         break;
     case EReadAnswer::AskAgain:
         ReadSlotTable();
         break;
     case EReadAnswer::GoOn:
+        if (Refused())
+            m_nTicksLost.reset();
+        else
+            m_nTicksLost = 0;
         break;
     }
+}
+
+void CV1333M::AskLostTableAgain()
+{
+    if (!m_nTicksLost || ++*m_nTicksLost * kPeriodMs < kLostReadPeriodMs) return;
+    m_nTicksLost = 0;
+    ReadSlotTable();
 }
 
 void CV1333M::ShowSlotView(bool bSlot)
@@ -124,7 +136,10 @@ void CV1333M::RefreshSlotInfo()
     }
     UpdateData(FALSE);
 
-    if (m_bTableAsked) TableAnswered();
+    if (m_bTableAsked)
+        TableAnswered();
+    else
+        AskLostTableAgain();
     if (!m_bTablePending) return;
     m_bTablePending = false;
     // The table read's data: the reply fitted it.

@@ -81,7 +81,12 @@ BOOL CV1359::OnInitDialog()
     InitRackContext();
     GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->SetCurSel(0);
     SetDlgItemText(rack_ao::IDC_FORMAT, "Engineering Units");
-    for (int ch = 0; ch < kChannels; ++ch) Slider(ch)->SetPageSize(1);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        Slider(ch)->SetPageSize(1);
+        // A channel's Update writes its slew as the module reported it: not before it has.
+        GetDlgItem(rack_ao::kChannelIds[ch].nUpdate)->EnableWindow(FALSE);
+    }
+    SetCommand(kConfiguration0);
     SetLastCommand(kConfiguration0);
     SendAscii(SlotRequest('$', "C0B"), kOpenTimeout);
     SetTimer(m_nTimerId, kPollPeriod);
@@ -109,9 +114,11 @@ bool CV1359::ReadReply(int step)
     bool noStep = step >= kReadBack0 + kChannels && step < kUpdateGeneral;
     if (step < kConfiguration0 || step > kDrive20mA || noStep) return true;
     if (step < kReadBack0) {
-        if (std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces))
-            ReadConfiguration(step - kConfiguration0, *configuration);
-        SetCommand(step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1);
+        // Asked again until the module gives it, within the core's bound; then the next channel's.
+        std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces);
+        if (configuration) ReadConfiguration(step - kConfiguration0, *configuration);
+        int next = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
+        SetCommand(StepAfterRead(step, AnswerRead(step, configuration.has_value()), next));
     } else if (step < kUpdateGeneral) {
         // An output of whatever width, with its point: a late configuration reply is no value.
         if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))
@@ -178,7 +185,9 @@ void CV1359::ReadConfiguration(int channel, const std::string& configuration)
         SetDlgItemText(ids.nReadBackUnit, range->pszUnit);
     }
     m_strChRange[static_cast<size_t>(channel)] = digit;
-    std::string slew = configuration.substr(kSlewAt, 2);
+    // A slew code in lower-case hex is the same code: a channel's Update writes it back as the
+    // module's others are written.
+    std::string slew = MakeUpper(configuration.substr(kSlewAt, 2));
     if (m_strChannel == ChannelDigit(channel)) {
         auto* combo = GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW);
         combo->ResetContent();
@@ -189,6 +198,7 @@ void CV1359::ReadConfiguration(int channel, const std::string& configuration)
         GetDlgItem(rack_ao::IDC_TRIM20)->EnableWindow(trims);
     }
     m_strChSlew[static_cast<size_t>(channel)] = slew;
+    GetDlgItem(ids.nUpdate)->EnableWindow(TRUE);
 }
 
 void CV1359::ReadBack(int channel, const std::string& text)

@@ -95,9 +95,9 @@ void CV1384H::ReadRange(int channel, char code)
 
 int CV1384H::NextRead(int step, bool fits)
 {
-    if (ReadAnswer(step, fits) == EReadAnswer::AskAgain) return step;
-    if (step == kReadConfiguration) return kReadMask;
-    return step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
+    int next =
+        step == kReadConfiguration || step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
+    return StepAfterRead(step, AnswerRead(step, fits), next);
 }
 
 bool CV1384H::ReadReply(int step)
@@ -138,14 +138,19 @@ bool CV1384H::ReadReply(int step)
         SetCommand(NextRead(step, configuration.has_value()));
         return true;
     }
-    case kReadMask:
-        SetCommand(ReadEnableMask() && m_nTypeReads >= kChannels ? kReadHighType : kReadRange0);
+    case kReadMask: {
+        // Asked again until the module gives it, within the core's bound; the ranges follow until
+        // each has been asked, then the alarm reads.
+        bool ranges = m_nTypeReads < kChannels;
+        SetCommand(StepAfterRead(step, AnswerRead(step, ReadEnableMask()),
+                                 ranges ? kReadRange0 : kReadHighType));
         return true;
+    }
     case kWriteFormat:
         return ReadFormatWrite();
     case kWriteMask: {
         SetCommand(kNone);
-        bool heard = SettleWrite(step) == EWriteAnswer::Heard;
+        bool heard = SettleClosingWrite(step);
         TickMessageBox(heard ? "Update WDT Succeeded!" : "Update WDT Error!", "Setting",
                        MB_ICONEXCLAMATION);
         OnCancel();

@@ -30,6 +30,10 @@ std::vector<SDialogRow> SettingRows()
     std::vector<SDialogRow> rows;
     for (const SDialogRow& row : EveryDialogRows()) {
         if (row.eLink != ELinkKind::Ascii || !row.nSettingButton) continue;
+        // The rack main unit's configuration follows its parity write, whose acknowledgement has
+        // the same shape: the configuration's reply decides, as the unit's documentation has it,
+        // and its own tests try a late parity reply.
+        if (row.name == "CV1333E") continue;
         rows.push_back(WritesOnlyAtAddress00(row) ? AtAddress00(row) : row);
         if (row.name == "CM6386") {
             rows.push_back(row);

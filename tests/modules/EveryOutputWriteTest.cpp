@@ -525,22 +525,25 @@ std::vector<SWriteCase> RackSpeedInputWrites()
 }
 
 // A drive of the analog output slot's channel 0 for a trim (only at 00): heard, the trim dialog
-// opens on the channel, which the slot block's entry 5 takes.
+// opens on the channel, which the slot block's entry 5 takes; a drive not heard shows nothing (the
+// block keeps the model's text), pending or failed.
 SWriteCase RackTrimDrive(const char* how, int button, const char* level, double mA)
 {
-    return {
-        .pszHow = how,
-        .ask = Clicks(button),
-        .strWrite = std::string("#00S1C0") + level,
-        .done = Holds<CSimRack>([mA](CSimRack& m) {
-            return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput == mA;
-        }),
-        .prepareModule = Before<CSimRack>(
-            [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
-        .says = [](CDialog&, const Texts&) { return GetMainFrame()->m_strSlotAoParams[kModule]; },
-        .strSaysHeard = "0",
-        .strSaysRefused = "1359",
-        .pszRackAddress = "00"};
+    return {.pszHow = how,
+            .ask = Clicks(button),
+            .strWrite = std::string("#00S1C0") + level,
+            .done = Holds<CSimRack>([mA](CSimRack& m) {
+                return m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput == mA;
+            }),
+            .prepareModule = Before<CSimRack>(
+                [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dOutput = 12.0; }),
+            .says =
+                [](CDialog&, const Texts&) {
+                    const std::string& entry = GetMainFrame()->m_strSlotAoParams[kModule];
+                    return entry == "1359" ? std::string() : entry;
+                },
+            .strSaysHeard = "0",
+            .pszRackAddress = "00"};
 }
 
 // A counter operation: the control that shows what it writes (none: nothing does), and the
@@ -1459,6 +1462,8 @@ const STwoWrites kTwoWrites[] = {
     {"CM6359pModbus", "SettingCh0", "SettingCh1", true},
     {"CM6373", "Lamp0", "Clear"},
     {"CM6373Modbus", "Lamp0", "Lamp2"},
+    {"CV1359", "Send", "UpdateSetting"},
+    {"CV1300", "ClearHighLatch", "ClearLowLatch"},
 };
 
 TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)

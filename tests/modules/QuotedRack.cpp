@@ -3,6 +3,8 @@
 #include "QuotedReplies.h"
 
 #include "Resource.h"
+#include "SimRack.h"
+#include "SimRackAnalog.h"
 #include "Strings.h"
 #include "rack/RackIds.h"
 #include "rack/RackModbusIds.h"
@@ -65,6 +67,24 @@ Shown RackBoxes(std::span<const int> ids)
         std::string marks;
         for (int id : boxes) marks += dlg.IsDlgButtonChecked(id) ? "1" : "0";
         return marks;
+    };
+}
+
+// Whether a control works: "enabled" or "disabled".
+Shown RackEnabled(int id)
+{
+    return [id](CDialog& dlg) {
+        return std::string(dlg.GetDlgItem(id)->IsWindowEnabled() ? "enabled" : "disabled");
+    };
+}
+
+// What each shows, apart by "|".
+Shown RackJoined(std::vector<Shown> parts)
+{
+    return [parts](CDialog& dlg) {
+        std::string shown;
+        for (const Shown& part : parts) shown += (shown.empty() ? "" : "|") + part(dlg);
+        return shown;
     };
 }
 
@@ -285,13 +305,21 @@ std::vector<SQuotedReply> RackQuotedReplies()
          .request = "$50XR",
          .reply = "!501025",
          .shown = RackTexts({rack_main::IDC_WDT_TIMEOUT}),
-         .expected = "025"},
+         .expected = "1025"},
         {.dialog = "CV1333E",
          .name = "WdtEnables81",
          .request = "$50XER",
          .reply = "!5081",
          .shown = RackBoxes(mainWdtBoxes),
          .expected = "10000001"},
+        // A lower-case hex digit is that digit: "a" ticks slots 5 and 7, and the group works.
+        {.dialog = "CV1333E",
+         .name = "WdtEnablesLowerCase",
+         .request = "$50XER",
+         .reply = "!50a1",
+         .shown = RackJoined({RackBoxes(mainWdtBoxes), RackEnabled(rack_main::kWdtBoxIds[0]),
+                              RackEnabled(rack_main::IDC_REFRESH)}),
+         .expected = "10000101|enabled|enabled"},
         // ---- the digital slot: status digits 3 to 6 by model, the 1323's directions, the
         // watchdog pattern, and ">" acknowledging a switch.
         {.dialog = "CV1327",
@@ -555,48 +583,243 @@ std::vector<SQuotedReply> RackQuotedReplies()
 
 std::vector<SNeededRead> RackNeededReads()
 {
+    const std::span<const int> dioWdtBoxes(rack_dio::kWdtBoxIds);
+    std::vector<int> enableBoxes;
+    for (const rack_analog::SChannelIds& ch : rack_analog::kChannelIds)
+        enableBoxes.push_back(ch.nEnable);
+    const Shown maskShown =
+        RackJoined({RackBoxes(enableBoxes), RackEnabled(rack_analog::IDC_UPDATE_ENABLE)});
     return {
-        // The main unit's opening reads, each then the next, and the operator's write once the
-        // sequence is done: the watchdog time-out as the unit has it. The slot enables, the last
-        // read, is left out here: the dialog goes idle after it and sends nothing that shows it
-        // went on (its own test tries it).
+        // The main unit's opening reads, each then the next. The slot enables, the last read, is
+        // left out here: the dialog goes idle after it and sends nothing that shows it went on (its
+        // own test tries it). The watchdog controls work once both of their reads have come.
         {.dialog = "CV1333E",
          .name = "SlotTable",
          .request = "$50T",
          .next = "$502",
-         .write = Clicks(rack_main::IDC_REFRESH),
-         .writeRequest = "$50X010"},
-        {.dialog = "CV1333E", .name = "Configuration", .request = "$502", .next = "$50OU"},
-        {.dialog = "CV1333E", .name = "Parity", .request = "$50OU", .next = "$50XR"},
-        {.dialog = "CV1333E", .name = "WdtTimeout", .request = "$50XR", .next = "$50XER"},
-        // The 1323's directions, asked until they come, then the watchdog pattern.
+         .shown = RackList(),
+         .expected = "1327|0|Vekt-1327 16-channel digital output module;"
+                     "1359|1|Vekt-1359 4-channel analog output module;"
+                     "1323|2|Vekt-1323 16-ch universal digital I/O module;"
+                     "1371|3|Vekt-1371 8-channel relay output module;"
+                     "1328|4|Vekt-1328 16-ch digital input module;"
+                     "1325|5|Vekt-1325 8-ch isolated digital input module;"
+                     "1313|6|Vekt-1313 4 port RS-232 Communication module"},
+        {.dialog = "CV1333E",
+         .name = "Configuration",
+         .request = "$502",
+         .next = "$50OU",
+         .shown = RackTexts({rack_main::IDC_PROTOCOL}),
+         .expected = "Vekt ASCII"},
+        {.dialog = "CV1333E",
+         .name = "Parity",
+         .request = "$50OU",
+         .next = "$50XR",
+         .shown = RackTexts({rack_main::IDC_MODBUS_PARITY}),
+         .expected = "None Parity, 8 Bits, 1 Stop"},
+        {.dialog = "CV1333E",
+         .name = "WdtTimeout",
+         .request = "$50XR",
+         .next = "$50XER",
+         .shown = RackJoined({RackTexts({rack_main::IDC_WDT_TIMEOUT}),
+                              RackEnabled(rack_main::IDC_WDT_TIMEOUT),
+                              RackEnabled(rack_main::IDC_REFRESH)}),
+         .expected = "010|enabled|enabled"},
+        // The 1323's directions, asked until they come, then the watchdog pattern: channels 0 to 7
+        // are its inputs, 8 to 15 its outputs.
         {.dialog = "CV1327",
          .name = "Directions",
+         .bus = "2333E 0x50 9600 ascii slots=23,59,FF,FF,FF,FF,FF,FF",
          .model = "1323",
          .request = "$50S07",
          .next = "$50XS0",
          .write = ClickLamp(rack_dio::kOutputLampIds[15]),
-         .writeRequest = "#50S01F01"},
-        // The analog input slot's enable mask, then the alarm reads.
+         .writeRequest = "#50S01F01",
+         .shown = RackDioLamps(16),
+         .expected = "WWWWWWWWGGGGGGGG/GGGGGGGGWWWWWWWR"},
+        // The slot's watchdog pattern, then the poll: its boxes and "Updata" work once it came.
+        {.dialog = "CV1327",
+         .name = "WatchdogPattern",
+         .request = "$50XS0",
+         .next = "$50S06",
+         .write = ClickLamp(rack_dio::kOutputLampIds[0]),
+         .writeRequest = "#50S01001",
+         .shown = RackJoined({RackBoxes(dioWdtBoxes), RackEnabled(rack_dio::IDC_UPDATA)}),
+         .expected = "0000000000000000|enabled"},
+        // The analog input slot's configuration, then its enable mask, then the alarm reads.
+        {.dialog = "CV1300",
+         .name = "Configuration",
+         .request = "$50S1B",
+         .next = "$50S16",
+         .shown = RackTexts({rack_ai::IDC_VOLTAGE_RANGE, rack_ai::IDC_INTEGRATION,
+                             rack_analog::kChannelIds[0].nUnit}),
+         .expected = "+/- 10V|50ms(60Hz)|V"},
         {.dialog = "CV1300",
          .name = "EnableMask",
          .request = "$50S16",
          .next = "$50S1C0RHU",
          .write = Clicks(rack_alarm::IDC_CLEAR_HIGH),
-         .writeRequest = "$50S1C0CH"},
-        // The speed input slot's configuration, then its mask; its channel ranges, one by one.
-        {.dialog = "CV1384H", .name = "Configuration", .request = "$50S3B", .next = "$50S36"},
-        {.dialog = "CV1384H", .name = "RangeOfChannel0", .request = "$50S3C0B", .next = "$50S3C1B"},
+         .writeRequest = "$50S1C0CH",
+         .shown = maskShown,
+         .expected = "11111111|enabled"},
+        // The alarm group's reads, each then the next: here the high limit.
+        {.dialog = "CV1300",
+         .name = "AlarmHighLimit",
+         .request = "$50S1C0RHU",
+         .next = "$50S1C0RLU",
+         .shown = RackTexts({rack_alarm::IDC_HIGH_LIMIT}),
+         .expected = "+080.00"},
+        // The speed input slot's configuration, then its mask; its channel ranges, one by one; the
+        // mask again, then the alarm reads.
+        {.dialog = "CV1384H",
+         .name = "Configuration",
+         .request = "$50S3B",
+         .next = "$50S36",
+         .shown = RackTexts({rack_speed::IDC_FORMAT}),
+         .expected = "Engineer Unit"},
+        // The mask goes out twice in the opening: before the ranges, and after them before the
+        // alarm reads and the lamps (any of which shows the dialog went on).
+        {.dialog = "CV1384H",
+         .name = "Mask",
+         .request = "$50S36",
+         .next = "$50S3C",
+         .shown = maskShown,
+         .expected = "11111111|enabled"},
+        {.dialog = "CV1384H",
+         .name = "RangeOfChannel0",
+         .request = "$50S3C0B",
+         .next = "$50S3C1B",
+         .shown = RackTexts(
+             {rack_analog::kChannelIds[0].nSpeedRange, rack_analog::kChannelIds[0].nUnit}),
+         .expected = "+/-10V|V"},
         {.dialog = "CV1384H",
          .name = "RangeOfChannel7",
          .request = "$50S3C7B",
          .next = "$50S36",
          .write = Clicks(rack_alarm::IDC_CLEAR_LOW),
-         .writeRequest = "$50S3C0CL"},
+         .writeRequest = "$50S3C0CL",
+         .shown = RackTexts(
+             {rack_analog::kChannelIds[7].nSpeedRange, rack_analog::kChannelIds[7].nUnit}),
+         .expected = "+/-10V|V"},
+        // The analog output slot's channel configurations, then the read-backs.
+        {.dialog = "CV1359",
+         .name = "ConfigurationOfChannel0",
+         .request = "$50S1C0B",
+         .next = "$50S1C1B",
+         .shown = RackJoined({RackTexts({rack_ao::kChannelIds[0].nRange, rack_ao::IDC_SLEW}),
+                              RackEnabled(rack_ao::kChannelIds[0].nUpdate)}),
+         .expected = "4 ~ 20 mA|immediately|enabled"},
     };
 }
 
+namespace {
+
+CSimRack& Rack(CSimModule& module)
+{
+    return dynamic_cast<CSimRack&>(module);
+}
+
+// The main unit's watchdog as the bus loads it: a time-out of 10 s, no slot enabled.
+bool RackWatchdogAsLoaded(CSimModule& module)
+{
+    return Rack(module).WatchdogTimeout() == "010" && Rack(module).WatchdogEnables() == 0;
+}
+
+std::function<bool(CSimModule&)> RackSlotMaskIs(int slot, BYTE mask)
+{
+    return [slot, mask](CSimModule& module) {
+        return Rack(module).SlotAs<CSimAnalogSlotBase>(slot).EnableMask() == mask;
+    };
+}
+
+} // namespace
+
 std::vector<SWriteFromRead> RackWritesFromReads()
 {
-    return {};
+    using Ao = CSimAnalogOutputSlot;
+    // The operator tries the controls whether or not they take it: a control that waits for its
+    // read refuses the click.
+    return {
+        // Refresh writes back the time-out and the slot enables: with either never answered it
+        // writes nothing, whatever the operator typed or ticked.
+        {.dialog = "CV1333E",
+         .name = "RefreshWithoutTheTimeout",
+         .read = "$50XR",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_main::kWdtBoxIds[1]);
+                 ui::Click(dlg, rack_main::IDC_REFRESH);
+             },
+         .unchanged = RackWatchdogAsLoaded},
+        {.dialog = "CV1333E",
+         .name = "RefreshWithoutTheEnables",
+         .read = "$50XER",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Type(dlg, rack_main::IDC_WDT_TIMEOUT, "25");
+                 ui::Click(dlg, rack_main::kWdtBoxIds[1]);
+                 ui::Click(dlg, rack_main::IDC_REFRESH);
+             },
+         .unchanged = RackWatchdogAsLoaded},
+        // The digital slot's watchdog pattern: all sixteen outputs, hidden boxes included.
+        {.dialog = "CV1327",
+         .name = "WatchdogPattern",
+         .read = "$50XS0",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_dio::kWdtBoxIds[2]);
+                 ui::Click(dlg, rack_dio::IDC_UPDATA);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 return Rack(module).SlotAs<CSimDigitalSlot>(0).WatchdogPattern() == 0;
+             }},
+        // The analog slots' enable masks: a click on one channel's box never switches the others.
+        {.dialog = "CV1300",
+         .name = "EnableMask",
+         .read = "$50S16",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
+                 ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
+             },
+         .unchanged = RackSlotMaskIs(1, 0xFF)},
+        {.dialog = "CV1384H",
+         .name = "EnableMask",
+         .read = "$50S36",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Click(dlg, rack_analog::kChannelIds[1].nEnable);
+                 ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
+             },
+         .unchanged = RackSlotMaskIs(3, 0xFF)},
+        // A channel's Update sends its slew rate as the module reported it, the general one the
+        // chosen channel's range.
+        {.dialog = "CV1359",
+         .name = "UpdateChannel0",
+         .read = "$50S1C0B",
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, rack_ao::kChannelIds[0].nRange, 2);
+                 ui::Click(dlg, rack_ao::kChannelIds[0].nUpdate);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);
+                 return ch.cRange == '1' && ch.nSlew == 0;
+             }},
+        {.dialog = "CV1359",
+         .name = "UpdateSetting",
+         .read = "$50S1C0B",
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, rack_ao::IDC_SLEW, 3);
+                 ui::Click(dlg, rack_ao::IDC_UPDATE);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);
+                 return ch.cRange == '1' && ch.nSlew == 0;
+             }},
+    };
 }

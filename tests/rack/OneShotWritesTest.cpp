@@ -3,8 +3,8 @@
 // pattern, the analog input slot's configuration and enable mask, the speed input slot's enable
 // mask and a trim's save. Each is judged by the core's rule: only the unit's acknowledgement is
 // success. Under every fault of the line or the module it goes out once and no more, and the
-// dialog tells its failure (for the parity, the configuration's outcome where a reply came to it)
-// and closes; on a line that answers it tells its success and the module holds the value.
+// dialog tells its failure (for the parity, the configuration's outcome) and closes; on a line that
+// answers it tells its success and the module holds the value.
 #include "RackFixture.h"
 #include "SimRackAnalog.h"
 #include "WriteFaults.h"
@@ -42,21 +42,10 @@ struct SOneShot {
     // The write before it is the unit's own repeat, which a line silent or slow as a whole holds
     // (its own test tries it there).
     bool bAfterARepeat = false;
-    // Its reply is not looked at: the write after it decides what the dialog says, so a fault of
-    // its own exchange alone leaves that write's success; but after silence to it, that write's
-    // acknowledgement may be its own reply coming late, which confirms nothing.
+    // Its reply is not looked at: the write after it alone decides what the dialog says, so a
+    // fault of its own exchange leaves that write's success.
     bool bDecidedByTheNext = false;
 };
-
-// Nothing at all comes back to the write under the fault (a stale reply too, as this line has
-// carried no other reply yet).
-bool NothingComesBack(const SWriteFault& fault)
-{
-    if (fault.eKind == EWriteFault::NeverHeard) return fault.eReply == CDeafLine::EReply::Silent;
-    if (fault.eKind != EWriteFault::SpoiltReply) return false;
-    return fault.eSpoil == ESpoil::Silent || fault.eSpoil == ESpoil::Late ||
-           fault.eSpoil == ESpoil::Stale;
-}
 
 void PrintTo(const SOneShot& shot, std::ostream* os)
 {
@@ -239,7 +228,7 @@ TEST_P(OneShotWrites, GoOutOnceAndOnlyTheUnitsAcknowledgementIsSuccess)
         SWriteRun run = RunWrite(*dlg, *m_pRack, m_link, fault, shot.pszWrite, ELinkKind::Ascii,
                                  [&] { shot.ask(*dlg); });
         EXPECT_EQ(run.nDuring + run.nAfter, 1) << "one send, never again";
-        bool failed = lineWide || !shot.bDecidedByTheNext || NothingComesBack(fault);
+        bool failed = lineWide || !shot.bDecidedByTheNext;
         EXPECT_EQ(m_boxes.Texts(),
                   std::vector<std::string>{failed ? shot.pszFailed : shot.pszHeard});
         EXPECT_FALSE(dlg->IsRunning());

@@ -89,9 +89,9 @@ TEST(RackFlags, MasksRoundTripMostSignificantDigitFirst)
         size_t count;
         std::vector<int> set; // flags set afterwards
     } cases[] = {
-        {"81", 8, {0, 7}}, {"8021", 16, {0, 5, 15}}, {"8", 8, {7}}, // the low digit is missing
-        {"", 8, {}},       {"G1", 8, {0}}, // not a hex digit: nothing from it
-        {"a1", 8, {0}},
+        {"81", 8, {0, 7}},    {"8021", 16, {0, 5, 15}}, {"8", 8, {7}}, // the low digit is missing
+        {"", 8, {}},          {"G1", 8, {0}}, // not a hex digit: nothing from it
+        {"a1", 8, {0, 5, 7}},                 // a lower-case hex digit is that digit
     };
     for (const Case& c : cases) {
         std::array<bool, 16> flags{};
@@ -211,6 +211,7 @@ TEST(AnalogSlotTables, RangeRowsOfConfigurationReplies)
         {"1384", "!5008", 0},   {"1384", "!50?7", 6},    {"1384", "!500E", -1},
         {"1386", "!500F00", 8}, {"1386", "!501400", 13}, {"1386", "!50XF", -1},
         {"1386", "!500", -1},   {"1384", "!", -1},       {"1300", "", -1},
+        {"1384", "!500a", 2},   {"1386", "!500f00", 8}, // lower-case hex: the same digit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.reply);

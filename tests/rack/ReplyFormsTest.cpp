@@ -112,16 +112,19 @@ const SForm kForms[] = {
     {"main", "$50OU", ">50", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
     {"main", "$50OU", ">5100C", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
     {"main", "$50OU", "!5000C", rack_main::IDC_MODBUS_PARITY, kAsMisfit},
-    // The watchdog time-out: its last three digits.
+    // The watchdog time-out: its three digits or four, as they came.
     {"main", "$50XR", "!50010", rack_main::IDC_WDT_TIMEOUT, "010"},
-    {"main", "$50XR", "!500025", rack_main::IDC_WDT_TIMEOUT, "025"},
+    {"main", "$50XR", "!500025", rack_main::IDC_WDT_TIMEOUT, "0025"},
     {"main", "$50XR", "!50010567890123456789", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
     {"main", "$50XR", "!5010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
     {"main", "$50XR", "!50+10", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
     {"main", "$50XR", ">010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
     {"main", "$50XR", "!51010", rack_main::IDC_WDT_TIMEOUT, kAsMisfit},
-    // The slot enables: two hex digits, nothing more. "81" ticks slots 0 and 7.
+    // The slot enables: two hex digits of either case, nothing more. "81" ticks slots 0 and 7,
+    // "a1" slots 0, 5 and 7.
     {"main", "$50XER", "!5081", rack_main::kWdtBoxIds[7], "checked"},
+    {"main", "$50XER", "!50a1", rack_main::kWdtBoxIds[5], "checked"},
+    {"main", "$50XER", "!50g1", rack_main::kWdtBoxIds[0], kAsMisfit},
     {"main", "$50XER", "!50810", rack_main::kWdtBoxIds[7], kAsMisfit},
     {"main", "$50XER", "!508", rack_main::kWdtBoxIds[7], kAsMisfit},
     // The slot table: eight two-character codes at most, nothing more; a unit with fewer slots
@@ -145,6 +148,8 @@ const SForm kForms[] = {
 
     // The digital slots' status: four hex digits, nothing more. "8001" lights DO15 and DO0.
     {"1327", "$50S06", "!508001", kDo0, "red"},
+    {"1327", "$50S06", "!5080a1", kDo0, "red"},
+    {"1327", "$50S06", "!5080g1", kDo0, kAsMisfit},
     {"1327", "$50S06", "!5080010", kDo0, kAsMisfit},
     {"1327", "$50S06", "!50800", kDo0, kAsMisfit},
     {"1323", "$50S26", "!5000FF", kDi0, "red"},
@@ -168,6 +173,7 @@ const SForm kForms[] = {
     // The 1359: a channel's configuration, the range digit at place 4 and the slew code after it.
     {"1359", "$50S1C0B", "!503108", rack_ao::kChannelIds[0].nRange, "4 ~ 20 mA"},
     {"1359", "$50S1C0B", "!5031080", rack_ao::kChannelIds[0].nRange, "4 ~ 20 mA"},
+    {"1359", "$50S1C0B", "!50310c", rack_ao::IDC_SLEW, "0.5mV/sec"},
     {"1359", "$50S1C0B", "!503208567890123456789", rack_ao::kChannelIds[0].nRange, kAsMisfit},
     {"1359", "$50S1C0B", "!50310", rack_ao::kChannelIds[0].nRange, kAsMisfit},
     {"1359", "$50S1C0B", "!503", rack_ao::kChannelIds[0].nRange, kAsMisfit},
@@ -223,6 +229,7 @@ const SForm kForms[] = {
     // A channel's range code at place 4, asked until it comes.
     {"1384H", "$50S4C0B", "!500A", rack_analog::kChannelIds[0].nSpeedRange, "0~20mA"},
     {"1384H", "$50S4C0B", "!500A0", rack_analog::kChannelIds[0].nSpeedRange, "0~20mA"},
+    {"1384H", "$50S4C0B", "!500a", rack_analog::kChannelIds[0].nSpeedRange, "0~20mA"},
     {"1384H", "$50S4C0B", "!500A567890123456789", rack_analog::kChannelIds[0].nSpeedRange,
      kAsMisfit},
     {"1384H", "$50S4C0B", "!500", rack_analog::kChannelIds[0].nSpeedRange, kAsMisfit},

@@ -60,13 +60,17 @@ class ShortReplies : public CRackFixture, public ::testing::WithParamInterface<S
 protected:
     ShortReplies() { OpenLine(); }
     // The screen (texts, lamps) and the requests of a slot dialog in slot 0 over some ticks, its
-    // module terse, or answering every request with a misfit.
+    // module terse, or answering every request with a misfit. The main unit answers its own
+    // functions for the slot ("$AAXS"), refusing the watchdog pattern of a module that has none,
+    // alike in both.
     std::pair<std::vector<std::string>, std::vector<std::string>> Run(bool terse)
     {
         const SSlotDialog& row = GetParam();
-        if (terse) m_pRack->SetSlot(0, std::make_unique<CTerseSlot>());
+        m_pRack->SetSlot(0, std::make_unique<CTerseSlot>());
         std::optional<CSpoiltLine> misfits;
-        if (!terse) misfits.emplace(ESpoil::Misfit, [](const std::string&) { return true; });
+        if (!terse)
+            misfits.emplace(ESpoil::Misfit,
+                            [](const std::string& r) { return !r.starts_with("$50XS"); });
         m_frame.*row.pBlock = {"50", row.model, "0", "", "", row.model};
         TakeRequests();
         std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);

@@ -1,11 +1,10 @@
 // The output writes of the ASCII slot dialogs under every fault of the line or the module. The
 // 1359's Send goes out once, and again once per read-back the rack answered, until the rack hears
-// or refuses it or its third send is answered by something else. A digital output's switch is
-// sent again on every second tick while nothing comes back, as the dialog always did, until the
-// rack acknowledges it; a refusal ends it, and so does the third reply that does not acknowledge
-// it. Meanwhile the lamp or the output edit keeps the operator's value; the module ends with it,
-// or keeps its own after a refusal or once the write is given up, which the control then shows
-// again.
+// or refuses it or its third send is not heard either. A digital output's switch is sent again at
+// once, as the module wants it, until the rack acknowledges it: three sends at most whatever comes
+// back, silence included, and a refusal ends it at once. Meanwhile the lamp or the output edit
+// keeps the operator's value; the module ends with it, or keeps its own after a refusal or once the
+// write is given up, which the control then shows again.
 #include "RackFixture.h"
 #include "WriteFaults.h"
 #include "rack/RackIds.h"
@@ -70,12 +69,11 @@ TEST_F(SlotWriteFaults, ASendUnderEveryFault)
         Tick(dlg, 8); // the configurations and one cycle of read-backs
         m_boxes.m_boxes.clear();
         ExpectWriteCase(dlg, *m_pRack, m_link, f, kSend, ELinkKind::Ascii);
-        // Heard, the dialog says so; refused or given up, it says that; while it waits it says
-        // nothing.
-        std::vector<std::string> boxes = m_boxes.Texts();
-        EXPECT_EQ(boxes,
-                  std::vector<std::string>{WriteCarriedOut(f) ? "Update Output Value Succeeded!"
-                                                              : "Update Output Value Error!"});
+        // Heard, the dialog says so; refused or given up (a write the module carried out but never
+        // acknowledged included), it says that; while it waits it says nothing.
+        bool heard = WriteCarriedOut(f) && f.eKind != EWriteFault::Unanswered;
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{heard ? "Update Output Value Succeeded!"
+                                                                  : "Update Output Value Error!"});
         dlg.OnCancel();
     }
 }
@@ -93,7 +91,7 @@ TEST_F(SlotWriteFaults, ASwitchUnderEveryFault)
             [&dlg] { ClickLamp(rack_dio::kOutputLampIds[0])(dlg); },
             LampShown(dlg, rack_dio::kOutputLampIds[0]));
         ExpectRepeatedWriteRun(run, f, "R", "W");
-        EXPECT_EQ(Digital().Outputs(), WriteCarriedOut(f) ? 0x1 : 0x0);
+        EXPECT_EQ(Digital().Outputs(), WriteCarriedOut(f, true) ? 0x1 : 0x0);
         ASSERT_FALSE(run.controls.empty());
         dlg.OnCancel();
     }

@@ -72,9 +72,9 @@ void PrintTo(const STrimStep& step, std::ostream* os)
 class TrimStep : public Trim, public ::testing::WithParamInterface<STrimStep> {};
 
 // Each step under every fault (the trim is no registered dialog, so the every-write table does not
-// reach it: this is its table): while nothing comes back it goes out again on every tick, as the
-// dialog always sent it; a refusal ends it at once, and so does its third reply that does not
-// acknowledge it; a step the module carried out and acknowledged goes out no more.
+// reach it: this is its table): not acknowledged, it goes out again on the next tick, three sends
+// at most whatever comes back, silence included; a refusal ends it at once; a step the module
+// carried out and acknowledged goes out no more.
 TEST_P(TrimStep, GoesOutUntilAcknowledgedUnderEveryFault)
 {
     const STrimStep& step = GetParam();
@@ -89,7 +89,7 @@ TEST_P(TrimStep, GoesOutUntilAcknowledgedUnderEveryFault)
                                  ELinkKind::Ascii,
                                  [&dlg, &step] { ASSERT_TRUE(ui::Click(dlg, step.nButton)); });
         ExpectRepeatedWriteRun(run, f, "", "", 1);
-        EXPECT_EQ(Module().Channel(2).nTrimSteps != 0, WriteCarriedOut(f));
+        EXPECT_EQ(Module().Channel(2).nTrimSteps != 0, WriteCarriedOut(f, true));
         EXPECT_TRUE(m_boxes.Texts().empty()) << "a step says nothing";
         dlg.OnCancel();
     }

@@ -3,6 +3,7 @@
 #include "AnalogSlotFixture.h"
 
 #include "ScriptedLine.h"
+#include "SpoiltLine.h"
 #include "UiDriver.h"
 
 namespace {
@@ -183,30 +184,40 @@ TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
 
 // The mask read's reply that comes after the operator has edited the boxes and pressed Update is
 // read, but the write sends his mask, not the module's.
+// A box clicked while the dialog waits reads the mask back; Update pressed while that reply is in
+// flight writes the module's mask with the operator's change, which the reply does not undo.
 TEST_F(V1300, AMaskReplyInFlightAtUpdateLeavesTheOperatorsMaskToBeWritten)
 {
     Slot(1).SetEnableMask(0x03);
-    OpenSlot("1384", 1);
-    m_dlg.Create(IDD_RACK_AI);
+    Open("1384", 1);
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_alarm::IDC_HIGH_TYPE, 1)); // the dialog then waits
+    Tick(m_dlg, 2);
+    TakeRequests();
+    ASSERT_TRUE(ui::Click(m_dlg, rack_analog::kChannelIds[4].nEnable));
     Tick(m_dlg);
-    ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1B", "$50S16"}));
-    ui::Click(m_dlg, rack_analog::kChannelIds[4].nEnable);
-    ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE);
+    ASSERT_EQ(TakeRequests(), std::vector<std::string>{"$50S16"});
+    ASSERT_TRUE(ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
     Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1510"});
-    EXPECT_EQ(m_dlg.m_strEnableMask, "10");
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1513"});
+    EXPECT_EQ(m_dlg.m_strEnableMask, "13");
 }
 
-TEST_F(V1300, MaskWriteBeforeAnyMaskSendsTheBodyAloneAndReportsTheRefusal)
+// What was never read is never written: until the module has told its mask, the channel boxes and
+// the mask's Update stay disabled, and nothing can switch a channel the operator did not touch.
+TEST_F(V1300, TheMaskCannotBeWrittenBeforeTheModuleHasToldIt)
 {
-    OpenSlot("1384", 1);
-    m_dlg.Create(IDD_RACK_AI);
-    TakeRequests();
-    ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE);
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S15"});
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting WDT Error!"});
-    EXPECT_FALSE(m_dlg.IsRunning());
+    Slot(1).SetEnableMask(0xFF);
+    CSpoiltLine silent(ESpoil::Silent, "$50S16", INT_MAX);
+    Open("1384", 1);
+    Tick(m_dlg, 10);
+    EXPECT_FALSE(Enabled(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
+    EXPECT_FALSE(Enabled(m_dlg, rack_analog::kChannelIds[1].nEnable));
+    EXPECT_FALSE(ui::Click(m_dlg, rack_analog::kChannelIds[1].nEnable));
+    EXPECT_FALSE(ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
+    Tick(m_dlg, 6);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S15")) << r;
+    EXPECT_EQ(Slot(1).EnableMask(), 0xFF);
+    EXPECT_TRUE(m_dlg.IsRunning());
 }
 
 TEST_F(V1300AtAddress00, ConfigurationWritesRangeIntegrationAndFormat)

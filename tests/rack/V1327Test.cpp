@@ -103,7 +103,9 @@ TEST_F(V1327, EachModelShowsItsLampsAndWatchdogBoxes)
     }
 }
 
-TEST_F(V1327, The1323ReadsItsDirectionsFirstAndRepeatsUntilAcknowledged)
+// The 1323's directions go out first, three times at most while nothing answers; the dialog then
+// goes on without them, and once the module answers another request they are asked again.
+TEST_F(V1327, The1323ReadsItsDirectionsFirstThriceThenGoesOnAndAsksAgain)
 {
     Module(2).SetDirections(0x0005); // channels 0 and 2 are inputs
     Module(2).SetInputs(0x0001);
@@ -112,9 +114,8 @@ TEST_F(V1327, The1323ReadsItsDirectionsFirstAndRepeatsUntilAcknowledged)
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S27", "$50S27", "$50S27"}));
     m_pRack->Faults().nSilentAfter = -1;
-    ui::Click(m_dlg, rack_dio::kWdtBoxIds[0]);
     Tick(m_dlg, 7);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S27", "$50XS2", "$50S26"}));
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50XS2", "$50S27", "$50S26"}));
     EXPECT_EQ(Lamps(m_dlg, rack_dio::kInputLampIds), "gggggggggggggwgr");
     EXPECT_EQ(Lamps(m_dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwgwg");
     EXPECT_EQ(Boxes(m_dlg, true), "--------vvvvvvvv");

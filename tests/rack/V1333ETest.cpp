@@ -167,19 +167,33 @@ TEST_F(V1333E, SlotListShowsEachOccupiedSlotWithItsModelAndDescription)
     EXPECT_EQ(List().GetColumnWidth(2), 350);
 }
 
-// While the unit is silent the slot table read goes out again and again, and nothing else.
-TEST_F(V1333E, ASilentUnitIsAskedForItsSlotTableAgain)
+// While the unit is silent each opening read goes out three times, then the sequence goes on
+// without it; the idle window asks the lost reads again every five seconds, one send each, and
+// once the unit answers they come back.
+TEST_F(V1333E, ASilentUnitIsAskedForEachOpeningReadThriceThenAgainEveryFiveSeconds)
 {
     m_pRack->Faults().nSilentAfter = 0;
     CV1333E dlg;
     dlg.Create(IDD_RACK_MAIN);
-    Tick(dlg, 6);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>(7, "$50T"));
+    Tick(dlg, 21);
+    std::vector<std::string> expected;
+    for (const char* read : {"$50T", "$502", "$50OU", "$50XR", "$50XER"})
+        expected.insert(expected.end(), 3, read);
+    EXPECT_EQ(TakeRequests(), expected);
     EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 0);
+    Tick(dlg, 15);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "less than five seconds idle";
+    const std::vector<std::string> once = {"$50T", "$502", "$50OU", "$50XR", "$50XER"};
+    Tick(dlg, 7);
+    EXPECT_EQ(TakeRequests(), once);
     m_pRack->Faults().nSilentAfter = -1;
-    Tick(dlg, 6);
+    Tick(dlg, 17 + 8);
+    EXPECT_EQ(TakeRequests(), once);
     EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 7);
     EXPECT_EQ(dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
+    EXPECT_TRUE(dlg.GetDlgItem(rack_main::IDC_REFRESH)->IsWindowEnabled());
+    Tick(dlg, 40);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "nothing is lost any more";
     dlg.OnCancel();
 }
 
@@ -287,8 +301,8 @@ TEST_F(V1333E, LateRepliesAreTakenOnlyByTheirOwnRead)
 }
 
 // A unit that answers in the usual forms: "$AA2" with six characters after the address (the
-// protocol digit at place 6, whatever it is) and the time-out with four digits, of which the last
-// three show. Each read goes out once and the window goes idle.
+// protocol digit at place 6, whatever it is) and the time-out with four digits, which show as they
+// came. Each read goes out once and the window goes idle.
 TEST_F(V1333E, AWiderConfigurationAndAFourDigitTimeOutAreReadOnceAndTheWindowGoesIdle)
 {
     struct Case {
@@ -296,9 +310,9 @@ TEST_F(V1333E, AWiderConfigurationAndAFourDigitTimeOutAreReadOnceAndTheWindowGoe
         const char* timeout;
         const char* protocolShown;
         const char* timeoutShown;
-    } cases[] = {{"!50000400", "!500030", "MODBUS", "030"},
-                 {"!50060600", "!500010", "", "010"},
-                 {"!50000000", "!501234", "Vekt ASCII", "234"}};
+    } cases[] = {{"!50000400", "!500030", "MODBUS", "0030"},
+                 {"!50060600", "!500010", "", "0010"},
+                 {"!50000000", "!501234", "Vekt ASCII", "1234"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configuration);
         CScriptedLine line([&c](const std::string& r) -> std::optional<CScriptedLine::SAnswer> {
@@ -318,6 +332,89 @@ TEST_F(V1333E, AWiderConfigurationAndAFourDigitTimeOutAreReadOnceAndTheWindowGoe
         EXPECT_TRUE(dlg.GetDlgItem(rack_main::IDC_REFRESH)->IsWindowEnabled());
         dlg.OnCancel();
     }
+}
+
+// A unit whose time-out has four digits shows them all, and Refresh with nothing changed writes
+// back what the unit reported: its time-out does not drop from 1234 s to 234 s.
+TEST_F(V1333E, AFourDigitTimeOutIsShownAndWrittenBackWhole)
+{
+    m_pRack->SetWatchdogTimeout("1234");
+    m_pRack->SetWatchdogEnables(0x81);
+    OpenAndRead();
+    EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "1234");
+    ASSERT_TRUE(ui::Click(m_dlg, rack_main::IDC_REFRESH));
+    Tick(m_dlg, 3);
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50X1234", "$50XEW81"}));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting OK!"});
+    EXPECT_EQ(m_pRack->WatchdogTimeout(), "1234");
+    EXPECT_EQ(m_pRack->WatchdogEnables(), 0x81);
+}
+
+// A unit that answers the parity read only after its time-out, every time: the read goes out three
+// times in a row, and the opening goes on to the watchdog reads, whose controls then work. Once the
+// unit answers in time the parity read comes back, within six seconds.
+TEST_F(V1333E, AParityReadAnsweredLateEndsAndTheOpeningGoesOn)
+{
+    m_pRack->SetFormat(0x04); // Modbus: the parity list is enabled
+    m_pRack->SetWatchdogEnables(0x81);
+    std::vector<std::string> wire;
+    {
+        CSpoiltLine late(ESpoil::Late, "$50OU", INT_MAX);
+        Open();
+        Tick(m_dlg, 27); // eight seconds
+        wire = TakeRequests();
+    }
+    EXPECT_EQ(std::ranges::count(wire, "$50OU"), 3 + 1 + 1) << "three, then once, then after 5 s";
+    EXPECT_EQ(
+        std::ranges::search(wire, std::vector<std::string>{"$50OU", "$50OU", "$50OU", "$50XR"})
+            .size(),
+        4u);
+    EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
+    EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
+    EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), -1);
+    Tick(m_dlg, 20);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50OU"});
+    EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), 0);
+    Tick(m_dlg, 40);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
+}
+
+// What was never read is never written: while the watchdog reads are unfinished, the time-out
+// edit, the boxes and Refresh are disabled, so nothing writes an empty time-out or enables the unit
+// never reported. Once both reads have come they work.
+TEST_F(V1333E, RefreshDuringTheOpeningWritesNothing)
+{
+    m_pRack->SetWatchdogEnables(0x81);
+    Open();
+    Tick(m_dlg, 2);
+    EXPECT_FALSE(Enabled(rack_main::IDC_WDT_TIMEOUT));
+    EXPECT_FALSE(Enabled(rack_main::kWdtBoxIds[0]));
+    EXPECT_FALSE(ui::Click(m_dlg, rack_main::IDC_REFRESH));
+    Tick(m_dlg, 10);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50X0")) << r;
+    EXPECT_TRUE(m_dlg.IsRunning());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(m_pRack->WatchdogTimeout(), "010");
+    EXPECT_EQ(m_pRack->WatchdogEnables(), 0x81);
+    EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
+    EXPECT_TRUE(Enabled(rack_main::kWdtBoxIds[0]));
+}
+
+// A read lost at the opening comes back as soon as the unit has answered the read after it, alone:
+// the opening goes on where it was, and does not run again.
+TEST_F(V1333E, ALostReadComesBackAloneAndTheOpeningDoesNotRunAgain)
+{
+    {
+        CSpoiltLine misfits(ESpoil::Misfit, "$50T", 3);
+        Open();
+        Tick(m_dlg, 12);
+    }
+    std::vector<std::string> expected = {"$50T", "$50T",  "$50T",  "$502",
+                                         "$50T", "$50OU", "$50XR", "$50XER"};
+    EXPECT_EQ(TakeRequests(), expected);
+    EXPECT_EQ(List().GetItemCount(), 7);
+    Tick(m_dlg, 40);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
 }
 
 // A refused read is the unit's answer: it is not asked again.
@@ -415,17 +512,18 @@ TEST_F(V1333EAtAddress0, UpdateWritesParityThenConfigurationAndEnds)
 }
 
 // A unit that never told its protocol leaves that list without a row: the Update names it and
-// nothing of it goes out until a row is chosen; meanwhile the silent unit is asked for its slot
-// table again.
+// nothing of it goes out until a row is chosen; meanwhile the silent unit's opening reads go on.
 TEST_F(V1333EAtAddress0, UpdateWithoutAProtocolRowNamesItAndSendsNothing)
 {
     m_pRack->Faults().nSilentAfter = 0;
-    OpenAndRead();
+    Open();
+    Tick(m_dlg, 21);
+    TakeRequests();
     ASSERT_EQ(Row(rack_main::IDC_PROTOCOL), -1);
     ui::Click(m_dlg, rack_main::IDC_UPDATE);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Choose the Protocol!"});
     Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$00T", "$00T", "$00T"}));
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
     EXPECT_TRUE(m_dlg.IsRunning());
     ui::ChooseRow(m_dlg, rack_main::IDC_PROTOCOL, 0);
     ui::ChooseRow(m_dlg, rack_main::IDC_MODBUS_PARITY, 0);
@@ -451,45 +549,46 @@ TEST_F(V1333EAtAddress0, OnlyTheUnitsOwnAcknowledgementConfirmsTheConfiguration)
 }
 
 // The configuration's reply alone decides the outcome: the parity write's reply is not looked
-// at, so a unit in ASCII mode, which refuses the parity read and the parity write, still shows
-// the configuration it took as taken; and so does a parity write answered by noise or another
-// unit.
+// at, so a parity write refused, answered by noise, by another unit, by nothing at all or after
+// its time-out still shows the configuration the unit took as taken, and sends nobody to ground
+// Init*.
 TEST_F(V1333EAtAddress0, TheConfigurationsReplyAloneDecidesTheOutcome)
 {
-    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Garbled, ESpoil::OtherAddress}) {
+    for (ESpoil spoil :
+         {ESpoil::Refused, ESpoil::Garbled, ESpoil::OtherAddress, ESpoil::Silent, ESpoil::Late}) {
         SCOPED_TRACE(SpoilName(spoil));
         m_boxes.m_boxes.clear();
-        CSpoiltLine line(spoil, [spoil](const std::string& r) {
-            return r.starts_with("#00OU") || (spoil == ESpoil::Refused && r.starts_with("$00OU"));
-        });
+        m_pRack->SetInit(true);
+        m_pRack->SetBaud(9600);
         CV1333E dlg;
         dlg.Create(IDD_RACK_MAIN);
         Tick(dlg, 6);
         TakeRequests();
+        CSpoiltLine line(spoil, "#00OU");
+        ASSERT_TRUE(ui::ChooseRow(dlg, rack_main::IDC_BAUD, 4));
         ui::Click(dlg, rack_main::IDC_UPDATE);
         Tick(dlg, 3);
-        std::vector<std::string> wire = TakeRequests();
-        ASSERT_EQ(wire.size(), 2u);
-        EXPECT_TRUE(wire[0].starts_with("#00OU"));
-        EXPECT_EQ(wire[1], "%00000600");
+        EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000700"}));
         EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
+        EXPECT_EQ(m_pRack->Baud(), 19200u);
         EXPECT_FALSE(dlg.IsRunning());
     }
 }
 
-// When nothing at all came back to the parity write, the configuration's "!00" may be that
-// write's reply coming late: it confirms nothing.
-TEST_F(V1333EAtAddress0, AConfigurationAfterASilentParityWriteIsNotConfirmed)
+// A unit in ASCII mode refuses the parity read: the parity list keeps no row, so there is no
+// parity to write back, and the configuration goes alone.
+TEST_F(V1333EAtAddress0, WithoutAParityTheConfigurationGoesAlone)
 {
+    CSpoiltLine line(ESpoil::Refused, "$00OU");
     CV1333E dlg;
     dlg.Create(IDD_RACK_MAIN);
     Tick(dlg, 6);
     TakeRequests();
-    CSpoiltLine line(ESpoil::Silent, "#00OU");
+    ASSERT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel(), -1);
     ui::Click(dlg, rack_main::IDC_UPDATE);
     Tick(dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000600"}));
-    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationError});
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"%00000600"});
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
 }
 
 TEST_F(V1333EAtAddress0, RefusedConfigurationShowsTheInitTextAndEnds)

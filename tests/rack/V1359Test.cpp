@@ -336,3 +336,24 @@ TEST_F(V1359AtAddress00, TrimButtonsFollowTheChosenChannelsRange)
     Tick(m_dlg, 4);
     EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::IDC_TRIM4)->IsWindowEnabled());
 }
+
+// A channel's Update writes the slew rate the module reported for it: until its configuration has
+// come, the channel's Update is disabled and nothing goes out; once it comes, it works.
+TEST_F(V1359, AChannelsUpdateWaitsForItsConfiguration)
+{
+    {
+        CSpoiltLine silent(ESpoil::Silent, "$50S1C0B", INT_MAX);
+        m_dlg.Create(IDD_RACK_AO);
+        Tick(m_dlg, 12);
+        EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nUpdate)->IsWindowEnabled());
+        EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[1].nUpdate)->IsWindowEnabled());
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_ao::kChannelIds[0].nRange, 2));
+        EXPECT_FALSE(ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate));
+        Tick(m_dlg, 6);
+        for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S1C0A")) << r;
+    }
+    Tick(m_dlg, 60);
+    EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nUpdate)->IsWindowEnabled());
+    EXPECT_EQ(Module().Channel(0).cRange, '1');
+    EXPECT_EQ(Module().Channel(0).nSlew, 0x08);
+}

@@ -213,3 +213,23 @@ TEST_F(V1384H, EachAnalogSlotRowOfTheRackDialogOpensItsDialogOnTheRacksLine)
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
+
+// A range read lost at the opening comes back once the module has answered other requests, alone:
+// the reads after it in the opening (the other ranges, the mask, the alarm group) do not run again,
+// and the value loop goes on.
+TEST_F(V1384H, ALostRangeComesBackAloneAndTheOpeningDoesNotRunAgain)
+{
+    {
+        CSpoiltLine misfits(ESpoil::Misfit, "$50S3C3B", 3);
+        m_dlg.Create(IDD_RACK_SPEED);
+        Tick(m_dlg, 40);
+    }
+    std::vector<std::string> wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count(wire, "$50S3C3B"), 4);
+    for (const char* read : {"$50S3B", "$50S3C4B", "$50S3C0AH"})
+        EXPECT_EQ(std::ranges::count(wire, read), 1) << read;
+    EXPECT_EQ(std::ranges::count(wire, "$50S36"), 2);
+    EXPECT_EQ(RangeRow(3), 9);
+    Tick(m_dlg, 60);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.ends_with("B")) << r;
+}

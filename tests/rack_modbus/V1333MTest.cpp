@@ -262,6 +262,30 @@ TEST_F(V1333M, ATableReadAnsweredByMisfitsIsAskedThreeTimesInAll)
     EXPECT_EQ(Digital(), nullptr);
 }
 
+// A table read lost to silence comes back: the window sends nothing else, so it asks again every
+// five seconds, one send each time, and lists the slots once the unit answers.
+TEST_F(V1333M, ALostTableReadIsAskedAgainEveryFiveSecondsUntilTheTableShows)
+{
+    Populate({{2, kSimSlot1371, 0x0021, 0x0030}});
+    const std::string read = RtuFrame("010327100026");
+    m_rack.Faults().nSilentAfter = 0;
+    m_dlg.Create(IDD_V1333M);
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{read, read, read}));
+    Tick(m_dlg, 15);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "less than five seconds";
+    Tick(m_dlg, 1);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{read});
+    m_rack.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 19);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{read});
+    EXPECT_EQ(RackState().strSlotModule[2], "Vekt-1371");
+    EXPECT_NE(m_dlg.m_tab.m_pDigitalPage, nullptr);
+    Tick(m_dlg, 40);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kInitializeError});
+}
+
 // The unit's refusal of the table read is its answer: the read is not asked again.
 // A refused table read is the unit's answer: no "Initialize Error!", and it is not asked again.
 TEST_F(V1333M, ARefusedTableReadIsNotAskedAgain)

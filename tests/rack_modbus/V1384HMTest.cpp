@@ -335,3 +335,34 @@ TEST_F(V1384HM, AnotherTabStopsThePageWhereItStood)
     SelectTab(2);
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010327760002")});
 }
+
+namespace {
+
+class V1384HMValueFault : public V1384HM, public ::testing::WithParamInterface<ESpoil> {};
+
+} // namespace
+
+// An exception to the value read shows what silence to it shows: the values the page last read
+// stay, nothing of the refusal is read as a value, and the rest of the cycle goes on, the alarm
+// lamps following the module.
+TEST_P(V1384HMValueFault, AnExceptionShowsWhatSilenceShows)
+{
+    CV1384HM& page = OpenSlot1(kSimSlot1384H);
+    m_rack.Slot(1).nTypes.fill(0x01);
+    m_rack.Slot(1).nRaw.fill(2048);
+    Cycle(page);
+    ASSERT_EQ(Value(page, 0), "5.000");
+    m_rack.Slot(1).nRaw.fill(1024);
+    m_rack.Slot(1).nHighAlarms = 0x01;
+    CSpoiltLine line(GetParam(), "01 03 00 08", INT_MAX);
+    TickPage(&page, 12);
+    EXPECT_GT(line.Spoilt(), 1);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(Value(page, r), "5.000") << r;
+    EXPECT_EQ(Range(page, 0), "0~10V");
+    EXPECT_EQ(page.GetDlgItemAs<CStatic>(kRackAiHighLampIds[0])->GetIcon(), IDI_DOT_SET);
+}
+
+INSTANTIATE_TEST_SUITE_P(, V1384HMValueFault, ::testing::Values(ESpoil::Silent, ESpoil::Refused),
+                         [](const ::testing::TestParamInfo<ESpoil>& info) {
+                             return std::string(SpoilName(info.param));
+                         });
