@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace {
 
@@ -17,9 +18,34 @@ std::optional<DWORD> ParseValue(std::string_view text)
     return SimParseHex(text);
 }
 
+// One digit from 0 to highest, as a bus-file value.
+int OptionDigit(std::string_view key, std::string_view value, int highest)
+{
+    if (value.size() != 1 || value[0] < '0' || value[0] > '0' + highest)
+        throw std::invalid_argument(std::string(key) + " is 0 to " + std::to_string(highest) +
+                                    ", not '" + std::string(value) + "'");
+    return value[0] - '0';
+}
+
 } // namespace
 
 CSimCounter::CSimCounter(std::string model) : CSimModule(std::move(model), kCounterType) {}
+
+bool CSimCounter::SetOption(std::string_view key, std::string_view value)
+{
+    if (key == "di") {
+        if (value != "short" && value != "long")
+            throw std::invalid_argument("di is short or long, not '" + std::string(value) + "'");
+        m_bShortDiState = value == "short";
+    } else if (key == "outputs") {
+        m_nOutputs = static_cast<BYTE>(OptionDigit(key, value, 3));
+    } else if (key == "alarm_mode") {
+        m_nAlarmMode = OptionDigit(key, value, 1);
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void CSimCounter::SetInput(int channel, double value)
 {
@@ -101,7 +127,8 @@ std::optional<std::string> CSimCounter::At(std::string_view body)
         return SetValue(m_dwPreset[static_cast<size_t>(body[1] - '0')], body.substr(2));
     if (body == "DI") {
         int alarm = m_nAlarmMode == 0 ? m_nAlarmEnables : m_nModeB;
-        return Ack() + std::to_string(alarm) + "0" + std::to_string(m_nOutputs) + "00";
+        std::string state = Ack() + std::to_string(alarm) + "0" + std::to_string(m_nOutputs);
+        return m_bShortDiState ? state : state + "00";
     }
     if (body.substr(0, 3) == "DO0") {
         int outputs = 0;

@@ -28,6 +28,12 @@ public:
     DWORD AlarmValue(int index) const { return m_dwAlarm[static_cast<size_t>(index)]; }
     int InputMode() const { return m_nInputMode; }
     int Gate() const { return m_nGate; }
+    // The @AADI reply in its short form: it ends after the outputs' digit ("!AA" + alarm + "0" +
+    // outputs), without the inputs' two digits of the long form.
+    void SetShortDiState(bool on) { m_bShortDiState = on; }
+    // Bus-file keys: "di=short" or "di=long" (the @AADI reply's form), "outputs=0" to "3",
+    // "alarm_mode=0" (ModeA) or "1" (ModeB).
+    bool SetOption(std::string_view key, std::string_view value) override;
 
 protected:
     std::optional<std::string> OnAscii(char lead, std::string_view body, DWORD now) override;
@@ -54,4 +60,5 @@ private:
     int m_nInputMode = 0;             // 0 both TTL, 1 both isolated, 2 CH1 isolated, 3 CH0 isolated
     int m_nGate = 2;                  // 0 low, 1 high, 2 none
     BYTE m_nOutputs = 0;
+    bool m_bShortDiState = false;
 };

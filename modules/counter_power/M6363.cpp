@@ -36,32 +36,7 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr UINT kPeriod = 100;
 inline constexpr DWORD kPause = 150;
 inline constexpr int kModbusRow = 1;
-inline constexpr size_t kDioStateDigits = 5;
 
-// The poll cycle: step s reads the reply to the request of step s - 1 and sends its own.
-enum : int {
-    kStepCount0 = 1,
-    kStepCount1,
-    kStepSignalModes,
-    kStepGate,
-    kStepPreset0,
-    kStepOutputs,
-    kStepMax0,
-    kStepMax1,
-    kStepAlarmMode,
-    kStepPreset1,
-    kStepAlarmEnables,
-    kStepAlarmValue0,
-    kStepAlarmValue1,
-};
-struct SPollRequest {
-    char lead;
-    const char* body;
-};
-// By step: what it sends.
-const SPollRequest kPollRequests[] = {
-    {'#', "1"}, {'$', "B"},  {'$', "A"},  {'@', "G0"}, {'@', "DI"}, {'$', "30"}, {'$', "31"},
-    {'~', "B"}, {'@', "G1"}, {'@', "DI"}, {'@', "RP"}, {'@', "RA"}, {'#', "0"}};
 bool AllHexDigits(const std::string& data)
 {
     return std::all_of(data.begin(), data.end(), IsHexDigit);
@@ -81,38 +56,59 @@ bool IsSettingDigit(const std::string& data)
 {
     return data.size() == 1 && data[0] >= '0' && data[0] <= '9';
 }
-// The @AADI state, whole: the status digit at position 3 (the alarm enables or mode), the
-// outputs' digits at 4 and 5, the inputs' two after them. One cut short is no state, though the
-// digit a step reads may stand in it.
-bool IsWholeDioState(const std::string& data)
+// The @AADI state as far as it is read: the alarm digit at position 3 and the outputs' digit at
+// 5, whatever follows them up to the inputs' two digits of the long form. A reply as long as a
+// value's is another request's.
+inline constexpr size_t kDiStateShortest = 3;
+inline constexpr size_t kDiStateLongest = 5;
+bool IsDiState(const std::string& data)
 {
-    return IsDioState(data, kDioStateDigits);
+    return data.size() >= kDiStateShortest && data.size() <= kDiStateLongest &&
+           HoldsAtPlaces(data, "9?9");
 }
-// By step: the reply it reads, its lead and the shape of its data (after "!" the address).
-struct SPollReply {
+
+// The reads of the poll cycle, by their command from kReadCount0 on: the request, and the reply
+// it awaits (its lead and the shape of its data; after "!" the address).
+struct SPollRead {
     char lead;
+    const char* body;
+    char replyLead;
     bool (*pShape)(const std::string& data);
 };
-const SPollReply kPollReplies[] = {
-    {'>', IsCount},        {'>', IsCount},         {'!', IsSettingDigit},  {'!', IsSettingDigit},
-    {'!', IsValue},        {'!', IsWholeDioState}, {'!', IsValue},         {'!', IsValue},
-    {'!', IsSettingDigit}, {'!', IsValue},         {'!', IsWholeDioState}, {'!', IsValue},
-    {'!', IsValue}};
+const SPollRead kPollReads[] = {
+    {'#', "0", '>', IsCount},        {'#', "1", '>', IsCount},  {'$', "B", '!', IsSettingDigit},
+    {'$', "A", '!', IsSettingDigit}, {'@', "G0", '!', IsValue}, {'@', "DI", '!', IsDiState},
+    {'$', "30", '!', IsValue},       {'$', "31", '!', IsValue}, {'~', "B", '!', IsSettingDigit},
+    {'@', "G1", '!', IsValue},       {'@', "RP", '!', IsValue}, {'@', "RA", '!', IsValue},
+};
 
-// Steps that fill an edit with the eight characters from position 3, until the settings are
-// loaded: the edit in alarm mode A and in mode B.
-struct SValueStep {
-    int step;
+const SPollRead& PollReadOf(int read)
+{
+    return kPollReads[static_cast<size_t>(read - CM6363::kReadCount0)];
+}
+
+// The cycle in the order it sends its reads: "@AADI" goes out twice, for the outputs after the
+// preset of CH0 and for the alarm digit after the preset of CH1.
+const int kCycle[] = {CM6363::kReadCount0,     CM6363::kReadCount1,  CM6363::kReadSignalModes,
+                      CM6363::kReadGate,       CM6363::kReadPreset0, CM6363::kReadDiState,
+                      CM6363::kReadMax0,       CM6363::kReadMax1,    CM6363::kReadAlarmMode,
+                      CM6363::kReadPreset1,    CM6363::kReadDiState, CM6363::kReadAlarmValue0,
+                      CM6363::kReadAlarmValue1};
+
+// Reads that fill an edit with the eight characters from position 3: the edit in alarm mode A
+// and in mode B (the same edit where the mode does not matter).
+struct SValueRead {
+    int nRead;
     int editModeA;
     int editModeB;
 };
-const SValueStep kValueSteps[] = {
-    {kStepPreset0, IDC_CNT_PRESET0, IDC_CNT_PRESET0},
-    {kStepMax0, IDC_CNT_MAX0, IDC_CNT_MAX0},
-    {kStepMax1, IDC_CNT_MAX1, IDC_CNT_MAX1},
-    {kStepPreset1, IDC_CNT_PRESET1, IDC_CNT_PRESET1},
-    {kStepAlarmValue0, IDC_CNT_A_VALUE0, IDC_CNT_B_HIGH},
-    {kStepAlarmValue1, IDC_CNT_A_VALUE1, IDC_CNT_B_HIGHHIGH},
+const SValueRead kValueReads[] = {
+    {CM6363::kReadPreset0, IDC_CNT_PRESET0, IDC_CNT_PRESET0},
+    {CM6363::kReadMax0, IDC_CNT_MAX0, IDC_CNT_MAX0},
+    {CM6363::kReadMax1, IDC_CNT_MAX1, IDC_CNT_MAX1},
+    {CM6363::kReadPreset1, IDC_CNT_PRESET1, IDC_CNT_PRESET1},
+    {CM6363::kReadAlarmValue0, IDC_CNT_A_VALUE0, IDC_CNT_B_HIGH},
+    {CM6363::kReadAlarmValue1, IDC_CNT_A_VALUE1, IDC_CNT_B_HIGHHIGH},
 };
 
 // The controls of the other alarm mode, disabled for good once the mode is read.
@@ -128,42 +124,39 @@ const std::array<int, 2> kSignalModes[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
 const char kGateDigits[] = {'2', '0', '1'};
 const char* const kModeBCommands[] = {"DA", "EAM", "EAL"};
 
-// The controls that show what each operation writes: they show the operator's value while it is
-// pending and the module's again after it failed. The clears write nothing a control shows; the
-// lamps are the outputs' own.
+// The controls that show what each operation writes, and the read that fills them: they show the
+// operator's value while it is pending, the module's again after a refusal, and what the read
+// reports next once it is given up (the module may have taken it). The clears write nothing a
+// control shows; the lamps are the outputs' own. The alarm mode is read once, as the controls of
+// the other mode are disabled once: it shows the module's value again.
 struct SOperationControls {
     int nOp;
     std::array<int, 2> ids; // 0: none
+    int nRead = 0;          // 0: none
 };
 const SOperationControls kOperationControls[] = {
-    {CM6363::kOpEnableA0, {IDC_CNT_A_ENABLE0}},
-    {CM6363::kOpEnableA1, {IDC_CNT_A_ENABLE1}},
-    {CM6363::kOpValueA0, {IDC_CNT_A_VALUE0}},
-    {CM6363::kOpValueA1, {IDC_CNT_A_VALUE1}},
-    {CM6363::kOpAlarmB, {IDC_CNT_B_ALARM}},
-    {CM6363::kOpHighB, {IDC_CNT_B_HIGH}},
-    {CM6363::kOpHighHighB, {IDC_CNT_B_HIGHHIGH}},
-    {CM6363::kOpSignalModes1, {IDC_CNT_MODE0, IDC_CNT_MODE1}},
-    {CM6363::kOpSignalModes0, {IDC_CNT_MODE0, IDC_CNT_MODE1}},
+    {CM6363::kOpEnableA0, {IDC_CNT_A_ENABLE0}, CM6363::kReadDiState},
+    {CM6363::kOpEnableA1, {IDC_CNT_A_ENABLE1}, CM6363::kReadDiState},
+    {CM6363::kOpValueA0, {IDC_CNT_A_VALUE0}, CM6363::kReadAlarmValue0},
+    {CM6363::kOpValueA1, {IDC_CNT_A_VALUE1}, CM6363::kReadAlarmValue1},
+    {CM6363::kOpAlarmB, {IDC_CNT_B_ALARM}, CM6363::kReadDiState},
+    {CM6363::kOpHighB, {IDC_CNT_B_HIGH}, CM6363::kReadAlarmValue0},
+    {CM6363::kOpHighHighB, {IDC_CNT_B_HIGHHIGH}, CM6363::kReadAlarmValue1},
+    {CM6363::kOpSignalModes1, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes},
+    {CM6363::kOpSignalModes0, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes},
     {CM6363::kOpAlarmMode, {IDC_CNT_ALARM_MODE}},
-    {CM6363::kOpGate, {IDC_CNT_GATE}},
-    {CM6363::kOpPreset0, {IDC_CNT_PRESET0}},
-    {CM6363::kOpMax0, {IDC_CNT_MAX0}},
-    {CM6363::kOpPreset1, {IDC_CNT_PRESET1}},
-    {CM6363::kOpMax1, {IDC_CNT_MAX1}},
+    {CM6363::kOpGate, {IDC_CNT_GATE}, CM6363::kReadGate},
+    {CM6363::kOpPreset0, {IDC_CNT_PRESET0}, CM6363::kReadPreset0},
+    {CM6363::kOpMax0, {IDC_CNT_MAX0}, CM6363::kReadMax0},
+    {CM6363::kOpPreset1, {IDC_CNT_PRESET1}, CM6363::kReadPreset1},
+    {CM6363::kOpMax1, {IDC_CNT_MAX1}, CM6363::kReadMax1},
 };
 
-std::array<int, 2> ControlsOf(int op)
+const SOperationControls* ControlsOf(int op)
 {
     for (const SOperationControls& c : kOperationControls)
-        if (c.nOp == op) return c.ids;
-    return {};
-}
-
-// The request whose reply a poll step reads: the one the step before it sent.
-const SPollRequest& RequestReadAt(int step)
-{
-    return kPollRequests[(step + CM6363::kPollSteps - 2) % CM6363::kPollSteps];
+        if (c.nOp == op) return &c;
+    return nullptr;
 }
 
 // Values travel as the module shows them: eight hex digits.
@@ -219,8 +212,7 @@ BOOL CM6363::OnInitDialog()
     if (Entry(kScript) == "50") GetDlgItem(IDC_CNT_GATE_TIME)->EnableWindow(FALSE);
     m_lamps.Attach(*this, {IDC_CNT_LAMP0, IDC_CNT_LAMP1});
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
-    m_bOpenChecksum = m_bChecksum;
-    SendAscii(Request('#', "0"), kTimeout);
+    SendAscii(NextCycleRead(), kTimeout);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -240,17 +232,6 @@ void CM6363::ShowChannelValue(int channel, const std::string& text)
     SetDlgItemText(channel == 0 ? IDC_CNT_VALUE0 : IDC_CNT_VALUE1, text);
 }
 
-std::optional<std::string> CM6363::PollReplyData() const
-{
-    const SPollReply& expected = kPollReplies[m_nPollStep - 1];
-    return ReplyData(Shaped(expected.lead, expected.pShape));
-}
-
-void CM6363::SetStatus(bool ack)
-{
-    SetDlgItemText(IDC_CNT_STATUS, ack ? "Ready." : "Error!");
-}
-
 // ---- operations ----
 
 void CM6363::QueueOperation(int op)
@@ -261,36 +242,58 @@ void CM6363::QueueOperation(int op)
     QueueWrite(op);
 }
 
-void CM6363::SettleOperation(bool answered)
+void CM6363::SettleOperation()
 {
     int op = LastCommand();
     EWriteAnswer answer = SettleWrite(op);
-    SetStatus(answer == EWriteAnswer::Heard);
+    // "Ready." once heard, "Error!" once refused or given up; nothing while it may still go
+    // through (it goes out again once the module has answered a poll).
+    if (answer == EWriteAnswer::Heard) {
+        SetDlgItemText(IDC_CNT_STATUS, "Ready.");
+    } else {
+        SetDlgItemText(IDC_CNT_STATUS, WriteFailed(answer) ? "Error!" : "");
+    }
     // A newer write of the same operation waits: its controls keep showing it.
     if (!WritePending(op)) {
         if (answer == EWriteAnswer::Heard) TakeAsModuleValue(op);
-        // Refused or given up, its controls show the module's value again.
-        if (WriteFailed(answer)) ShowModuleValues(op);
+        if (answer == EWriteAnswer::Refused) ShowModuleValues(op);
+        if (answer == EWriteAnswer::GivenUp) AwaitModuleValues(op);
     }
-    SetLastCommand(kLastNone);
-    SetCommand(answered ? kCmdResync : kCmdPoll);
+    SetCommand(kCmdResync);
 }
 
 void CM6363::TakeAsModuleValue(int op)
 {
     if (op == kOpLampClick) m_nReportedOutputs = m_bDoState[0] + 2 * m_bDoState[1];
-    for (int id : ControlsOf(op)) {
-        if (id) m_moduleValues[id] = ControlValue(id);
+    if (const SOperationControls* controls = ControlsOf(op)) {
+        for (int id : controls->ids) {
+            if (id) m_moduleValues[id] = ControlValue(id);
+        }
     }
 }
 
 void CM6363::ShowModuleValues(int op)
 {
     if (op == kOpLampClick) ShowReportedLamps();
-    for (int id : ControlsOf(op)) {
-        auto known = m_moduleValues.find(id);
-        if (id && known != m_moduleValues.end()) SetControlValue(id, known->second);
+    if (const SOperationControls* controls = ControlsOf(op)) {
+        for (int id : controls->ids) {
+            auto known = m_moduleValues.find(id);
+            if (id && known != m_moduleValues.end()) SetControlValue(id, known->second);
+        }
     }
+}
+
+void CM6363::AwaitModuleValues(int op)
+{
+    // Until the next @AADI reply the outputs are not known: the lamps keep what they show, and a
+    // click writes nothing.
+    if (op == kOpLampClick) m_nReportedOutputs = -1;
+    const SOperationControls* controls = ControlsOf(op);
+    if (!controls) return;
+    if (controls->nRead)
+        m_filledReads.erase(controls->nRead);
+    else
+        ShowModuleValues(op);
 }
 
 bool CM6363::ControlWritePending(int id) const
@@ -403,7 +406,9 @@ std::optional<std::string> CM6363::OperationRequest(int op)
 void CM6363::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_lamps.HitTest(point);
-    if (lamp >= 0) {
+    // Until the module has reported its outputs there is no state to switch from: nothing is
+    // written.
+    if (lamp >= 0 && m_nReportedOutputs >= 0) {
         auto k = static_cast<size_t>(lamp);
         // Shift or Ctrl held: the outputs are sent again as they stand.
         if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
@@ -421,7 +426,6 @@ void CM6363::OnSetting()
     UpdateData(TRUE);
     std::optional<SSettingsChoice> choice = ReadSettings({}, EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    m_bBaudChanged = choice->strBaudCode != Entry(kBrate);
     // The switch to Modbus RTU goes to the address the module answers to now.
     SConfiguration configuration = SettingOf(*choice, choice->bModbus);
     if (choice->bModbus) {
@@ -449,127 +453,126 @@ void CM6363::FinishConfiguration()
 
 // ---- the poll ----
 
-std::string CM6363::Resync()
-{
-    // The cycle starts again with the reply to #AA0, so every step reads what it asked for.
-    m_nPollStep = kFirstPollStep;
-    return Request('#', "0");
-}
-
 void CM6363::PollStep()
 {
     if (LastCommand() == kLastConfigure) {
         FinishConfiguration();
         return;
     }
-    // Only the module's own reply answers an operation: its acknowledgement or refusal; "!" and
-    // the address show "Ready.", anything else or nothing "Error!", and the operation goes out
-    // again once the module has answered a poll (refused: never). A poll step's read is asked
-    // again until its reply fits, three times at most, silence or not: the cycle then goes on
-    // without it, as after a refusal, so that no read holds up the others.
-    bool operation = IsOperation(LastCommand());
-    bool answered = !NothingCame();
-    bool askAgain = false;
-    if (operation) {
-        answered = ReplyData(AnyReply()).has_value();
-        SettleOperation(answered);
-    } else {
-        askAgain = ReadAnswer(m_nPollStep, PollReplyData().has_value()) ==
-                   EReadAnswer::AskAgain;
+    // An operation is settled by the module's own answer, and the cycle starts again; a read of
+    // the cycle is asked again until its reply fits, three times in a row at most, silence or
+    // not: the cycle then goes on to its next read, and the core asks for it again later. The
+    // resync and the read after one given up go out before anything queued; a read asked again
+    // waits behind the operator's request.
+    EReadAnswer answer = EReadAnswer::Fits;
+    if (IsOperation(LastCommand())) {
+        SettleOperation();
+    } else if (IsRead(LastCommand())) {
+        answer = ReadPollReply(LastCommand());
     }
-    std::string request;
-    if (!answered && operation) {
-        // Framed as the line was opened: the checksum may be what changed.
-        Resync();
-        request = Request('#', "0", m_bOpenChecksum);
-    } else if (!answered) {
-        // The operator's request waits for a reply.
-        request = PollRequest(askAgain);
-    } else {
-        ApplyQueuedCommand();
-        switch (Command()) {
-        case kCmdConfigure:
-            SetLastCommand(kLastConfigure);
-            request = ConfigurationGoesOut();
-            break;
-        case kCmdResync:
-            SetCommand(kCmdPoll);
-            if (m_bBaudChanged) {
-                OnCancel();
-                return;
-            }
-            request = Resync();
-            break;
-        case kCmdPoll:
-            request = PollRequest(askAgain);
-            break;
-        default:
-            SetLastCommand(Command());
-            request = m_operationRequests[Command()];
-            break;
-        }
-    }
-    SendAscii(request, kTimeout);
+    if (Command() != kCmdResync && answer != EReadAnswer::GoOn) ApplyQueuedCommand();
+    SendAscii(NextRequest(answer == EReadAnswer::AskAgain), kTimeout);
     Sleep(kPause);
 }
 
-std::string CM6363::PollRequest(bool askAgain)
+std::string CM6363::NextRequest(bool askAgain)
 {
+    int command = Command();
+    if (IsRead(command)) {
+        // A read the module left unanswered, on its own: the cycle then goes on where it stood.
+        SetCommand(kCmdPoll);
+        return ReadRequest(command);
+    }
+    switch (command) {
+    case kCmdConfigure:
+        SetLastCommand(kLastConfigure);
+        return ConfigurationGoesOut();
+    case kCmdResync:
+        // The cycle starts again with #AA0, so every step reads what it asked for.
+        SetCommand(kCmdPoll);
+        m_nCycleRead = 0;
+        return NextCycleRead();
+    case kCmdPoll:
+        return askAgain ? ReadRequest(LastCommand()) : NextCycleRead();
+    default:
+        SetLastCommand(command);
+        return m_operationRequests[command];
+    }
+}
+
+std::string CM6363::ReadRequest(int read)
+{
+    SetLastCommand(read);
     if (!ModelHasAny(m_strModelText, {"6363", "4363"})) return "";
-    if (!askAgain) return PollCycle();
-    const SPollRequest& read = RequestReadAt(m_nPollStep);
-    return Request(read.lead, read.body);
+    const SPollRead& r = PollReadOf(read);
+    return Request(r.lead, r.body);
 }
 
-std::string CM6363::PollCycle()
+std::string CM6363::NextCycleRead()
 {
-    int step = m_nPollStep;
-    ReadPollReply(step);
-    m_nPollStep = step == kPollSteps ? kFirstPollStep : step + 1;
-    const SPollRequest& next = kPollRequests[step - 1];
-    return Request(next.lead, next.body);
+    int read = kCycle[m_nCycleRead];
+    m_nCycleRead = (m_nCycleRead + 1) % std::size(kCycle);
+    return ReadRequest(read);
 }
 
-void CM6363::ReadPollReply(int step)
+EReadAnswer CM6363::ReadPollReply(int read)
 {
-    std::optional<std::string> reply = PollReplyData();
-    if (!reply) return;
-    const std::string& data = *reply;
-    switch (step) {
-    case kStepCount0:
-    case kStepCount1:
-        ShowChannelValue(step - kStepCount0, data);
-        return;
-    case kStepOutputs:
-        ShowLamps(data);
-        return;
-    default:
-        break;
+    const SPollRead& r = PollReadOf(read);
+    std::optional<std::string> data = ReplyData(Shaped(r.replyLead, r.pShape));
+    // A read given up may yet be answered, late: its reply then comes to the reads after it. A
+    // setting of the same form cannot tell it from its own, and would show it for good, so none
+    // is taken before a read has fitted (a count shows the next reply anyway).
+    bool count = read == kReadCount0 || read == kReadCount1;
+    if (m_nGivenUpRead && m_nGivenUpRead != read && !count) {
+        const SPollRead& givenUp = PollReadOf(m_nGivenUpRead);
+        if (givenUp.replyLead == r.replyLead && givenUp.pShape == r.pShape) data.reset();
     }
-    if (m_bSettingsLoaded) return;
-    for (const SValueStep& v : kValueSteps) {
-        if (v.step == step)
-            ShowModuleValue(m_nAlarmMode == 0 ? v.editModeA : v.editModeB, Mid(data, 0, 8));
+    EReadAnswer answer = ReadAnswer(read, data.has_value());
+    if (answer == EReadAnswer::Fits) m_nGivenUpRead = 0;
+    if (answer == EReadAnswer::GoOn && !Refused()) m_nGivenUpRead = read;
+    if (data) ShowPollReply(read, *data);
+    return answer;
+}
+
+void CM6363::ShowPollReply(int read, const std::string& data)
+{
+    // The counts and the lamps show every reply; the settings only until the module has once
+    // reported them, so that what the operator types is never overwritten.
+    if (read == kReadCount0 || read == kReadCount1) {
+        ShowChannelValue(read - kReadCount0, data);
+        return;
     }
-    switch (step) {
-    case kStepSignalModes:
+    if (read == kReadDiState) ShowLamps(data);
+    if (!m_filledReads.contains(read) && FillSetting(read, data)) m_filledReads.insert(read);
+}
+
+bool CM6363::FillSetting(int read, const std::string& data)
+{
+    switch (read) {
+    case kReadSignalModes:
         ReadSignalModes(data);
-        break;
-    case kStepGate:
+        return true;
+    case kReadGate:
         ReadGate(data);
-        break;
-    case kStepAlarmMode:
+        return true;
+    case kReadAlarmMode:
         ReadAlarmMode(data);
-        break;
-    case kStepAlarmEnables:
+        return m_nAlarmMode.has_value();
+    case kReadDiState:
+        if (!m_nAlarmMode) return false;
         ReadAlarmEnables(data);
-        break;
-    case kStepAlarmValue1:
-        m_bSettingsLoaded = true;
-        break;
+        return true;
     default:
         break;
     }
+    for (const SValueRead& v : kValueReads) {
+        if (v.nRead != read) continue;
+        // Which edit a limit goes to follows the alarm mode: none before it is known.
+        if (v.editModeA != v.editModeB && !m_nAlarmMode) return false;
+        ShowModuleValue(m_nAlarmMode.value_or(0) == 0 ? v.editModeA : v.editModeB, Mid(data, 0, 8));
+        return true;
+    }
+    return false;
 }
 
 void CM6363::ReadSignalModes(const std::string& data)
@@ -592,8 +595,8 @@ void CM6363::ReadAlarmMode(const std::string& data)
     char mode = CharAt(data, 0);
     if (mode != '0' && mode != '1') return;
     m_nAlarmMode = mode - '0';
-    ShowModuleRow(IDC_CNT_ALARM_MODE, m_nAlarmMode);
-    if (m_nAlarmMode == 0) {
+    ShowModuleRow(IDC_CNT_ALARM_MODE, *m_nAlarmMode);
+    if (*m_nAlarmMode == 0) {
         for (int id : kModeBControls) GetDlgItem(id)->EnableWindow(FALSE);
     } else {
         for (int id : kModeAControls) GetDlgItem(id)->EnableWindow(FALSE);

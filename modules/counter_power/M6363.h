@@ -1,6 +1,6 @@
 // The counter/frequency dialog: the counts (or frequencies) of both channels and the two output
-// lamps, the module's settings read once by a thirteen-step poll cycle, one request per setting,
-// lamp clicks that switch the outputs, and the module's configuration.
+// lamps, the module's settings read by a thirteen-step poll cycle, one request per setting, lamp
+// clicks that switch the outputs, and the module's configuration.
 #pragma once
 
 #include "Lamps.h"
@@ -8,11 +8,11 @@
 
 #include <array>
 #include <map>
+#include <optional>
+#include <set>
 
 class CM6363 : public CModuleDlg {
 public:
-    enum : int { kFirstPollStep = 1, kPollSteps = 13 };
-
     explicit CM6363(CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
@@ -27,14 +27,11 @@ public:
     void ShowChannelValue(int channel, const std::string& text);
 
     std::string m_strModelText;
-    bool m_bSettingsLoaded = false;
-    bool m_bOpenChecksum = false; // the checksum the line opened with
-    int m_nAlarmMode = 0;         // 0 ModeA, 1 ModeB
     std::array<bool, 2> m_bDoState{};
-    bool m_bBaudChanged = false;
-    int m_nPollStep = kFirstPollStep;
 
-    // Command(): the poll, the configuration, the resync, and the operations by their buttons.
+    // Command(): the poll, the configuration, the resync, the operations by their buttons, and
+    // the reads of the poll cycle, each the command that sends it (a read the module left
+    // unanswered comes back through the queue as its command).
     enum : int {
         kCmdPoll = 0,
         kCmdConfigure = 1,
@@ -57,32 +54,53 @@ public:
         kOpMax0,
         kOpPreset1,
         kOpMax1,
+        kReadCount0 = 30,
+        kReadCount1,
+        kReadSignalModes,
+        kReadGate,
+        kReadPreset0,
+        kReadDiState, // "@AADI": the alarm digit at place 3, the outputs' digit at place 5
+        kReadMax0,
+        kReadMax1,
+        kReadAlarmMode,
+        kReadPreset1,
+        kReadAlarmValue0,
+        kReadAlarmValue1,
     };
 
     DECLARE_MESSAGE_MAP()
 
 private:
-    enum : int { kLastNone = 0, kLastConfigure = 100 };
+    enum : int { kLastConfigure = 100 };
 
     static bool IsOperation(int command) { return command >= kOpEnableA0 && command <= kOpMax1; }
+    static bool IsRead(int command)
+    {
+        return command >= kReadCount0 && command <= kReadAlarmValue1;
+    }
     // Each operation is a write of its own, the request taken from its controls when asked; "!"
     // and the address hear it.
     void QueueOperation(int op);
-    // The answer to the operation that went out last settles it; the cycle starts again (at once
-    // when no reply came).
-    void SettleOperation(bool answered);
+    // The answer to the operation that went out last settles it; the cycle starts again.
+    void SettleOperation();
     // The request of an operation from the controls as they stand; nothing when a list it needs
     // has no row, or a value is not one the module takes (after a message).
     std::optional<std::string> OperationRequest(int op);
     std::optional<std::string> ValueRequest(char lead, const std::string& body, int nEdit);
     void FinishConfiguration();
-    std::string Resync();
-    // The data of the reply in hand when it is what the poll step in hand reads.
-    std::optional<std::string> PollReplyData() const;
-    // The poll cycle's next request: its next step, or the read of the step in hand once more.
-    std::string PollRequest(bool askAgain);
-    std::string PollCycle();
-    void ReadPollReply(int step);
+    // The request the tick sends: the operator's, a lost read's, the resync, or the cycle's (its
+    // read in hand once more when askAgain).
+    std::string NextRequest(bool askAgain);
+    // The request of a read of the cycle; it is the one whose reply the next tick reads.
+    std::string ReadRequest(int read);
+    // The cycle's next read, from where it stands.
+    std::string NextCycleRead();
+    // The reply to the read that went out last, by the core's rule for reads; what fits shows.
+    EReadAnswer ReadPollReply(int read);
+    void ShowPollReply(int read, const std::string& data);
+    // A setting read fills its controls until the module has once answered it; those of the
+    // alarm mode's own controls wait for the alarm mode. False when it filled nothing.
+    bool FillSetting(int read, const std::string& data);
     void ReadSignalModes(const std::string& data);
     void ReadGate(const std::string& data);
     void ReadAlarmMode(const std::string& data);
@@ -97,18 +115,30 @@ private:
     void ShowModuleRow(int nCombo, int row);
     // An operation heard: what its controls show is the module's value from now on.
     void TakeAsModuleValue(int op);
-    // An operation failed: its controls show the module's value again, where it is known.
+    // An operation refused: its controls show the module's value again, where it is known.
     void ShowModuleValues(int op);
+    // An operation given up, which the module may have taken: its controls show what the module
+    // reports next.
+    void AwaitModuleValues(int op);
     bool ControlWritePending(int id) const;
     std::string ControlValue(int id) const;
     void SetControlValue(int id, const std::string& value);
     int Row(int nCombo) const;
     void SetRow(int nCombo, int row);
-    void SetStatus(bool ack);
 
     CLamps m_lamps;
     std::map<int, std::string> m_operationRequests; // by operation, as last asked
     std::map<int, std::string> m_moduleValues;      // by control: what the module holds
-    // The output digit of the last @AADI reply, or of the last output write heard; -1 before one.
+    // The place in the cycle of the read it sends next.
+    size_t m_nCycleRead = 0;
+    // The setting reads whose values the controls show: each fills them once.
+    std::set<int> m_filledReads;
+    // The read given up last, until a read fits (0: none).
+    int m_nGivenUpRead = 0;
+    // 0 ModeA, 1 ModeB, once the module has reported it.
+    std::optional<int> m_nAlarmMode;
+    // The outputs' digit of the last "@AADI" reply, or of the last output write heard; -1 before
+    // one and after an output write given up: no output state is known, and a lamp click writes
+    // nothing.
     int m_nReportedOutputs = -1;
 };

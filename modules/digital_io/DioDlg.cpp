@@ -100,6 +100,14 @@ void CDioDlg::ShowReportedOutputs()
     if (m_nReportedStatus) ShowStatus(*m_nReportedStatus);
 }
 
+void CDioDlg::SettleOutputWrite(EWriteAnswer answer)
+{
+    if (answer == EWriteAnswer::Refused) ShowReportedOutputs();
+    if (answer != EWriteAnswer::GivenUp) return;
+    m_nReportedStatus.reset();
+    m_bOutputsShown = false;
+}
+
 int CDioDlg::HitOutputLamp(UINT nFlags, CPoint point) const
 {
     int lamp = m_doLamps.HitTest(point);

@@ -48,8 +48,12 @@ protected:
     // A write to this output waits, awaits its answer or waits to go out again.
     virtual bool OutputPending(int /*channel*/) const { return false; }
     // The last status the module reported shown again: an output whose write is pending shows the
-    // operator's state (from the click on), any other the module's (after a failed write, say).
+    // operator's state (from the click on), any other the module's.
     void ShowReportedOutputs();
+    // The end of an output write: refused, the lamps show the module's outputs again; given up
+    // (the module may have taken it), they keep what they show until the next status reports the
+    // outputs, and no click writes before it.
+    void SettleOutputWrite(EWriteAnswer answer);
     // The output channel whose lamp a plain left click at point hits; -1 for none.
     int HitOutputLamp(UINT nFlags, CPoint point) const;
     // The write-back of a configuration: the Description column keeps the model name; the Check

@@ -153,8 +153,7 @@ bool CM6373::ReadLastReply()
         ReadConfigurationAnswer();
         return false;
     case kCmdWriteOutputs:
-        // Refused or given up, the lamps show the module's outputs again.
-        if (WriteFailed(SettleWrite(kCmdWriteOutputs))) ShowReportedOutputs();
+        SettleOutputWrite(SettleWrite(kCmdWriteOutputs));
         return true;
     default:
         if (LastCommand() == kCmdClearLatch || IsClearCounter(LastCommand()))
@@ -166,12 +165,18 @@ bool CM6373::ReadLastReply()
 void CM6373::ShowValueAnswer()
 {
     // A read shows the module's reply as it came, whatever follows "!" and the address; a set is
-    // heard by "!" and the address alone. A set that was not heard shows its error and goes out
-    // again once the module answers a poll.
-    bool read = LastCommand() == kCmdReadPowerOn || LastCommand() == kCmdReadSafe;
+    // heard by "!" and the address alone. A set not heard shows nothing while it goes out again
+    // once the module answers a poll, and its error once refused or given up.
     std::optional<std::string> reply = ReplyData(Whole('!'));
-    bool ack = read ? reply.has_value() : SettleWrite(LastCommand()) == EWriteAnswer::Heard;
-    SetDlgItemText(IDC_DIO_ANSWER, ack && reply ? *reply : AnswerErrorOf(LastCommand()));
+    const char* error = AnswerErrorOf(LastCommand());
+    if (LastCommand() == kCmdReadPowerOn || LastCommand() == kCmdReadSafe) {
+        SetDlgItemText(IDC_DIO_ANSWER, reply ? *reply : error);
+    } else {
+        EWriteAnswer answer = SettleWrite(LastCommand());
+        if (answer == EWriteAnswer::Heard) SetDlgItemText(IDC_DIO_ANSWER, reply.value_or(""));
+        if (answer == EWriteAnswer::NotHeard) SetDlgItemText(IDC_DIO_ANSWER, "");
+        if (WriteFailed(answer)) SetDlgItemText(IDC_DIO_ANSWER, error);
+    }
     SetCommand(kCmdPollAfterAnswer);
 }
 

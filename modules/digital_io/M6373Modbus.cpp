@@ -32,12 +32,23 @@ const SModuleDescriptor kDescriptor = {
 };
 
 // A module that takes its new address answers there, so silence takes the address write too; the
-// switch leaves the row as it is. Neither has a text for a write not taken.
+// switch leaves the row as it is. The dialog has only these texts: whatever else comes back (an
+// echo spoilt on the line, a late reply of the poll before) may follow a write the module took,
+// and ends the dialog as silence does.
 constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
                                       .pszAddressOk = "Setting  OK!",
                                       .pszSwitchOk = "Setting ASCII OK!",
-                                      .pszAddressRefused = nullptr,
-                                      .pszSwitchRefused = nullptr};
+                                      .pszAddressRefused = "Setting  OK!",
+                                      .pszSwitchRefused = "Setting ASCII OK!"};
+
+// The module's refusal leaves it where it was: no word for it, and the poll goes on there.
+constexpr SRtuSettingForm RefusedForm(SRtuSettingForm form)
+{
+    form.pszAddressRefused = nullptr;
+    form.pszSwitchRefused = nullptr;
+    return form;
+}
+constexpr SRtuSettingForm kSettingRefused = RefusedForm(kSetting);
 
 } // namespace
 
@@ -91,13 +102,12 @@ void CM6373Modbus::PollStep()
         break;
     case kCmdToAscii:
     case kCmdChangeAddress:
-        if (EndRtuSetting(kSetting)) return;
-        break; // not taken, and no word for it: the poll goes on
+        if (EndRtuSetting(Refused() ? kSettingRefused : kSetting)) return;
+        break; // refused, and no word for it: the poll goes on
     default:
         // A coil write is heard by its echo (every step sends its own request, so the last
-        // exchange is the write's); refused or given up, its lamp shows the module's state again.
-        if (IsCoilWrite(LastCommand()) && WriteFailed(SettleWrite(LastCommand())))
-            ShowReportedOutputs();
+        // exchange is the write's).
+        if (IsCoilWrite(LastCommand())) SettleOutputWrite(SettleWrite(LastCommand()));
         break;
     }
     ApplyQueuedCommand();

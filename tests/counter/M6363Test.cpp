@@ -6,6 +6,7 @@
 #include "AsciiCommand.h"
 #include "Resource.h"
 #include "SimCounter.h"
+#include "SpoiltLine.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -120,7 +121,6 @@ TEST_F(M6363, OpensFromTheBlockAndTheFirstCycleLoadsTheSettings)
 
     Tick(m_dlg, 13);
     EXPECT_EQ(TakeRequests(), CycleRequests("0A"));
-    EXPECT_TRUE(m_dlg.m_bSettingsLoaded);
     EXPECT_EQ(Row(IDC_CNT_MODE0), 0); // "2": CH0 TTL, CH1 isolated
     EXPECT_EQ(Row(IDC_CNT_MODE1), 1);
     EXPECT_EQ(Row(IDC_CNT_GATE), 1); // "0": Low
@@ -143,6 +143,97 @@ TEST_F(M6363, OpensFromTheBlockAndTheFirstCycleLoadsTheSettings)
     Tick(m_dlg, 13);
     EXPECT_EQ(Text(IDC_CNT_PRESET0), "typed");
     EXPECT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_ON);
+}
+
+// A module that is silent as the dialog opens: once it answers, every setting shows what the
+// module reports, those whose reads went unanswered at the opening too, and the cycle reads on.
+TEST_F(M6363, SettingsUnansweredAtTheOpeningShowOnceTheModuleAnswers)
+{
+    CSimCounter& module = AddCounter();
+    Ask("$0AB2");
+    Ask("$0AA0");
+    Ask("@0AP00000012C");
+    Ask("@0AEA1");
+    Ask("@0ADO02");
+    module.Faults().nSilentAfter = 0;
+    Open();
+    Tick(m_dlg, 20);
+    EXPECT_EQ(Text(IDC_CNT_PRESET0), "");
+    module.Faults() = {};
+    Tick(m_dlg, 30);
+    EXPECT_EQ(Row(IDC_CNT_MODE0), 0);
+    EXPECT_EQ(Row(IDC_CNT_MODE1), 1);
+    EXPECT_EQ(Row(IDC_CNT_GATE), 1);
+    EXPECT_EQ(Text(IDC_CNT_PRESET0), "0000012C");
+    EXPECT_EQ(Text(IDC_CNT_MAX0), "FFFFFFFF");
+    EXPECT_EQ(Text(IDC_CNT_MAX1), "FFFFFFFF");
+    EXPECT_EQ(Text(IDC_CNT_PRESET1), "00000000");
+    EXPECT_EQ(Row(IDC_CNT_ALARM_MODE), 0);
+    EXPECT_EQ(Row(IDC_CNT_A_ENABLE0), 0);
+    EXPECT_EQ(Row(IDC_CNT_A_ENABLE1), 1);
+    EXPECT_EQ(Text(IDC_CNT_A_VALUE0), "00000000");
+    EXPECT_EQ(Text(IDC_CNT_A_VALUE1), "00000000");
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP0), IDI_LAMP_OFF);
+    EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_ON);
+}
+
+// "@AADI" is read at its places, the alarm digit at 3 and the outputs' digit at 5, whatever
+// follows: the short forms without the inputs' digits light the lamps, fill the alarm lists and
+// go out once at each of their two steps, and a click on CH0 then switches output 0 alone on. A
+// reply as long as a value's is no digital state.
+TEST_F(M6363, TheDigitalStateIsReadAtItsPlacesWhateverFollows)
+{
+    struct Case {
+        const char* reply;
+        bool taken;
+    } cases[] = {
+        {"!0A103", true},   {"!0A1030", true}, {"!0A10300", true},
+        {"!0A1X3ZZ", true}, {"!0A10", false},  {"!0A103000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        CSimBus bus;
+        std::unique_ptr<CM6363> dlg = OpenScripted(bus, {{"@DI", c.reply}});
+        CSimCounter& module = bus.ModuleAs<CSimCounter>(0);
+        module.SetInput(0, 0.0);
+        Tick(*dlg, 14);
+        Requests cycle = TakeRequests();
+        // Taken, once at each step; else asked again, three times in a row at most.
+        EXPECT_EQ(std::ranges::count(cycle, std::string("@0ADI")) == 2, c.taken);
+        auto lamp = [&](int id) { return dlg->GetDlgItemAs<CStatic>(id)->GetIcon(); };
+        auto row = [&](int id) { return dlg->GetDlgItemAs<CComboBox>(id)->GetCurSel(); };
+        EXPECT_EQ(lamp(IDC_CNT_LAMP0), c.taken ? IDI_LAMP_ON : IDI_LAMP_OFF);
+        EXPECT_EQ(lamp(IDC_CNT_LAMP1), c.taken ? IDI_LAMP_ON : IDI_LAMP_OFF);
+        EXPECT_EQ(row(IDC_CNT_A_ENABLE0), c.taken ? 1 : -1);
+        EXPECT_EQ(row(IDC_CNT_A_ENABLE1), c.taken ? 0 : -1);
+        ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_CNT_LAMP0));
+        Tick(*dlg, 2);
+        Requests after = TakeRequests();
+        // Outputs never reported: a click writes nothing.
+        EXPECT_EQ(std::ranges::count(after, std::string("@0ADO02")), c.taken ? 1 : 0);
+        EXPECT_EQ(std::ranges::count_if(
+                      after, [](const std::string& r) { return r.starts_with("@0ADO"); }),
+                  c.taken ? 1 : 0);
+        dlg->OnCancel();
+    }
+}
+
+// A read given up may be answered late: its reply then comes to the read after it, which does not
+// take it for its own, as the setting would show it for good. Counter 0's alarm value answered
+// late every time never shows as counter 1's, which shows the module's own.
+TEST_F(M6363, ALateReplyOfASettingIsNotTakenByTheReadAfterIt)
+{
+    AddCounter();
+    Ask("@0APA00000100");
+    Ask("@0ASA00000200");
+    CSpoiltLine late(ESpoil::Late, "@0ARP", INT_MAX);
+    Open();
+    for (int i = 0; i < 40; ++i) {
+        Tick(m_dlg);
+        EXPECT_NE(Text(IDC_CNT_A_VALUE1), "00000100") << "tick " << i;
+    }
+    EXPECT_EQ(Text(IDC_CNT_A_VALUE0), "");
+    EXPECT_EQ(Text(IDC_CNT_A_VALUE1), "00000200");
 }
 
 // A step takes its reply by its form: a count of 32 bits (eight hex digits, up to ten decimal
@@ -303,7 +394,9 @@ TEST_F(M6363, OperationsSendTheirRequestAndTheCycleStartsAgain)
     EXPECT_EQ(Text(IDC_CNT_STATUS), "Ready.");
 }
 
-TEST_F(M6363, AnUnansweredOperationShowsErrorAndGoesOutAgainOnceTheModuleAnswers)
+// Not heard, the operation may still go through: the status says nothing until it is heard (or
+// refused, or given up after its third send).
+TEST_F(M6363, AnUnansweredOperationShowsNothingAndGoesOutAgainOnceTheModuleAnswers)
 {
     CSimCounter& module = AddCounter();
     OpenLoaded();
@@ -314,11 +407,30 @@ TEST_F(M6363, AnUnansweredOperationShowsErrorAndGoesOutAgainOnceTheModuleAnswers
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg); // the resync after the miss
     EXPECT_EQ(TakeRequests(), (Requests{"$0A3000000010", "#0A0"}));
-    EXPECT_EQ(Text(IDC_CNT_STATUS), "Error!");
+    EXPECT_EQ(Text(IDC_CNT_STATUS), "");
     Tick(m_dlg, 2); // the module answered the resync: the operation again
     EXPECT_EQ(TakeRequests(), (Requests{"$0A3000000010", "#0A0"}));
     EXPECT_EQ(Text(IDC_CNT_STATUS), "Ready.");
     EXPECT_EQ(module.MaxCount(0), 0x10u);
+}
+
+// An operation given up after its third send may yet have reached the module: its control then
+// shows what the module reports next, not the value it held before.
+TEST_F(M6363, AnOperationGivenUpShowsWhatTheModuleReportsNext)
+{
+    CSimCounter& module = AddCounter();
+    OpenLoaded();
+    ui::Type(m_dlg, IDC_CNT_PRESET0, "00000010");
+    {
+        CSpoiltLine silent(ESpoil::Silent, "@0AP0", INT_MAX);
+        ui::Click(m_dlg, IDC_CNT_SET_PRESET0);
+        Tick(m_dlg, 12);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), std::string("@0AP000000010")), 3);
+    }
+    EXPECT_EQ(Text(IDC_CNT_STATUS), "Error!");
+    EXPECT_EQ(module.Preset(0), 0x10u);
+    Tick(m_dlg, 14);
+    EXPECT_EQ(Text(IDC_CNT_PRESET0), "00000010");
 }
 
 // Operations asked for before one tick all reach the module, each in its turn.

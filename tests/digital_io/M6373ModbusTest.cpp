@@ -1,5 +1,6 @@
 // The Modbus RTU digital I/O dialog against simulated modules.
 #include "DioFixture.h"
+#include "LateLine.h"
 #include "RtuFrame.h"
 #include "SpoiltLine.h"
 
@@ -293,23 +294,28 @@ TEST_F(CM6373ModbusTest, ALampClickAfterSettingWaitsBehindTheAddressChange)
 // The address write is judged by its echo or by silence (a module that took its new address
 // answers there): an echo with a bad CRC or an exception is no success, and only the exception, a
 // refusal, takes the write-back back (an unheard write may have reached the module). The dialog has
-// only success texts: a write not taken shows nothing, and the dialog polls on. The switch to
-// ASCII may fall silent.
+// only success texts: a refusal shows nothing, and the dialog polls on where the module stayed.
+// Anything else that comes back (an echo spoilt on the line, the late reply of the poll before)
+// may follow a write the module took: the dialog ends as it does after silence, and polls no
+// address the module may have left. The switch to ASCII may fall silent.
 TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
 {
+    enum class EReply { Module, Silent, BadCrc, Late };
     struct Case {
         const char* name;
         int protocolRow;
         const char* typed;
-        bool silent;
+        EReply reply;
         const char* text; // none: nothing shown, and the dialog stays open
         bool flag;
-        bool badCrc = false;
     } cases[] = {
-        {"address write unanswered", 0, "12", true, "Setting  OK!", true},
-        {"address write refused", 0, "0", false, nullptr, false},
-        {"switch unanswered", 1, "10", true, "Setting ASCII OK!", false},
-        {"address write echoed with a bad CRC", 0, "12", false, nullptr, true, true},
+        {"address write unanswered", 0, "12", EReply::Silent, "Setting  OK!", true},
+        {"address write refused", 0, "0", EReply::Module, nullptr, false},
+        {"switch unanswered", 1, "10", EReply::Silent, "Setting ASCII OK!", false},
+        {"address write echoed with a bad CRC", 0, "12", EReply::BadCrc, "Setting  OK!", true},
+        {"address write answered late", 0, "12", EReply::Late, "Setting  OK!", true},
+        {"switch echoed with a bad CRC", 1, "10", EReply::BadCrc, "Setting ASCII OK!", false},
+        {"switch answered late", 1, "10", EReply::Late, "Setting ASCII OK!", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,18 +328,33 @@ TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
         CM6373Modbus dlg;
         dlg.Create(IDD_M6373_MODBUS);
         Tick(dlg, 2);
-        ui::Type(dlg, IDC_DIO_ADDRESS, c.typed);
-        ui::ChooseRow(dlg, IDC_DIO_PROTOCOL, c.protocolRow);
-        ASSERT_TRUE(ui::Click(dlg, IDC_DIO_SETTING));
-        if (c.silent) module.Faults().nSilentAfter = 0;
         {
-            CSpoiltLine line(ESpoil::BadCrc, "0A 06 08 12", c.badCrc ? 1 : 0);
+            // Each line stands in for the link on its own: one at a time. A late line is late
+            // from the poll before the write on, whose reply the write then gets.
+            std::optional<CSpoiltLine> spoilt;
+            std::optional<CLateLine> late;
+            if (c.reply == EReply::BadCrc) spoilt.emplace(ESpoil::BadCrc, "0A 06 08", 1);
+            if (c.reply == EReply::Late) {
+                late.emplace().SetLate(true);
+                Tick(dlg);
+            }
+            ui::Type(dlg, IDC_DIO_ADDRESS, c.typed);
+            ui::ChooseRow(dlg, IDC_DIO_PROTOCOL, c.protocolRow);
+            ASSERT_TRUE(ui::Click(dlg, IDC_DIO_SETTING));
+            if (c.reply == EReply::Silent) module.Faults().nSilentAfter = 0;
             Tick(dlg, 2);
         }
         EXPECT_EQ(m_boxes.Texts(),
                   c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
         EXPECT_EQ(m_frame.m_bDioChanged, c.flag);
         EXPECT_EQ(dlg.IsRunning(), !c.text);
+        if (!c.text) {
+            // Refused: the module stays where it was, and the poll goes on there.
+            m_link.ClearTraffic();
+            Tick(dlg, 2);
+            EXPECT_FALSE(m_link.Requests().empty());
+            for (const std::string& r : m_link.Requests()) EXPECT_TRUE(r.starts_with("0A 01")) << r;
+        }
         if (dlg.IsRunning()) dlg.OnCancel();
     }
 }

@@ -296,10 +296,14 @@ TEST_F(CM6373Test, RefusedOrUnansweredValueRequestsShowTheirErrorText)
         Tick(m_dlg, 2);
         EXPECT_EQ(Answer(), c.text);
     }
+    // Not heard, a set may still go through: nothing shows until the module answers it.
     SetDlgAnswer("");
     module.Faults().nSilentAfter = 0;
     ASSERT_TRUE(ui::Click(m_dlg, IDC_DIO_SET_SAFE));
     Tick(m_dlg, 2);
+    EXPECT_EQ(Answer(), "");
+    module.Faults() = {};
+    Tick(m_dlg, 6);
     EXPECT_EQ(Answer(), "Set Safe Value Error!");
 }
 
@@ -315,12 +319,16 @@ TEST_F(CM6373Test, RepliesOfAnotherShapeShowNothing)
     Tick(m_dlg, 4);
     EXPECT_EQ(Lamps(m_dlg, false), "WWWWWWWWWWWWWWWW"); // as the template has them
     EXPECT_EQ(Counter(0), "");
-    for (int button : {IDC_DIO_READ_POWERON, IDC_DIO_SET_POWERON}) {
-        ASSERT_TRUE(ui::Click(m_dlg, button));
-        Tick(m_dlg, 2);
-        EXPECT_EQ(Answer(),
-                  button == IDC_DIO_READ_POWERON ? "!01000000000" : "Set PowerOn Value Error!");
-    }
+    ASSERT_TRUE(ui::Click(m_dlg, IDC_DIO_READ_POWERON));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(Answer(), "!01000000000");
+    // A set not heard goes out again once per answered poll, and fails at its third send only.
+    ASSERT_TRUE(ui::Click(m_dlg, IDC_DIO_SET_POWERON));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(Answer(), "");
+    Tick(m_dlg, 8);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), std::string("~015P")), 3);
+    EXPECT_EQ(Answer(), "Set PowerOn Value Error!");
 }
 
 // A read of the power-on or safe value shows the module's reply as it came when it begins with "!"

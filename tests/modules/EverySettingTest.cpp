@@ -587,6 +587,18 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
     }
 }
 
+// The dialogs that end after a spoilt answer to an address write or a switch (noise, another
+// slave's reply, a bad CRC) as they end after silence: the module may have taken the write.
+const std::set<std::string> kSpoiltAnswerAsSilence = {"CM6373Modbus"};
+
+// The answer as the dialog judges it.
+EConfigAnswer AsJudged(const std::string& dialog, EConfigAnswer answer)
+{
+    bool spoilt = answer == EConfigAnswer::Noise || answer == EConfigAnswer::OtherAddress ||
+                  answer == EConfigAnswer::SpoiltCheck;
+    return spoilt && kSpoiltAnswerAsSilence.contains(dialog) ? EConfigAnswer::Silence : answer;
+}
+
 // The address writes whose dialog shows no verdict at all: it closes on the tick after the write.
 const std::set<std::string> kAddressVerdictNotShown = {"CM6380"};
 
@@ -633,7 +645,7 @@ TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
         }
         EXPECT_EQ(sent, 1) << "once, and never again by itself";
         ExpectVerdict(*dlg, m_boxes.Texts(), !kAddressVerdictNotShown.contains(row.name),
-                      answer.eAnswer,
+                      AsJudged(row.name, answer.eAnswer),
                       silence == kAddressSilence.end() ? ESilence::Unheard : silence->second,
                       !kAddressFailureNotShown.contains(row.name));
         BYTE asked = NewAddressOf(expected);
@@ -721,7 +733,8 @@ TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
         EXPECT_EQ(sent, again ? 2 : 1) << "never again by itself";
         EConfigAnswer last =
             again && answer.eAnswer == EConfigAnswer::Noise ? EConfigAnswer::Heard : answer.eAnswer;
-        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name), last,
+        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name),
+                      AsJudged(name, last),
                       silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second,
                       !kSwitchFailureNotShown.contains(name));
         if (ModuleKeeps(last)) {

@@ -5,6 +5,8 @@
 #include "Presses.h"
 #include "Resource.h"
 #include "Shell.h"
+#include "SimCounter.h"
+#include "SimDigitalIo.h"
 #include "Strings.h"
 #include "counter_power/CounterPowerIds.h"
 #include "digital_io/DigitalIoIds.h"
@@ -58,6 +60,22 @@ Shown Enabled(int id)
     return [id](CDialog& dlg) {
         return std::string(dlg.GetDlgItem(id)->IsWindowEnabled() ? "enabled" : "disabled");
     };
+}
+
+// The rows lists have chosen, in the order given ("-1": none).
+Shown RowsOf(std::vector<int> ids)
+{
+    return [ids](CDialog& dlg) {
+        std::string text;
+        for (int id : ids) text += std::to_string(dlg.GetDlgItemAs<CComboBox>(id)->GetCurSel());
+        return text;
+    };
+}
+
+// Several things shown, one after the other with a blank between.
+Shown Both(Shown first, Shown second)
+{
+    return [first, second](CDialog& dlg) { return first(dlg) + " " + second(dlg); };
 }
 
 // The message boxes a row's dialog shows after its press: the last one's text.
@@ -206,6 +224,34 @@ std::vector<SQuotedReply> DioCounterPowerQuotedReplies()
          .reply = "!0A00300",
          .shown = LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1}),
          .expected = "RR"},
+        // "@AADI" is read at its places whatever follows the outputs' digit: the short forms
+        // without the inputs' digits light the lamps and fill the alarm lists as the long one.
+        {.dialog = "CM6363",
+         .name = "OutputsShortForm",
+         .request = "@0ADI",
+         .reply = "!0A003",
+         .shown = LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1}),
+         .expected = "RR"},
+        {.dialog = "CM6363",
+         .name = "OutputsSevenCharacters",
+         .request = "@0ADI",
+         .reply = "!0A0020",
+         .shown = LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1}),
+         .expected = "WR"},
+        {.dialog = "CM6363",
+         .name = "AlarmEnablesShortForm",
+         .request = "@0ADI",
+         .reply = "!0A201",
+         .shown = Both(RowsOf({IDC_CNT_A_ENABLE0, IDC_CNT_A_ENABLE1}),
+                       LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1})),
+         .expected = "01 RW"},
+        {.dialog = "CM6363",
+         .name = "ModeBAlarmShortForm",
+         .bus = "6363 0x0A 9600 ascii alarm_mode=1",
+         .request = "@0ADI",
+         .reply = "!0A2030",
+         .shown = Both(RowsOf({IDC_CNT_B_ALARM}), LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1})),
+         .expected = "2 RR"},
         {.dialog = "CM6363",
          .name = "ModeB",
          .request = "~0AB",
@@ -289,19 +335,33 @@ std::vector<SNeededRead> DioCounterPowerNeededReads()
 {
     std::vector<SNeededRead> rows = {
         // The digital I/O dialogs' cycles wait for no read: the opening read's misfits are polls
-        // like any other.
+        // like any other. Once answered again, the lamps show the module's inputs 1 and 3.
         {.dialog = "CM6373",
          .name = "OpeningStatus",
+         .bus = "6373 1 9600 ascii input1=1 input3=1",
          .request = "$016",
          .bOnce = false,
          .next = "#010",
          .write = Clicks(DioChannelControls[1].nClear),
-         .writeRequest = "$01C1"},
+         .writeRequest = "$01C1",
+         .shown = DioLampsShown(),
+         .expected = "WRWRGGGGGGGGGGGG WWWWGGGGGGGGGGGG"},
         {.dialog = "CM6373Modbus",
          .name = "OpeningInputs",
+         .bus = "6373 1 9600 rtu input1=1 input3=1",
          .request = "01 01 00 00",
          .bOnce = false,
-         .next = "01 01 00 10"},
+         .next = "01 01 00 10",
+         .shown = DioLampsShown(),
+         .expected = "WRWRGGGGGGGGGGGG WWWWGGGGGGGGGGGG"},
+        {.dialog = "CM6373Modbus",
+         .name = "Outputs",
+         .bus = "6373 1 9600 rtu input1=1 input3=1",
+         .request = "01 01 00 10",
+         .bOnce = false,
+         .next = "01 01 00 00",
+         .shown = DioLampsShown(),
+         .expected = "WRWRGGGGGGGGGGGG WWWWGGGGGGGGGGGG"},
         // The power meters go on to the next group; a ratio read ends in "Read Error!" and the
         // cycle starts again.
         {.dialog = "CM63508",
@@ -334,33 +394,83 @@ std::vector<SNeededRead> DioCounterPowerNeededReads()
     };
     // The counter's cycle waits for each of its reads; the first is also its opening read. The
     // @AADI read goes out twice a cycle: after the first comes "$0A30", after the second "@0ARP"
-    // and, before the first again, "$0AB".
+    // and, before the first again, "$0AB". Once a read is answered again, what it fills shows the
+    // module's values, the settings too: they are filled until the module has reported them. The
+    // limits and the alarm list of ModeB go where the alarm mode says, once it is known.
+    const std::string modeA = "6363 0x0A 9600 ascii outputs=3";
+    const std::string modeB = "6363 0x0A 9600 ascii alarm_mode=1";
     struct SCounterRead {
         const char* name;
+        std::string bus;
         const char* request;
         const char* next;
+        Shown shown;
+        const char* expected;
     };
     const SCounterRead reads[] = {
-        {"Count0", "#0A0", "#0A1"},        {"Count1", "#0A1", "$0AB"},
-        {"SignalModes", "$0AB", "$0AA"},   {"Gate", "$0AA", "@0AG0"},
-        {"Preset0", "@0AG0", "@0ADI"},     {"DigitalState", "@0ADI", "$0A"},
-        {"MaxCount0", "$0A30", "$0A31"},   {"MaxCount1", "$0A31", "~0AB"},
-        {"AlarmMode", "~0AB", "@0AG1"},    {"Preset1", "@0AG1", "@0ADI"},
-        {"AlarmValue0", "@0ARP", "@0ARA"}, {"AlarmValue1", "@0ARA", "#0A0"},
+        {"Count0", modeA, "#0A0", "#0A1", TextOf(IDC_CNT_VALUE0), "00000000"},
+        {"Count1", modeA, "#0A1", "$0AB", TextOf(IDC_CNT_VALUE1), "00000000"},
+        {"SignalModes", modeA, "$0AB", "$0AA", RowsOf({IDC_CNT_MODE0, IDC_CNT_MODE1}), "00"},
+        {"Gate", modeA, "$0AA", "@0AG0", RowsOf({IDC_CNT_GATE}), "0"},
+        {"Preset0", modeA, "@0AG0", "@0ADI", TextOf(IDC_CNT_PRESET0), "00000000"},
+        {"DigitalState", modeA, "@0ADI", "$0A",
+         Both(LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1}),
+              RowsOf({IDC_CNT_A_ENABLE0, IDC_CNT_A_ENABLE1})),
+         "RR 00"},
+        {"DigitalStateShort", modeA + " di=short", "@0ADI", "$0A",
+         Both(LampsOf({IDC_CNT_LAMP0, IDC_CNT_LAMP1}),
+              RowsOf({IDC_CNT_A_ENABLE0, IDC_CNT_A_ENABLE1})),
+         "RR 00"},
+        {"MaxCount0", modeA, "$0A30", "$0A31", TextOf(IDC_CNT_MAX0), "FFFFFFFF"},
+        {"MaxCount1", modeA, "$0A31", "~0AB", TextOf(IDC_CNT_MAX1), "FFFFFFFF"},
+        {"AlarmMode", modeA, "~0AB", "@0AG1",
+         Both(RowsOf({IDC_CNT_ALARM_MODE}), Enabled(IDC_CNT_B_ALARM)), "0 disabled"},
+        {"Preset1", modeA, "@0AG1", "@0ADI", TextOf(IDC_CNT_PRESET1), "00000000"},
+        {"AlarmValue0", modeA, "@0ARP", "@0ARA", TextOf(IDC_CNT_A_VALUE0), "00000000"},
+        {"AlarmValue1", modeA, "@0ARA", "#0A0", TextOf(IDC_CNT_A_VALUE1), "00000000"},
+        {"AlarmModeB", modeB, "~0AB", "@0AG1",
+         Both(RowsOf({IDC_CNT_ALARM_MODE, IDC_CNT_B_ALARM}),
+              Both(TextOf(IDC_CNT_B_HIGH), Enabled(IDC_CNT_A_ENABLE0))),
+         "10 00000000 disabled"},
+        {"DigitalStateB", modeB, "@0ADI", "$0A", RowsOf({IDC_CNT_B_ALARM}), "0"},
+        {"HighB", modeB, "@0ARP", "@0ARA", TextOf(IDC_CNT_B_HIGH), "00000000"},
+        {"HighHighB", modeB, "@0ARA", "#0A0", TextOf(IDC_CNT_B_HIGHHIGH), "00000000"},
     };
     for (const SCounterRead& r : reads) {
         rows.push_back({.dialog = "CM6363",
                         .name = r.name,
+                        .bus = r.bus,
                         .request = r.request,
                         .bOnce = false,
                         .next = r.next,
                         .write = Clicks(IDC_CNT_CLEAR0),
-                        .writeRequest = "$0A60"});
+                        .writeRequest = "$0A60",
+                        .shown = r.shown,
+                        .expected = r.expected});
     }
     return rows;
 }
 
+// The outputs are written from the state the module reported: with its read never answered, a
+// lamp click writes nothing.
 std::vector<SWriteFromRead> DioCounterPowerWritesFromReads()
 {
-    return {};
+    return {
+        {.dialog = "CM6363",
+         .name = "LampWithoutDiState",
+         .bus = "6363 0x0A 9600 ascii outputs=2",
+         .read = "@0ADI",
+         .press = ClickLamp(IDC_CNT_LAMP0),
+         .unchanged = [](CSimModule& m) { return dynamic_cast<CSimCounter&>(m).Outputs() == 2; }},
+        {.dialog = "CM6373",
+         .name = "LampWithoutStatus",
+         .read = "$016",
+         .press = ClickLamp(DioChannelControls[0].nDoLamp),
+         .unchanged = [](CSimModule& m) { return dynamic_cast<CSimDigitalIo&>(m).Outputs() == 0; }},
+        {.dialog = "CM6373Modbus",
+         .name = "LampWithoutOutputs",
+         .read = "01 01 00 10",
+         .press = ClickLamp(DioChannelControls[0].nDoLamp),
+         .unchanged = [](CSimModule& m) { return dynamic_cast<CSimDigitalIo&>(m).Outputs() == 0; }},
+    };
 }

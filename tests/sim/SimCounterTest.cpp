@@ -75,3 +75,30 @@ TEST_F(SimCounterTest, OutputsAlarmsAndTheConfiguration)
     EXPECT_EQ(Ask("#031"), ">000000FA\r");
     EXPECT_EQ(Ask("%0303500608"), "?03\r"); // no such data format
 }
+
+// "@AADI" comes in the long form (the inputs' two digits after the outputs) or, as some modules
+// send it, in the short one that ends after the outputs' digit.
+TEST_F(SimCounterTest, TheDigitalStateComesLongOrShort)
+{
+    EXPECT_EQ(Ask("@02DO03"), "!02\r");
+    EXPECT_EQ(Ask("@02EA0"), "!02\r");
+    EXPECT_EQ(Ask("@02DI"), "!0210300\r");
+    m_module.SetShortDiState(true);
+    EXPECT_EQ(Ask("@02DI"), "!02103\r");
+    m_module.SetShortDiState(false);
+    EXPECT_EQ(Ask("@02DI"), "!0210300\r");
+}
+
+TEST(SimCounterBus, TheBusFileSetsTheDigitalStateFormTheOutputsAndTheAlarmMode)
+{
+    CSimBus bus;
+    bus.Load("6363 2 9600 ascii di=short outputs=2 alarm_mode=1\n");
+    EXPECT_EQ(AskAscii(bus, "@02DI"), "!02002\r");
+    EXPECT_EQ(AskAscii(bus, "~02B"), "!021\r");
+    EXPECT_EQ(bus.ModuleAs<CSimCounter>(0).Outputs(), 2);
+    for (const char* line : {"6363 2 9600 ascii di=half\n", "6363 2 9600 ascii outputs=4\n",
+                             "6363 2 9600 ascii alarm_mode=B\n", "6384 1 9600 ascii di=short\n"}) {
+        CSimBus other;
+        EXPECT_THROW(other.Load(line), std::runtime_error) << line;
+    }
+}
