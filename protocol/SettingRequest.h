@@ -58,4 +58,7 @@ bool RtuSettingMovesModule(const std::string& requestText);
 enum class ERtuVerdict {
     Echo,             // only the echo takes the write
     EchoOrSilentMove, // the echo, or silence after a write that moves the module
+    // The echo, or any answer but the module's exception after a write that moves the module: an
+    // echo spoilt on the line or come late is no sign that the module stayed where it was.
+    EchoOrUnrefusedMove,
 };

@@ -12,7 +12,8 @@
 //   delay=MS  cut=N  garbage=N  long=N  silent_after=N  hangup=on|off  blank=on|off
 //   (faults, see SSimFaults)
 //   and a family's own keys (the rack: slots=CC,CC,... the codes of slots 0 onwards, FF empty;
-//   the power meters: pt=N ct=N, the ratios 0 to 65535)
+//   the power meters: pt=N ct=N, the ratios 0 to 65535; the six-channel RTD with burn-out coils:
+//   burnout=HH, the broken sensors, bit k channel k)
 #pragma once
 
 #include "SimModule.h"

@@ -1,5 +1,7 @@
 #include "SimSixChannelTemp.h"
 
+#include "SimCodec.h"
+
 #include <stdexcept>
 
 namespace {
@@ -15,6 +17,17 @@ void CSimRtd6BurnOut::SetBurnOut(int channel, bool on)
         throw std::invalid_argument("no input channel " + std::to_string(channel));
     auto bit = static_cast<BYTE>(1u << channel);
     m_nBurnOut = static_cast<BYTE>(on ? m_nBurnOut | bit : m_nBurnOut & ~bit);
+}
+
+bool CSimRtd6BurnOut::SetOption(std::string_view key, std::string_view value)
+{
+    if (key != "burnout") return false;
+    std::optional<unsigned> mask = value.size() == 2 ? SimParseHex(value) : std::nullopt;
+    if (!mask || *mask >> kChannels)
+        throw std::invalid_argument("burnout is two hex digits, one bit a channel, not '" +
+                                    std::string(value) + "'");
+    m_nBurnOut = static_cast<BYTE>(*mask);
+    return true;
 }
 
 std::optional<WORD> CSimRtd6BurnOut::ReadRegister(WORD reg, DWORD now)

@@ -9,6 +9,8 @@ class CSimRtd6BurnOut : public CSimRtd6PerChannel {
 public:
     using CSimRtd6PerChannel::CSimRtd6PerChannel;
     void SetBurnOut(int channel, bool on);
+    // "burnout=HH": the broken sensors, bit k channel k.
+    bool SetOption(std::string_view key, std::string_view value) override;
 
 protected:
     std::optional<WORD> ReadRegister(WORD reg, DWORD now) override;

@@ -110,8 +110,10 @@ void C6385pModbus::PollStep()
     } else if (Command() == kCmdToAscii) {
         SetLastCommand(kSwitched);
         request = AsciiSwitch();
-    } else if (m_bRangeMissing) {
+    } else if (m_bRangeMissing || Command() == kCmdReadRange) {
+        // Asked again, or come back once the module answered after it was given up.
         SetLastCommand(kRangeAwaited);
+        SetCommand(kCmdPoll);
         request = m_strAddress + kRangeRead;
     } else {
         SetLastCommand(kPolled);
@@ -130,11 +132,11 @@ void C6385pModbus::CheckReply()
     std::optional<std::string> data = RtuData();
     switch (LastCommand()) {
     case kRangeAwaited: {
-        // Asked again, before the next poll, after silence, and after a reply of another shape
-        // until its third; refused, the range list stays as it is.
+        // Asked again before the next poll until its third send in a row; refused or given up,
+        // the range list stays as it is.
         bool fits = data && data->size() == kRangeDigits;
         if (fits) ReadRange(*data);
-        m_bRangeMissing = ReadAnswer(kRangeAwaited, fits) == EReadAnswer::AskAgain;
+        m_bRangeMissing = ReadAnswer(kCmdReadRange, fits) == EReadAnswer::AskAgain;
         SetCommand(kCmdPoll);
         break;
     }
@@ -227,8 +229,9 @@ std::optional<float> C6385pModbus::RawToEngineering(int raw, int row) const
 void C6385pModbus::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_outputLamps.HitTest(point);
-    // The left button alone: no other button, no Shift or Ctrl.
-    if (nFlags == MK_LBUTTON && lamp >= 0) {
+    // The left button alone: no other button, no Shift or Ctrl. An output the module has not
+    // reported yet has no state to switch from: the click writes nothing.
+    if (nFlags == MK_LBUTTON && lamp >= 0 && !m_strOutputState[static_cast<size_t>(lamp)].empty()) {
         bool& on = m_bOutputOn[static_cast<size_t>(lamp)];
         on = !on;
         // The lamp shows the operator's state while the write waits, so a second click means to

@@ -44,11 +44,13 @@ public:
 
 private:
     // The dialog's steps. Command(): kCmdWriteCoil0 + output, each output's coil is written on
-    // its own. LastCommand(): whose reply the next step checks (a coil write: its command).
+    // its own; kCmdReadRange, the range read (also its name for ReadAnswer). LastCommand(): whose
+    // reply the next step checks (a coil write: its command).
     enum : int {
         kCmdStart = -1,
         kCmdPoll = 0,
         kCmdToAscii = 3,
+        kCmdReadRange = 5,
         kCmdWriteCoil0 = 10,
         kNothing = 0,
         kPolled = 2,
@@ -73,6 +75,6 @@ private:
 
     CLamps m_outputLamps; // DIO0, DIO1
     CLamps m_inputLamp;
-    // The range read was lost: it is asked again before the next poll.
+    // The range read got no reply and has tries left: it is asked again before the next poll.
     bool m_bRangeMissing = false;
 };

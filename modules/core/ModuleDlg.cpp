@@ -292,12 +292,11 @@ bool CModuleDlg::RtuSettingAccepted(const SRtuSettingForm& form) const
 {
     const std::string& request = m_exchange.strRequest;
     if (RtuWriteAnswer() == EWriteAnswer::Heard) return true;
-    // Noise, a spoilt echo or a refusal never takes a write; silence only one that moves the module
-    // where the form lets it.
-    bool verdictAllowsSilence =
-        (IsRtuAsciiSwitch(request) ? form.eSwitchVerdict : form.eAddressVerdict) ==
-        ERtuVerdict::EchoOrSilentMove;
-    return verdictAllowsSilence && NothingCame() && RtuSettingMovesModule(request);
+    // A refusal never takes a write; silence, or where the form says so any other answer, only one
+    // that moves the module.
+    ERtuVerdict verdict = IsRtuAsciiSwitch(request) ? form.eSwitchVerdict : form.eAddressVerdict;
+    if (verdict == ERtuVerdict::Echo || !RtuSettingMovesModule(request)) return false;
+    return verdict == ERtuVerdict::EchoOrUnrefusedMove ? !Refused() : NothingCame();
 }
 
 const char* CModuleDlg::RtuSettingText(const SRtuSettingForm& form, const std::string& request,

@@ -14,6 +14,24 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr int kFollowChannels[] = {5, 0, 1, 2, 3, 4, 5, 6, 7};
 inline constexpr int kFollowWrites = static_cast<int>(std::size(kFollowChannels));
 
+constexpr EStartRead kStartReads[] = {EStartRead::Mask, EStartRead::Types, EStartRead::BurnOut,
+                                      EStartRead::Range};
+
+// What the status field says of a mask write's answer.
+const char* MaskWriteText(EWriteAnswer answer)
+{
+    if (answer == EWriteAnswer::Heard) return "Ready!";
+    return WriteFailed(answer) ? "Error!" : "";
+}
+
+// The start-up read a command sends, if it sends one.
+std::optional<EStartRead> StartReadOf(int command)
+{
+    for (EStartRead read : kStartReads)
+        if (static_cast<int>(read) == command) return read;
+    return std::nullopt;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CPerChannelModbusDlg, CChannelDlg)
@@ -104,7 +122,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
         if (std::ranges::find(m_setup.startReads, EStartRead::Mask) != m_setup.startReads.end())
             m_enableBoxes->Await();
         SetStartup(true);
-        SetCommand(kCmdStartRead);
+        SetCommand(static_cast<int>(m_setup.startReads.front()));
         Exchange(NextRequest());
     }
     SetTimer(m_nTimerId, m_setup.nPeriod);
@@ -113,7 +131,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
 
 bool CPerChannelModbusDlg::Exchange(const std::string& request)
 {
-    return SendRtu(request, kTimeout);
+    return SendRtu(request, kTimeout, m_setup.bReadingsInPart);
 }
 
 bool CPerChannelModbusDlg::WriteAwaited() const
@@ -127,9 +145,10 @@ void CPerChannelModbusDlg::SettleWriteInHand()
     if (LastCommand() == kTypeWritten) {
         m_types->SettleWrite();
     } else {
-        bool heard = m_enableBoxes->SettleWrite() == EWriteAnswer::Heard;
+        // A write not heard yet goes out again: neither done nor failed, it says nothing yet.
+        EWriteAnswer answer = m_enableBoxes->SettleWrite();
         if (m_setup.nMaskStatusField)
-            SetDlgItemText(m_setup.nMaskStatusField, heard ? "Ready!" : "Error!");
+            SetDlgItemText(m_setup.nMaskStatusField, MaskWriteText(answer));
     }
     SetLastCommand(kNothing);
     SetCommand(kCmdBackToPoll);
@@ -161,48 +180,51 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
 {
     int last = LastCommand();
     SetLastCommand(kNothing);
+    if (std::optional<EStartRead> read = StartReadOf(last)) {
+        ReadStart(*read);
+        return false;
+    }
     switch (last) {
-    case kStartReadDone:
-        ReadStart(m_setup.startReads[m_nStartRead]);
-        if (++m_nStartRead < m_setup.startReads.size()) {
-            SetCommand(kCmdStartRead);
-            return false;
-        }
-        SetStartup(false);
-        break;
-    case kStartReadAgain:
-        ReadStart(m_eReadAgain);
-        break;
     case kConfigured:
     case kConfiguredThenPolled:
         // The module may also answer only the polls that follow the write, at its new address.
         // A write not taken that the dialog has no word for: the polls go on at once.
-        if (!EndRtuSetting(m_setup.setting)) break;
+        if (!EndRtuSetting(m_setup.setting)) {
+            SetCommand(kCmdBackToPoll);
+            return false;
+        }
         // The tick that judges the write sends nothing; behind the box the next ticks poll.
         if (m_setup.setting.bBoxBehindPolling) SetCommand(kCmdPoll);
         return true;
     default:
         return false;
     }
-    SetCommand(kCmdBackToPoll);
-    return false;
 }
 
 void CPerChannelModbusDlg::ReadStart(EStartRead read)
 {
-    // The enable mask keeps its own account of its reads.
-    if (read == EStartRead::Mask) {
-        ReadMask();
+    if (AskedAgain(read)) {
+        SetCommand(static_cast<int>(read));
         return;
     }
-    bool fits = TakeStartRead(read);
-    // Silence, or a reply of another shape before the last try: asked again between the polls. A
-    // refusal, or misfits to the last try: the dialog goes on without it, its controls as they
-    // are.
-    std::erase(m_lostReads, read);
-    if (ReadAnswer(per_channel::kStartReadNames + static_cast<int>(read), fits) ==
-        EReadAnswer::AskAgain)
-        m_lostReads.push_back(read);
+    // Answered, refused or given up: the opening chain goes on; a read come back between the polls
+    // gives way to the poll.
+    if (InStartup() && ++m_nStartRead < m_setup.startReads.size()) {
+        SetCommand(static_cast<int>(m_setup.startReads[m_nStartRead]));
+        return;
+    }
+    SetStartup(false);
+    SetCommand(kCmdBackToPoll);
+}
+
+bool CPerChannelModbusDlg::AskedAgain(EStartRead read)
+{
+    // The enable mask keeps its own account of its reads: missing, it is asked again.
+    if (read == EStartRead::Mask) {
+        ReadMask();
+        return m_enableBoxes->Missing();
+    }
+    return ReadAnswer(static_cast<int>(read), TakeStartRead(read)) == EReadAnswer::AskAgain;
 }
 
 bool CPerChannelModbusDlg::TakeStartRead(EStartRead read)
@@ -262,13 +284,6 @@ bool CPerChannelModbusDlg::ReadTypes()
     return true;
 }
 
-std::optional<EStartRead> CPerChannelModbusDlg::LostStartRead() const
-{
-    if (m_enableBoxes && m_enableBoxes->Missing()) return EStartRead::Mask;
-    if (!m_lostReads.empty()) return m_lostReads.front();
-    return std::nullopt;
-}
-
 void CPerChannelModbusDlg::OnFollowCh0()
 {
     int row = m_types ? m_types->Row(0) : -1;
@@ -300,10 +315,12 @@ std::string CPerChannelModbusDlg::NextRequest()
         return m_strAddress + "0600C" + ValueToHexChar(0x8 + channel) + "00" +
                m_types->WriteGoesOut(channel);
     }
+    if (std::optional<EStartRead> read = StartReadOf(Command())) {
+        // Its reply is read by the read it answers, in the opening chain or between the polls.
+        SetLastCommand(Command());
+        return m_strAddress + StartRequest(*read);
+    }
     switch (Command()) {
-    case kCmdStartRead:
-        SetLastCommand(kStartReadDone);
-        return m_strAddress + StartRequest(m_setup.startReads[m_nStartRead]);
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out.
         SetLastCommand(kMaskWritten);
@@ -319,12 +336,6 @@ std::string CPerChannelModbusDlg::NextRequest()
         return PollRequest();
     default:
         ShowReadings();
-        // A start-up read that was lost is asked for again, between the polls.
-        if (std::optional<EStartRead> lost = LostStartRead()) {
-            SetLastCommand(kStartReadAgain);
-            m_eReadAgain = *lost;
-            return m_strAddress + StartRequest(*lost);
-        }
         return PollRequest();
     }
 }

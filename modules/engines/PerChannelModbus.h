@@ -1,23 +1,29 @@
 // The Modbus RTU dialog of a multi-channel input module. It makes the module's start-up reads once
 // (enable mask at 0x00DC, channel types from 0x00C8, burn-out coils from 0x00C8, or the module's
-// one range at 0x00C8; a read that was lost is asked for again between the polls, after silence
-// for as long as it lasts, after a reply of another shape up to its third try), then polls the
-// input registers from 0x0000 and shows each as its raw value in a list and scaled by its channel's
-// type (or the module's range) in the channel's field. A type list or "follow CH0" writes type
-// registers, an enable box the mask, and a setting handler the module's slave address or protocol.
-// A dialog class gives it its template, block, type codes, the scaling of each type and the
-// parameters below.
+// one range at 0x00C8; each goes out again at once until it has gone out three times in a row
+// without its reply, and one given up comes back between the polls once the module answers), then
+// polls the input registers from 0x0000 and shows each as its raw value in a list and scaled by its
+// channel's type (or the module's range) in the channel's field. A type list or "follow CH0" writes
+// type registers, an enable box the mask, and a setting handler the module's slave address or
+// protocol. A dialog class gives it its template, block, type codes, the scaling of each type and
+// the parameters below.
 #pragma once
 
 #include "EnableMaskDlg.h"
+#include "PerChannelSteps.h"
 #include "PerChannelTypes.h"
 #include "RawScaling.h"
 
 #include <optional>
 #include <vector>
 
-// The reads a dialog makes once, in its order, before it polls.
-enum class EStartRead { Mask, Types, BurnOut, Range };
+// The reads a dialog makes once, in its order, before it polls; each is the command that sends it.
+enum class EStartRead : int {
+    Mask = per_channel::kCmdReadMaskRegister,
+    Types = per_channel::kCmdReadTypeRegisters,
+    BurnOut = per_channel::kCmdReadBurnOutCoils,
+    Range = per_channel::kCmdReadRangeRegister,
+};
 
 // The engine's controls in a dialog's template; 0 where it has none. Its buttons are bound in the
 // dialog's own message map: Refresh to OnRefresh, FOLLOW CH0 to OnFollowCh0, Cancel to OnCancel.
@@ -49,6 +55,9 @@ struct SPerChannelModbusSetup {
     int nRangeBox = 0;
     // Readings too short to show leave the list and fields as they are, rather than empty.
     bool bKeepOnShortData = false;
+    // A register read answered with fewer registers than asked is the module's answer all the same:
+    // the channels it carries show theirs.
+    bool bReadingsInPart = false;
     // An unanswered exchange is followed by a poll; what was pending waits for an answered one.
     bool bPollAfterSilence = false;
     // Every enable box starts ticked (the module's mask is not read).
@@ -124,18 +133,20 @@ private:
     // Settles the type or mask write whose reply is in hand, whatever came; not heard, it waits
     // for an answered poll.
     void SettleWriteInHand();
+    // The reply to a start-up read, in the opening chain or come back between the polls: what it
+    // brought shows, and the next request is the read again, the next read of the chain, or the
+    // poll.
     void ReadStart(EStartRead read);
+    // Takes the reply to a start-up read; true when the read goes out again.
+    bool AskedAgain(EStartRead read);
     // The reply to an enable-mask read: one register, or no mask.
     void ReadMask();
     // The reply to another start-up read: true when it brought what the read asks for (a code of
-    // no row included), which then shows.
+    // no row included), which then shows. Anything else changes nothing.
     bool TakeStartRead(EStartRead read);
     bool ReadTypes();
     bool ReadBurnOut();
     bool ReadRange();
-    // The start-up read the dialog asks for again: lost (neither its data nor a refusal came)
-    // before its last try.
-    std::optional<EStartRead> LostStartRead() const;
     void NextFollowWrite();
     std::string NextRequest();
     bool Exchange(const std::string& request);
@@ -145,7 +156,5 @@ private:
     SPerChannelModbusSetup m_setup;
     std::optional<CEnableBoxes> m_enableBoxes;
     std::optional<CTypeLists> m_types;
-    size_t m_nStartRead = 0;                    // the start-up read whose reply comes next
-    EStartRead m_eReadAgain = EStartRead::Mask; // the lost start-up read asked for again
-    std::vector<EStartRead> m_lostReads;        // the start-up reads lost, but the mask
+    size_t m_nStartRead = 0; // the start-up read of the opening chain now out
 };

@@ -17,9 +17,10 @@ const SModuleDescriptor kDescriptor = {
     .pFormatCodes = &FormatDigitTable,
 };
 
-// The new address only; taken, its outcome in a plain box under the application title. A write not
-// taken has no text.
-constexpr SRtuSettingForm kSetting = {.pszAddressOk = "Setting OK!",
+// The new address only; taken (whatever answers a new address but the module's refusal), its
+// outcome in a plain box under the application title. A write not taken has no text.
+constexpr SRtuSettingForm kSetting = {.eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
+                                      .pszAddressOk = "Setting OK!",
                                       .pszAddressRefused = nullptr,
                                       .pszCaption = nullptr,
                                       .nBoxType = MB_OK};

@@ -45,8 +45,11 @@ SPerChannelModbusSetup SetupOf(const SRtdRangeModbusModel& model)
         .nBlanksAfterChannel = 13,
         .nRangeBox = IDC_RTDM_RANGE,
         .bKeepOnShortData = true,
-        // The switch to ASCII writes nothing back. Neither write has a text for one not taken.
+        // The switch to ASCII writes nothing back. A write that moves the module ends the dialog
+        // whatever answers it but the module's refusal, for which neither write has a text.
         .setting = {.bSwitchWritesBack = false,
+                    .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
+                    .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
                     .pszAddressRefused = nullptr,
                     .pszSwitchRefused = nullptr,
                     .bBoxBehindPolling = true},

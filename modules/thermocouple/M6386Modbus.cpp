@@ -44,6 +44,7 @@ CM6386Modbus::CM6386Modbus(CWnd*)
                             .ids = {.nProtocol = IDC_TC_PROTOCOL},
                             .startReads = {},
                             .nPeriod = 400,
+                            .bReadingsInPart = true,
                             .bPollAfterSilence = true,
                             .bAllEnabledAtStart = true,
                             .nMaskStatusField = IDC_TCM_MASK_STATUS,
@@ -91,7 +92,7 @@ void CM6386Modbus::ShowReadings()
 {
     // The single-channel models poll nothing, so no reply comes to them.
     if (!RtuData()) return;
-    // Raw: four hex digits per register.
+    // Raw: four hex digits per register; a channel whose register did not come shows none.
     for (int k = 0; k < 8; ++k) ShowChannelValue(k, ChannelShown(k) ? RegisterText(k) : "");
 }
 

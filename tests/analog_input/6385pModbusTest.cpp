@@ -150,7 +150,7 @@ TEST_F(C6385pModbusTest, AClickOnAnOutputLampSwitchesThatOutput)
 {
     CSimAnalogInputDio& module = AddModule(1);
     Open();
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 4); // the outputs reported
     TakeRequests();
     ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, IDC_6385_DIO0_LAMP));
     Tick(m_dlg);
@@ -163,7 +163,7 @@ TEST_F(C6385pModbusTest, AClickOnAnOutputLampSwitchesThatOutput)
     Tick(m_dlg); // back to the cycle where it stood
     EXPECT_EQ(TakeRequests(),
               (std::vector<std::string>{RtuFrame("01050010FF00"), RtuFrame("01050011FF00"),
-                                        RtuFrame("010500100000"), RtuFrame("010100100002")}));
+                                        RtuFrame("010500100000"), RtuFrame("010100000001")}));
 }
 
 TEST_F(C6385pModbusTest, OnlyAPlainClickInsideALampSwitches)
@@ -259,12 +259,12 @@ TEST_F(C6385pModbusTest, RefreshCancelsAnOutputWriteNotYetSent)
 {
     CSimAnalogInputDio& module = AddModule(1);
     Open();
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 4); // the outputs reported
     TakeRequests();
     ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, IDC_6385_DIO1_LAMP));
     ui::Click(m_dlg, IDC_6385_REFRESH);
     Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010100100002")});
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010100000001")});
     EXPECT_EQ(module.Outputs(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "analog_input/AnalogInputIds.h"
 
 #include "SimAnalogInput.h"
+#include "SpoiltLine.h"
 
 #include <QPushButton>
 
@@ -108,12 +109,13 @@ TEST_F(M6384pModbus, RawToEngineeringScalesByTheTypeRow)
 
 TEST_F(M6384pModbus, AChannelWithoutATypeShowsNoValue)
 {
-    CSimAnalogInputPerChannel& module = AddModule(1);
-    module.Faults().nSilentAfter = 1; // the mask read is answered, the type read is not
+    AddModule(1);
+    // The mask read is answered, the type read never: three sends, then the polls, and once more
+    // after the first poll the module answered.
+    CSpoiltLine line(ESpoil::Silent, "01 03 00 C8", INT_MAX);
     Open();
-    Tick(m_dlg);
-    module.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 7);
+    EXPECT_EQ(line.Spoilt(), 4);
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(TypeRow(ch), -1);
     EXPECT_EQ(Checked(), "11111111");
     EXPECT_EQ(Values(), std::vector<std::string>(8, ""));
@@ -162,17 +164,18 @@ TEST_F(M6384pModbus, FollowCh0WritesCh5FirstThenEveryChannelInTurn)
     EXPECT_FALSE(m_dlg.m_follow.bActive);
 }
 
-// The module falls silent before its types are read: the polls go on, with the lost types read
-// between them, and no type is written.
+// The module falls silent before its types are read: the type read goes out three times, then the
+// polls go on (the lost read comes back only once the module answers), and no type is written.
 TEST_F(M6384pModbus, FollowCh0WithoutATypeOnCh0WritesNothing)
 {
     AddModule(1).Faults().nSilentAfter = 1;
     Open();
     Tick(m_dlg, 3);
-    TakeRequests();
+    EXPECT_EQ(TakeRequests(),
+              Frames({"010300DC0001", "010300C80008", "010300C80008", "010300C80008"}));
     ui::Click(m_dlg, IDC_PC_FOLLOW_CH0);
     Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), Frames({"010300000008", "010300C80008"}));
+    EXPECT_EQ(TakeRequests(), Frames({"010300000008", "010300000008"}));
 }
 
 TEST_F(M6384pModbus, TheStartReadsGoFirstAndTheOperatorsRequestFollows)

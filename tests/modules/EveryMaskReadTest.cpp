@@ -246,17 +246,22 @@ TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask
 }
 
 // The module's replies to the mask read are none of its shape, up to the read's last try: the
-// dialog goes on without the mask, as after a refusal. No channel is marked, the read is not asked
-// again, and the boxes are the operator's: a click writes the mask, once.
+// dialog goes on without the mask, as after a refusal. No channel is marked, the read given up
+// comes back once (once the module answered another request) and then at most once every 5 s,
+// and the boxes are the operator's: a click writes the mask, once.
 TEST_P(EveryMaskRead, AReadAnsweredByMisfitsEndsAtItsLastTryAndTheBoxesAreTheOperators)
 {
     CMisfitLine line(Mask().pszMaskRead, Mask().pszMisfit);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Given(), kMostSends) << "the read, and again up to its last try";
+    auto mostSends = [&](int ticks) {
+        return kMostSends + 1 + ticks * static_cast<int>(dlg->TimerPeriod(kPollTimer)) / 5000;
+    };
+    EXPECT_GE(line.Given(), kMostSends) << "the read, and again up to its last try";
+    EXPECT_LE(line.Given(), mostSends(kStartupTicks)) << "asked again and again";
     EXPECT_EQ(Boxes(*dlg), NoBoxes());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Given(), kMostSends) << "asked again after its last try";
+    EXPECT_LE(line.Given(), mostSends(2 * kStartupTicks)) << "asked again and again";
 
     TakeRequests();
     ui::Click(*dlg, Mask().checkIds[0]);

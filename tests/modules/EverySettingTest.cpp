@@ -558,12 +558,15 @@ enum class ESilence {
     Unheard,    // not heard: the dialog's error text
     Takes,      // a write that moves the module (new address or protocol): its answer
     AwaitsPoll, // the verdict waits for the first answered poll at the new address
+    // As Takes, and so does any other answer but the module's refusal (noise, a spoilt echo, one
+    // from another address): the dialog cannot tell it from an echo the module sent.
+    Unrefused,
 };
 
 // The address writes whose silence is not "not heard", as their dialogs have it.
 const std::map<std::string, ESilence> kAddressSilence = {
-    {"CM6300Modbus", ESilence::Takes},      {"CM6307pModbus", ESilence::Takes},
-    {"CM6382TModbus", ESilence::Takes},     {"CM6384Modbus", ESilence::Takes},
+    {"CM6300Modbus", ESilence::Unrefused},  {"CM6307pModbus", ESilence::Unrefused},
+    {"CM6382TModbus", ESilence::Unrefused}, {"CM6384Modbus", ESilence::Takes},
     {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Takes},
     {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Takes},
 };
@@ -575,7 +578,9 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
                    EConfigAnswer answer, ESilence silence, bool bFailureShown)
 {
     bool silent = answer == EConfigAnswer::Silence;
-    bool success = answer == EConfigAnswer::Heard || (silent && silence == ESilence::Takes);
+    bool takes = silence == ESilence::Takes || silence == ESilence::Unrefused;
+    bool success = answer == EConfigAnswer::Heard || (silent && takes) ||
+                   (silence == ESilence::Unrefused && answer != EConfigAnswer::Refused);
     bool shown = bVerdictShown && !(silent && silence == ESilence::AwaitsPoll);
     EXPECT_EQ(AnySuccessText(dlg, boxes), success && shown);
     if (!success && shown) {
@@ -670,13 +675,20 @@ TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
 // The protocol switches whose silence is not "not heard": a module that has switched answers no
 // more in the protocol the switch went out in.
 const std::map<std::string, ESilence> kSwitchSilence = {
-    {"CM6530rtu", ESilence::Takes},     {"CM63508", ESilence::Takes},
-    {"CM6363", ESilence::Takes},        {"CM6309x", ESilence::Takes},
-    {"CM6307pModbus", ESilence::Takes}, {"CM6300Modbus", ESilence::Takes},
-    {"CM6384", ESilence::Takes},        {"CM6384Modbus", ESilence::Takes},
-    {"C6385pModbus", ESilence::Takes},  {"CM6386", ESilence::Takes},
-    {"CM6386Modbus", ESilence::Takes},  {"CM6359", ESilence::Takes},
-    {"CM6373Modbus", ESilence::Takes},  {"CM6359Modbus", ESilence::Takes},
+    {"CM6530rtu", ESilence::Takes},
+    {"CM63508", ESilence::Takes},
+    {"CM6363", ESilence::Takes},
+    {"CM6309x", ESilence::Takes},
+    {"CM6307pModbus", ESilence::Unrefused},
+    {"CM6300Modbus", ESilence::Unrefused},
+    {"CM6384", ESilence::Takes},
+    {"CM6384Modbus", ESilence::Takes},
+    {"C6385pModbus", ESilence::Takes},
+    {"CM6386", ESilence::Takes},
+    {"CM6386Modbus", ESilence::Takes},
+    {"CM6359", ESilence::Takes},
+    {"CM6373Modbus", ESilence::Takes},
+    {"CM6359Modbus", ESilence::Takes},
 };
 
 // The dialogs that send their switch once more, framed without checksum digits, once the first

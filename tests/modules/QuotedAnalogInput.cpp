@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Presses.h"
 #include "Resource.h"
+#include "SimAnalogInput.h"
 #include "UiDriver.h"
 #include "analog_input/AnalogInputIds.h"
 #include "thermocouple/ThermocoupleIds.h"
@@ -675,6 +676,15 @@ std::vector<SQuotedReply> TcModbusReplies()
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
          .expected = "|",
          .after = 2},
+        // After answered polls, a reply of four registers gives CH0 to CH3 theirs and CH4 to CH7
+        // none.
+        {.dialog = "CM6386Modbus",
+         .name = "FourRegisters",
+         .request = "0A 03 00 00",
+         .reply = "0A 03 08 00 01 00 02 00 03 7F FF",
+         .shown = TextsOf({kTcValueIds[0], kTcValueIds[3], kTcValueIds[4], kTcValueIds[7]}),
+         .expected = "0001|7FFF||",
+         .after = 2},
         // The mask write's echo.
         {.dialog = "CM6386Modbus",
          .name = "MaskWrite",
@@ -775,17 +785,30 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .model = "4388",
          .request = "@10RL",
          .next = "#10"},
-        // The 6385P's range, which scales its value.
+        // The 6385P's range, which scales its value: the module's, not the block's.
         {.dialog = "C6385pModbus",
          .name = "Range",
+         .bus = "6385P 1 9600 rtu type=0A",
          .request = "01 03 00 C8",
          .next = "01 03 00 00",
          .write = ClickLamp(IDC_6385_DIO0_LAMP),
-         .writeRequest = "01 05 00 10"},
+         .writeRequest = "01 05 00 10",
+         .shown = TextsOf({IDC_6385_RANGE}),
+         .expected = "-1 to +1V"},
     };
 }
 
 std::vector<SWriteFromRead> AnalogInputWritesFromReads()
 {
-    return {};
+    return {
+        // The 6385P's lamp switches its output from the state the module reported.
+        {.dialog = "C6385pModbus",
+         .name = "Lamp0",
+         .read = "01 01 00 10",
+         .press = ClickLamp(IDC_6385_DIO0_LAMP),
+         .unchanged =
+             [](CSimModule& module) {
+                 return dynamic_cast<CSimAnalogInputDio&>(module).Outputs() == 0;
+             }},
+    };
 }

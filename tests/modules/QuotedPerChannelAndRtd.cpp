@@ -3,6 +3,7 @@
 #include "QuotedReplies.h"
 
 #include "PerChannelIds.h"
+#include "SimAnalogInput.h"
 #include "Strings.h"
 #include "UiDriver.h"
 #include "rtd/RtdIds.h"
@@ -335,32 +336,50 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
                      .next = "#01",
                      .write = typeWrite,
                      .writeRequest = "$017C0R"});
-    // The Modbus start-up reads: the first before the others, a lost one again between the polls
-    // (the register read) until its last try.
+    // The Modbus start-up reads, each before the next of the opening chain (the last before the
+    // register read); a read given up comes back once the module answered another request, and
+    // its values show again once it is answered (CH0's type as the type write left it).
     struct SStart {
         const char* dialog;
         const char* name;
+        const char* bus;
         const char* request;
-        const char* poll;
+        const char* next;
         bool bTypeLists;
+        Shown shown;
+        const char* expected;
     } starts[] = {
-        {"CM6384pModbus", "Mask", "01 03 00 DC", "01 03 00 00", true},
-        {"CM6384pModbus", "Types", "01 03 00 C8", "01 03 00 00", true},
-        {"CM6386PModbus", "Mask", "01 03 00 DC", "01 03 00 00", true},
-        {"CM6386PModbus", "Types", "01 03 00 C8", "01 03 00 00", true},
-        {"CM6382pModbus", "Mask", "01 03 00 DC", "01 03 00 00", true},
-        {"CM6382pModbus", "Types", "01 03 00 C8", "01 03 00 00", true},
-        {"CM6382pModbus", "BurnOut", "01 01 00 C8", "01 03 00 00", true},
-        {"CM6382TModbus", "Mask", "01 03 00 DC", "01 03 00 00", true},
-        {"CM6382TModbus", "Types", "01 03 00 C8", "01 03 00 00", true},
-        {"CM6307pModbus", "Range", "0C 03 00 C8", "0C 03 00 00", false},
-        {"CM6300Modbus", "Range", "1A 03 00 C8", "1A 03 00 00", false},
+        {"CM6384pModbus", "Mask", "6384P 1 9600 rtu", "01 03 00 DC", "01 03 00 C8", true,
+         Boxes(kPcCheckIds, 8), "11111111"},
+        {"CM6384pModbus", "Types", "6384P 1 9600 rtu types=08,09,0A,0B,0C,0D,07,08", "01 03 00 C8",
+         "01 03 00 00", true, TypeRows(8), "0,2,3,4,5,6,0,1"},
+        {"CM6386PModbus", "Mask", "4386A 1 9600 rtu", "01 03 00 DC", "01 03 00 C8", true,
+         Boxes(kTcpCheckIds, 8), "11111111"},
+        {"CM6386PModbus", "Types", "4386A 1 9600 rtu types=0E,0F,10,11,12,13,14,06", "01 03 00 C8",
+         "01 03 00 00", true, TypeRows(8), "0,3,4,5,6,7,8,0"},
+        {"CM6382pModbus", "Mask", "6382 1 9600 rtu", "01 03 00 DC", "01 03 00 C8", true,
+         Boxes(kPcCheckIds, 6), "111111"},
+        {"CM6382pModbus", "Types", "6382 1 9600 rtu types=21,22,23,24,25,26", "01 03 00 C8",
+         "01 01 00 C8", true, TypeRows(6), "0,2,3,4,5,6"},
+        {"CM6382pModbus", "BurnOut", "6382 1 9600 rtu burnout=02", "01 01 00 C8", "01 03 00 00",
+         true, Texts({IDC_PC_VALUE0 + 1}), "Burn-Out"},
+        {"CM6382TModbus", "Mask", "6382T 1 9600 rtu", "01 03 00 DC", "01 03 00 C8", true,
+         Boxes(kPcCheckIds, 6), "111111"},
+        {"CM6382TModbus", "Types", "6382T 1 9600 rtu types=31,30,31,30,31,30", "01 03 00 C8",
+         "01 03 00 00", true, TypeRows(6), "0,0,1,0,1,0"},
+        {"CM6307pModbus", "Range", "6307 12 9600 rtu type=2D", "0C 03 00 C8", "0C 03 00 00", false,
+         Texts({IDC_RTDM_RANGE}), "BA1 -200-650C"},
+        {"CM6300Modbus", "Range", "6300 0x1A 9600 rtu type=2D", "1A 03 00 C8", "1A 03 00 00", false,
+         Texts({IDC_RTDM_RANGE}), "BA1 -200-650C"},
     };
     for (const SStart& start : starts) {
         SNeededRead read = {.dialog = start.dialog,
                             .name = start.name,
+                            .bus = start.bus,
                             .request = start.request,
-                            .next = start.poll};
+                            .next = start.next,
+                            .shown = start.shown,
+                            .expected = start.expected};
         if (start.bTypeLists) {
             read.write = typeWrite;
             read.writeRequest = Left(start.request, 3) + "06 00 C8";
@@ -372,5 +391,23 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
 
 std::vector<SWriteFromRead> PerChannelAndRtdWritesFromReads()
 {
-    return {};
+    // The Modbus mask write is the module's mask with the clicked channel changed. A click on a
+    // box the dialog disabled does nothing.
+    auto maskWrite = [](const char* dialog, int box, BYTE mask) {
+        return SWriteFromRead{.dialog = dialog,
+                              .name = "MaskCh1",
+                              .read = "01 03 00 DC",
+                              .press = [box](CDialog& dlg) { ui::Click(dlg, box); },
+                              .unchanged =
+                                  [mask](CSimModule& module) {
+                                      return dynamic_cast<CSimAnalogInput8&>(module).EnableMask() ==
+                                             mask;
+                                  }};
+    };
+    return {
+        maskWrite("CM6384pModbus", kPcCheckIds[1], 0xFF),
+        maskWrite("CM6386PModbus", kTcpCheckIds[1], 0xFF),
+        maskWrite("CM6382pModbus", kPcCheckIds[1], 0x3F),
+        maskWrite("CM6382TModbus", kPcCheckIds[1], 0x3F),
+    };
 }

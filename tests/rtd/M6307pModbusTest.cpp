@@ -6,9 +6,13 @@
 #include "rtd/M6300Modbus.h"
 #include "rtd/RtdIds.h"
 
+#include "LateLine.h"
 #include "SimRtd.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -209,6 +213,43 @@ TEST_F(M6307pModbus, ARefusedWriteShowsNothingAndPollingGoesOnAtTheOldAddress)
               RtuFrames({"0C0608120000", "0C0300000006", "0C0300000006", "0C0300000006"}));
     EXPECT_EQ(Value(0), "650.000000");
     EXPECT_FALSE(m_frame.m_bRtdInputChanged) << "the refusal takes the write-back back";
+}
+
+// The module took the new address, but its echo came spoilt, from another address, or after the
+// time-out (every reply of a slow unit comes with the next request): the dialog cannot tell that
+// from silence, and ends as silence ends it, not polling an address the module has left.
+TEST_F(M6307pModbus, AWriteWhoseEchoCameSpoiltOrLateEndsTheDialogAsSilenceDoes)
+{
+    enum class EEcho { BadCrc, OtherAddress, Late };
+    const std::pair<EEcho, const char*> echoes[] = {
+        {EEcho::BadCrc, "bad CRC"}, {EEcho::OtherAddress, "other address"}, {EEcho::Late, "late"}};
+    for (const auto& [echo, name] : echoes) {
+        SCOPED_TRACE(name);
+        m_bus = CSimBus{};
+        m_boxes.m_boxes.clear();
+        m_frame.m_bRtdInputChanged = false;
+        CSimModule& module = AddModule("6307", 12, 0x2D);
+        CM6307pModbus dlg;
+        m_frame.m_strM6307ModbusParams = {"6307", "c", "06", "2", "4", ""};
+        dlg.Create(IDD_M6307P_MODBUS);
+        Tick(dlg, 2);
+        std::optional<CSpoiltLine> spoilt;
+        std::optional<CLateLine> late;
+        if (echo == EEcho::BadCrc) spoilt.emplace(ESpoil::BadCrc, "0C 06 08 12");
+        if (echo == EEcho::OtherAddress) spoilt.emplace(ESpoil::OtherAddress, "0C 06 08 12");
+        if (echo == EEcho::Late) late.emplace().SetLate(true);
+        Tick(dlg);
+        ui::Type(dlg, IDC_PC_ADDRESS, "5");
+        ui::ChooseRow(dlg, IDC_PC_PROTOCOL, 1);
+        ui::Click(dlg, IDC_PC_UPDATE);
+        Tick(dlg, 4);
+        EXPECT_EQ(module.Address(), 5);
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
+        EXPECT_FALSE(dlg.IsRunning());
+        EXPECT_TRUE(m_frame.m_bRtdInputChanged);
+        EXPECT_EQ(m_frame.m_strNewParams[0], "05");
+        if (dlg.IsRunning()) dlg.OnCancel();
+    }
 }
 
 TEST_F(M6307pModbus, TheThreeChannelDialogReadsThreeRegisters)

@@ -248,17 +248,21 @@ TEST_F(M6382TModbus, AddressZeroAndNonNumbersAreRefusedAndNothingIsSent)
     EXPECT_EQ(m_frame.m_strNewParams, ModuleParamBlock{});
 }
 
-// An answer that is no echo does not take the write: the dialog has no text for that, shows none
-// and polls on. Silence takes it, as from a module that moved to its new address at once.
-TEST_F(M6382TModbus, AnAnswerThatIsNoEchoIsARefusalAndSilenceIsNot)
+// A new address that the module answers with anything but its refusal (noise in place of the
+// echo, or silence) is taken, as from a module that moved to it at once: "Setting OK!" and the
+// dialog closes. The refusal takes nothing: the dialog has no text for it, shows none and polls on.
+TEST_F(M6382TModbus, AnythingButARefusalTakesANewAddress)
 {
+    enum class EAnswer { Noise, Silence, Refusal };
     struct Case {
         int address;
-        int garbage;      // reply bytes in place of the echo; -1: no reply at all
+        EAnswer answer;
         const char* text; // none: nothing shown, and the dialog stays open
-    } cases[] = {{1, 6, nullptr}, {2, -1, "Setting OK!"}};
+    } cases[] = {{1, EAnswer::Noise, "Setting OK!"},
+                 {2, EAnswer::Silence, "Setting OK!"},
+                 {3, EAnswer::Refusal, nullptr}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.garbage);
+        SCOPED_TRACE(c.address);
         CSimModule& module = AddModule("6382T", c.address);
         m_frame.m_strSixChannelTempParams = {
             Format("%02X", c.address), "06", "0", "FF", "0", "6382T"};
@@ -268,10 +272,9 @@ TEST_F(M6382TModbus, AnAnswerThatIsNoEchoIsARefusalAndSilenceIsNot)
         Tick(dlg, 3);
         ui::Type(dlg, IDC_PC_ADDRESS, "7");
         ui::Click(dlg, IDC_PC_UPDATE);
-        if (c.garbage > 0)
-            module.Faults().nGarbage = c.garbage;
-        else
-            module.Faults().nSilentAfter = 0;
+        if (c.answer == EAnswer::Noise) module.Faults().nGarbage = 6;
+        if (c.answer == EAnswer::Silence) module.Faults().nSilentAfter = 0;
+        if (c.answer == EAnswer::Refusal) module.Faults().bRefuseSettings = true;
         Tick(dlg, 2);
         EXPECT_EQ(m_boxes.Texts(),
                   c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});

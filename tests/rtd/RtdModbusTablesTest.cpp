@@ -36,7 +36,7 @@ TEST(RtdModbusTables, TheModuleRangesOfTheRtdDialogs)
     EXPECT_EQ(RowOfCode(Rtd6307Ranges().codes, "2D"), 10);
     EXPECT_EQ(Rtd6307Ranges().rows[10], "BA1 -200-650C");
     EXPECT_EQ(RowOfCode(Rtd6307Ranges().codes, "28"), -1);
-    EXPECT_EQ(RowOfCode(Rtd6307Ranges().codes, "2d"), -1) << "codes match exactly";
+    EXPECT_EQ(RowOfCode(Rtd6307Ranges().codes, "2d"), 10) << "a hex digit of either case";
     ExpectSpans(kRtdModbusRangeScales, {{"-100.000000", "100.000000"},
                                         {"0.000000", "100.000000"},
                                         {"0.000000", "200.000000"},

@@ -87,10 +87,17 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
     EXPECT_FALSE(Values()[5].empty());
     EXPECT_EQ(TakeRequests(), RtuFrames({"0A0600DC00BF", "0A0300000008", "0A0300000008"}));
 
+    // An answer that is no echo: the write is not heard yet and goes out again once the module
+    // answers a poll; until then the status says nothing, neither the last write's outcome nor a
+    // failure.
     ui::Click(m_dlg, kTcCheckIds[6]);
-    module.Faults().nGarbage = 7; // an answer that is no echo
+    module.Faults().nGarbage = 7;
     Tick(m_dlg, 2);
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Error!");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "");
+    module.Faults().nGarbage = 0;
+    Tick(m_dlg, 3);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Ready!");
+    EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0xFF);
 }
 
 // Silence keeps the fields; the module's exception to the register read gives no value, and every
@@ -110,7 +117,7 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     // The write not heard is not made yet and waits: the polls go on, and it goes out again once
     // the module has answered one.
     EXPECT_EQ(TakeRequests(), RtuFrames({"0A0600DC00FE", "0A0300000008", "0A0300000008"}));
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Error!");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "") << "no failure while it waits";
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 3);
     EXPECT_EQ(TakeRequests(), RtuFrames({"0A0300000008", "0A0600DC00FE", "0A0300000008"}));
