@@ -31,24 +31,17 @@ const SModuleDescriptor kDescriptor = {
     .bSetsDialogClosed = true,
 };
 
-// A module that takes its new address answers there, so silence takes the address write too; the
-// switch leaves the row as it is. The dialog has only these texts: whatever else comes back (an
-// echo spoilt on the line, a late reply of the poll before) may follow a write the module took,
-// and ends the dialog as silence does.
+// A module that takes its new address answers there, so silence takes the address write too, and so
+// does whatever else comes back but the module's refusal (an echo spoilt on the line, a late reply
+// of the poll before): it may follow a write the module took. The switch leaves the row as it is.
+// The refusal leaves the module where it was: no word for it, and the poll goes on there.
 constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
+                                      .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
+                                      .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
                                       .pszAddressOk = "Setting  OK!",
                                       .pszSwitchOk = "Setting ASCII OK!",
-                                      .pszAddressRefused = "Setting  OK!",
-                                      .pszSwitchRefused = "Setting ASCII OK!"};
-
-// The module's refusal leaves it where it was: no word for it, and the poll goes on there.
-constexpr SRtuSettingForm RefusedForm(SRtuSettingForm form)
-{
-    form.pszAddressRefused = nullptr;
-    form.pszSwitchRefused = nullptr;
-    return form;
-}
-constexpr SRtuSettingForm kSettingRefused = RefusedForm(kSetting);
+                                      .pszAddressRefused = nullptr,
+                                      .pszSwitchRefused = nullptr};
 
 } // namespace
 
@@ -102,7 +95,7 @@ void CM6373Modbus::PollStep()
         break;
     case kCmdToAscii:
     case kCmdChangeAddress:
-        if (EndRtuSetting(Refused() ? kSettingRefused : kSetting)) return;
+        if (EndRtuSetting(kSetting)) return;
         break; // refused, and no word for it: the poll goes on
     default:
         // A coil write is heard by its echo (every step sends its own request, so the last

@@ -568,7 +568,7 @@ const std::map<std::string, ESilence> kAddressSilence = {
     {"CM6300Modbus", ESilence::Unrefused},  {"CM6307pModbus", ESilence::Unrefused},
     {"CM6382TModbus", ESilence::Unrefused}, {"CM6384Modbus", ESilence::Takes},
     {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Takes},
-    {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Takes},
+    {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Unrefused},
 };
 
 // What a dialog must show for an answer: a success text, the Init* text, or neither (a write
@@ -590,18 +590,6 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
             EXPECT_TRUE(dlg.IsRunning()) << "it polls on";
         }
     }
-}
-
-// The dialogs that end after a spoilt answer to an address write or a switch (noise, another
-// slave's reply, a bad CRC) as they end after silence: the module may have taken the write.
-const std::set<std::string> kSpoiltAnswerAsSilence = {"CM6373Modbus"};
-
-// The answer as the dialog judges it.
-EConfigAnswer AsJudged(const std::string& dialog, EConfigAnswer answer)
-{
-    bool spoilt = answer == EConfigAnswer::Noise || answer == EConfigAnswer::OtherAddress ||
-                  answer == EConfigAnswer::SpoiltCheck;
-    return spoilt && kSpoiltAnswerAsSilence.contains(dialog) ? EConfigAnswer::Silence : answer;
 }
 
 // The address writes whose dialog shows no verdict at all: it closes on the tick after the write.
@@ -650,7 +638,7 @@ TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
         }
         EXPECT_EQ(sent, 1) << "once, and never again by itself";
         ExpectVerdict(*dlg, m_boxes.Texts(), !kAddressVerdictNotShown.contains(row.name),
-                      AsJudged(row.name, answer.eAnswer),
+                      answer.eAnswer,
                       silence == kAddressSilence.end() ? ESilence::Unheard : silence->second,
                       !kAddressFailureNotShown.contains(row.name));
         BYTE asked = NewAddressOf(expected);
@@ -687,7 +675,7 @@ const std::map<std::string, ESilence> kSwitchSilence = {
     {"CM6386", ESilence::Takes},
     {"CM6386Modbus", ESilence::Takes},
     {"CM6359", ESilence::Takes},
-    {"CM6373Modbus", ESilence::Takes},
+    {"CM6373Modbus", ESilence::Unrefused},
     {"CM6359Modbus", ESilence::Takes},
 };
 
@@ -746,7 +734,7 @@ TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
         EConfigAnswer last =
             again && answer.eAnswer == EConfigAnswer::Noise ? EConfigAnswer::Heard : answer.eAnswer;
         ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name),
-                      AsJudged(name, last),
+                      last,
                       silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second,
                       !kSwitchFailureNotShown.contains(name));
         if (ModuleKeeps(last)) {
