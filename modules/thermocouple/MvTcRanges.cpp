@@ -47,15 +47,16 @@ namespace {
 
 // Codes only the per-channel-type model reports, and the rows they select there.
 const std::pair<const char*, int> kPerChannelReadings[] = {
-    {"00", 7}, {"07", 17}, {"0f", 8}, {kPerChannelRangeCode, 18}};
+    {"00", 7}, {"07", 17}, {kPerChannelRangeCode, 18}};
 
 } // namespace
 
 int MvTcRangeRow(const std::string& code, bool perChannelModel)
 {
     if (perChannelModel) {
+        // A code in lower case is the same code.
         for (const auto& [reported, row] : kPerChannelReadings)
-            if (code == reported) return row;
+            if (RowOfCode({reported}, code) == 0) return row;
     }
     return RowOfCode(MvTcRanges().codes, code);
 }

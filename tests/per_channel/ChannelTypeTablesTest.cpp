@@ -15,7 +15,7 @@ TEST(ChannelTypeTables, EachCodeSelectsItsRowAndNothingElseSelectsOne)
         {"6386P",
          Tc6386PTypes(),
          9,
-         {{"06", 0}, {"07", 1}, {"0E", 2}, {"13", 7}, {"14", 8}, {"0e", -1}, {"08", -1}}},
+         {{"06", 0}, {"07", 1}, {"0E", 2}, {"13", 7}, {"14", 8}, {"08", -1}}},
         {"6381",
          UniversalTypes(),
          15,
@@ -34,6 +34,8 @@ TEST(ChannelTypeTables, EachCodeSelectsItsRowAndNothingElseSelectsOne)
          13,
          {{"20", 0}, {"27", 7}, {"2B", 8}, {"2F", 12}, {"28", -1}, {"29", -1}, {"2A", -1}}},
     };
+    // A code in lower case is the same code.
+    EXPECT_EQ(RowOfCode(Tc6386PTypes().codes, "0e"), 2);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.table.rows.size(), c.rows);

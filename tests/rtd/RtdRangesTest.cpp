@@ -26,8 +26,9 @@ TEST(RtdRanges, ThirteenAndSixRangeListsMapTheirCodesExactly)
         EXPECT_EQ(CodeOfRow(c.list->codes, c.row), c.code);
         EXPECT_EQ(c.list->rows.at(static_cast<size_t>(c.row)), c.text);
     }
-    for (const char* code : {"28", "2A", "30", "2b", ""})
+    for (const char* code : {"28", "2A", "30", ""})
         EXPECT_EQ(RowOfCode(RtdRanges13().codes, code), -1) << code;
+    EXPECT_EQ(RowOfCode(RtdRanges13().codes, "2b"), 8) << "a code in lower case is the same code";
     for (const char* code : {"26", "2B", "1F"})
         EXPECT_EQ(RowOfCode(RtdRanges6().codes, code), -1) << code;
     EXPECT_EQ(RtdRanges13().rows.size(), RtdRanges13().codes.size());

@@ -26,16 +26,17 @@ TEST(MvTcRanges, CodesSelectTheirRowsAndRowsWriteTheSameCodesBack)
     EXPECT_EQ(CodeOfRow(MvTcRanges().codes, 18), "") << "the empty rows carry no code";
 }
 
-TEST(MvTcRanges, UnknownAndLowerCaseCodesSelectNothingExceptOnThePerChannelModel)
+// Unknown codes select nothing; a code in lower case is the same code.
+TEST(MvTcRanges, UnknownCodesSelectNothingAndTheCaseOfACodeDoesNotMatter)
 {
     struct Case {
         const char* code;
         int row;
         int perChannelRow;
     } cases[] = {
-        {"00", 0, 7},   {"07", -1, 17}, {"0f", -1, 8},  {"FF", -1, 18},
-        {"06", 6, 6},   {"10", 9, 9},   {"14", 13, 13}, {"0e", -1, -1},
-        {"08", -1, -1}, {"", -1, -1},   {"0F", 8, 8},   {"ff", -1, -1},
+        {"00", 0, 7},   {"07", -1, 17}, {"0f", 8, 8},   {"FF", -1, 18},
+        {"06", 6, 6},   {"10", 9, 9},   {"14", 13, 13}, {"0e", 7, 7},
+        {"08", -1, -1}, {"", -1, -1},   {"0F", 8, 8},   {"ff", -1, 18},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MvTcRangeRow(c.code, false), c.row) << c.code;
