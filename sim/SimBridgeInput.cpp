@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -36,6 +38,16 @@ CSimBridgeInput::CSimBridgeInput(std::string model)
 void CSimBridgeInput::SetDigitalInput(int index, bool on)
 {
     if (index == 0) m_bInput = on;
+}
+
+bool CSimBridgeInput::SetOption(std::string_view key, std::string_view value)
+{
+    if (key != "outputs") return false;
+    std::optional<double> bits = SimParseNumber(value);
+    if (!bits || *bits < 0 || *bits > 15 || *bits != static_cast<int>(*bits))
+        throw std::invalid_argument("outputs is 0 to 15, not '" + std::string(value) + "'");
+    m_nOutputs = static_cast<BYTE>(*bits);
+    return true;
 }
 
 std::optional<std::string> CSimBridgeInput::OnAscii(char lead, std::string_view body, DWORD now)

@@ -14,6 +14,8 @@ public:
     int SelectedChannel() const { return m_nChannel; }
     double Excitation() const { return m_dExcitation; }
     BYTE Outputs() const { return m_nOutputs; }
+    // "outputs=N": the four outputs as bits, 0 to 15 (bit 0 is CH1).
+    bool SetOption(std::string_view key, std::string_view value) override;
 
 protected:
     std::optional<std::string> OnAscii(char lead, std::string_view body, DWORD now) override;

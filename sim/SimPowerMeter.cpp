@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -95,13 +96,18 @@ bool CSimPowerMeter::HasDigitalIo() const
 bool CSimPowerMeter::SetOption(std::string_view key, std::string_view value)
 {
     WORD* ratio = key == "pt" ? &m_nPt : key == "ct" ? &m_nCt : nullptr;
-    if (!ratio) return false;
+    if (!ratio && key != "outputs") return false;
+    unsigned most = ratio ? 0xFFFF : 3;
     unsigned parsed = 0;
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
     if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-        parsed > 0xFFFF)
-        throw std::invalid_argument("a ratio is 0 to 65535, not '" + std::string(value) + "'");
-    *ratio = static_cast<WORD>(parsed);
+        parsed > most)
+        throw std::invalid_argument(std::string(key) + " is 0 to " + std::to_string(most) +
+                                    ", not '" + std::string(value) + "'");
+    if (ratio)
+        *ratio = static_cast<WORD>(parsed);
+    else
+        m_nOutputs = static_cast<BYTE>(parsed);
     return true;
 }
 

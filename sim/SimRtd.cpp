@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -145,6 +146,17 @@ std::optional<std::string> CSimRtd::Calibrate(char lead, std::string_view body)
     return Ack();
 }
 
+bool CSimRtd::SetOption(std::string_view key, std::string_view value)
+{
+    if (key != "values") return false;
+    std::string all = std::to_string(Channels());
+    if (!m_bHasCalibration || (value != "1" && value != all))
+        throw std::invalid_argument("values is 1 or " + all + " on a calibrating model, not '" +
+                                    std::string(value) + "'");
+    m_bEveryChannelInReply = value == all;
+    return true;
+}
+
 std::optional<std::string> CSimRtd::OnAscii(char lead, std::string_view body, DWORD now)
 {
     if (m_bHasCalibration) {
@@ -154,7 +166,7 @@ std::optional<std::string> CSimRtd::OnAscii(char lead, std::string_view body, DW
     bool resistances = lead == '$' && body == "A";
     if (!values && !resistances) return std::nullopt;
     std::string reply = ">";
-    int answered = m_bHasCalibration ? 1 : Channels();
+    int answered = m_bHasCalibration && !m_bEveryChannelInReply ? 1 : Channels();
     for (int channel = 0; channel < answered; ++channel) {
         bool ohms = resistances || (Format() & 0x03) == kOhmFormat;
         reply += ohms ? ResistanceText(channel, now) : Reading(channel, now);

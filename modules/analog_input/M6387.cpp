@@ -57,9 +57,9 @@ inline constexpr const char* kChooseChannel = "Number must be CH0 or CH1!";
 // What a field shows for a reply that gave it nothing.
 inline constexpr const char* kFailure = "ERROR!";
 
-// The @AADI data, read at its places: the DO digit at 2 and the DI character at 4. The reply has
-// no fixed length.
-inline constexpr size_t kDioDataLength = 5;
+// The @AADI data, read at its places: the DO digit at 2 and the DI character at 4, among five hex
+// digits. The reply has no fixed length.
+inline constexpr const char* kDioPlaces = "HHHHH";
 inline constexpr int kDoAt = 2;
 inline constexpr int kDiAt = 4;
 
@@ -101,8 +101,7 @@ BOOL CM6387::OnInitDialog()
     slider->SetTicFreq(1000); // a tick a volt, under the 0, 5 and 10V labels
 
     // An unknown baud code opens at no rate, which the link refuses: "Open Com Error!".
-    // The cycle starts again after a miss with the checksum the line opened with.
-    if (OpenLine(BaudRateOfCode(Entry(kBrate)))) m_bOpenChecksum = m_bChecksum;
+    OpenLine(BaudRateOfCode(Entry(kBrate)));
     SendAscii(Request('#', ""), kFirstTimeout);
     SetCommand(kPoll);
     SetTimer(m_nTimerId, kPeriod);
@@ -116,8 +115,9 @@ void CM6387::ShowChannelValue(const std::string& text)
 
 void CM6387::ShowDioLamps(char di, char doDigit)
 {
-    // A character that is no hex digit (or that a short reply does not reach) reads as 0.
+    // The poll's reader passes hex digits only; any other character would read as 0.
     m_nReportedOutputs = HexDigitOrZero(doDigit);
+    m_bOutputsReported = true;
     ShowOutputLamps();
     m_diLamps.Show(0, (static_cast<unsigned char>(di) & 1) != 0);
 }
@@ -162,9 +162,10 @@ void CM6387::OnSelect()
 
 void CM6387::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // Only a lamp writes the outputs: a click elsewhere must not switch anything.
+    // Only a lamp writes the outputs: a click elsewhere must not switch anything. The write
+    // carries both outputs of the lamp's bank: before the module has reported them, nothing.
     int lamp = m_doLamps.HitTest(point);
-    if (lamp < 0) return;
+    if (lamp < 0 || !m_bOutputsReported) return;
     auto k = static_cast<size_t>(lamp);
     if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
     // The clicked lamp's bank, from the state as last read and toggled.
@@ -189,22 +190,15 @@ void CM6387::OnSliderReleased()
     QueueWrite(kSetExcitation);
 }
 
-void CM6387::ShowFailure()
+bool CM6387::SettleLastWrite()
 {
-    ShowChannelValue(kFailure);
-    // A pending excitation write keeps the operator's set-point in the field.
-    if (!WritePending(kSetExcitation)) SetDlgItemText(IDC_BRIDGE_EXCITATION, kFailure);
-}
-
-std::optional<EWriteAnswer> CM6387::SettleLastWrite()
-{
-    if (!IsWrite(LastCommand())) return std::nullopt;
+    if (!IsWrite(LastCommand())) return false;
     // Refusals are not reported: a write refused or given up shows the module's state again, the
-    // lamps at once and the excitation field with its next read.
-    EWriteAnswer answer = SettleWrite(LastCommand());
-    if (WriteFailed(answer)) ShowOutputLamps();
+    // lamps at once and the excitation field with its next read. Not heard yet, it goes out again
+    // once the module has answered a poll.
+    if (WriteFailed(SettleWrite(LastCommand()))) ShowOutputLamps();
     SetLastCommand(kLastNone);
-    return answer;
+    return true;
 }
 
 void CM6387::EndConfiguration()
@@ -213,12 +207,6 @@ void CM6387::EndConfiguration()
     SettleConfiguration(ConfigurationAnswer() == EWriteAnswer::Heard);
     ShowSettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard);
     OnCancel();
-}
-
-std::string CM6387::RestartPoll(bool checksum)
-{
-    m_nPollPhase = kPhaseValue;
-    return Request('#', "", checksum);
 }
 
 std::optional<std::string> CM6387::PollReplyData() const
@@ -234,47 +222,47 @@ std::optional<std::string> CM6387::PollReplyData() const
         if (!IsReading(*data, EReadingForm::Decimal)) return std::nullopt;
         break;
     default:
-        // Its places there, whatever follows them.
-        if (data->size() < kDioDataLength) return std::nullopt;
+        // Hex digits at its places, whatever follows them.
+        if (!HoldsAtPlaces(*data, kDioPlaces)) return std::nullopt;
         break;
     }
     return data;
 }
 
-std::string CM6387::PollCycle()
+void CM6387::ReadPollReply()
 {
-    // PollStep has taken a reply that does not fit as a miss: this one fits, or is the module's
-    // refusal, which gives its own field nothing to show.
+    // A reply that does not fit its read (silence, a refusal, one of another shape or request)
+    // gives that read's own field what silence gives it; the fields of the other reads keep their
+    // replies, and the cycle goes on to its next read all the same. Each read's reply has a shape
+    // of its own, so the late reply of one read never passes for the next one's.
     std::optional<std::string> data = PollReplyData();
-    std::string request;
     switch (m_nPollPhase) {
-    case kPhaseValue: {
-        std::string value = data.value_or(kFailure);
-        if (m_bAfterMiss)
-            m_strHeldValue = value;
-        else
-            ShowChannelValue(value);
-        request = Request('$', "6");
+    case kPhaseValue:
+        ShowChannelValue(data.value_or(kFailure));
         break;
-    }
     case kPhaseExcitation:
-        if (m_bAfterMiss) {
-            // A reply in step: the reading before it was no late one.
-            ShowChannelValue(m_strHeldValue);
-            m_bAfterMiss = false;
-        }
+        // The operator's set-point stays while the slider is held or its write is pending.
         if (!m_bSliderActive && !WritePending(kSetExcitation))
             SetDlgItemText(IDC_BRIDGE_EXCITATION, data.value_or(kFailure));
-        request = Request('@', "DI");
         break;
     default:
-        // Refused, the lamps keep what the module last reported.
+        // Unanswered, the lamps keep what the module last reported.
         if (data) ShowDioLamps(CharAt(*data, kDiAt), CharAt(*data, kDoAt));
-        request = Request('#', "");
         break;
     }
     m_nPollPhase = (m_nPollPhase + 1) % kPhases;
-    return request;
+}
+
+std::string CM6387::PollRequest() const
+{
+    switch (m_nPollPhase) {
+    case kPhaseValue:
+        return Request('#', "");
+    case kPhaseExcitation:
+        return Request('$', "6");
+    default:
+        return Request('@', "DI");
+    }
 }
 
 std::string CM6387::NextRequest()
@@ -285,8 +273,10 @@ std::string CM6387::NextRequest()
         SetCommand(kAfterOneShot);
         return ConfigurationGoesOut();
     case kAfterOneShot:
+        // The cycle starts again: the reply that comes next is read as the input's.
         SetCommand(kPoll);
-        return RestartPoll(m_bChecksum);
+        m_nPollPhase = kPhaseValue;
+        return PollRequest();
     case kWriteBank0:
     case kWriteBank0 + 1: {
         // The bank digit, then the states of its two lamps as the operator asked.
@@ -303,7 +293,7 @@ std::string CM6387::NextRequest()
         SetLastCommand(kSetExcitation);
         return Request('$', "7" + m_strSetPoint);
     default:
-        return PollCycle();
+        return PollRequest();
     }
 }
 
@@ -314,25 +304,12 @@ void CM6387::PollStep()
         EndConfiguration();
         return;
     }
-    // A write the module did not hear, or a poll's reply of another shape than its request gets
-    // (silence, noise), is a missed exchange.
-    bool poll = !IsWrite(LastCommand());
-    bool pollMissed = poll && !PollReplyData() && !Refused();
-    std::optional<EWriteAnswer> write = SettleLastWrite();
-    bool writeMissed = write == EWriteAnswer::NotHeard || write == EWriteAnswer::GivenUp;
-    if (pollMissed || writeMissed) {
-        // A write whose reply did not come was not heard: it goes out again once the module has
-        // answered a poll, and the cycle starts again meanwhile.
-        if (write) SetCommand(kPoll);
-        // The reading that comes right after a miss may be the late reply of the request before
-        // it: it is shown once the reply after it fits too.
-        m_bAfterMiss = true;
-        ShowFailure();
-        SendAscii(RestartPoll(m_bOpenChecksum), kTimeout);
-        return;
-    }
-    if (write) SetCommand(kAfterOneShot);
-    // A request the operator queued meanwhile goes out before the #AA a reply reader chose.
+    // A write is settled by its own answer, and the cycle starts again after it.
+    if (SettleLastWrite())
+        SetCommand(kAfterOneShot);
+    else if (Command() == kPoll)
+        ReadPollReply();
+    // A request the operator queued meanwhile goes out before the read the cycle would send.
     ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);
 }

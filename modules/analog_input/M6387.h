@@ -35,34 +35,31 @@ public:
     // The DO lamps' states as the module reported them; a bank whose write is pending keeps the
     // operator's.
     std::array<bool, 4> m_bDoState{};
-    std::string m_strDoValue; // bank digit and state digit of the last @AADO
-    bool m_bOpenChecksum = false;
+    std::string m_strDoValue;     // bank digit and state digit of the last @AADO
     bool m_bSliderActive = false; // from a slider scroll until the slider is released
     std::string m_strExcitation;
     std::string m_strSetPoint; // the excitation field's text when the slider was released
     int m_nSelectedChannel = 0;
-    // A miss came since the last reply in step: the next reading waits for the reply after it.
-    bool m_bAfterMiss = false;
-    std::string m_strHeldValue;
 
     DECLARE_MESSAGE_MAP()
 
 private:
     CComboBox* Combo(int nID) const { return GetDlgItemAs<CComboBox>(nID); }
-    void ShowFailure();
     void ShowOutputLamps();
     // The answer to the write that went out last settles it; false when none did.
-    std::optional<EWriteAnswer> SettleLastWrite();
+    bool SettleLastWrite();
     // The configuration's answer: its outcome, and the dialog closes.
     void EndConfiguration();
     std::string NextRequest();
     // The data of the poll reply the phase reads, when it has the shape that phase reads.
     std::optional<std::string> PollReplyData() const;
-    std::string PollCycle();
-    // #AA sent outside the cycle: the cycle starts again, so its reply is read as a reading.
-    std::string RestartPoll(bool checksum);
+    // Shows the reply to the cycle's read of the phase, and moves the cycle to its next read.
+    void ReadPollReply();
+    // The cycle's read of the phase.
+    std::string PollRequest() const;
 
     CLamps m_doLamps;
     CLamps m_diLamps;
-    int m_nReportedOutputs = 0; // the DO bits of the last @AADI reply
+    int m_nReportedOutputs = 0;      // the DO bits of the last @AADI reply
+    bool m_bOutputsReported = false; // an @AADI reply has come
 };

@@ -109,14 +109,18 @@ bool CM63508::ReadLastReply()
 bool CM63508::SettleLastWrite()
 {
     if (LastCommand() == kLastOutputs) {
-        // "!" and the address take the outputs; anything else says "DIO Error!", and refused or
-        // given up, the lamps show the meter's outputs again.
+        // "!" and the address take the outputs. Refused or given up, the write says "DIO Error!";
+        // not heard yet, it goes out again once the meter has answered a poll, and says nothing
+        // meanwhile. Refused, the outputs are as the meter last reported them; given up, the
+        // meter may have taken it: the lamps wait for its next report.
         EWriteAnswer answer = SettleWrite(kCmdOutputs);
-        if (answer != EWriteAnswer::Heard)
+        if (WriteFailed(answer)) {
             SetStatus(kDioError);
-        else if (GetDlgItemText(IDC_PM_STATUS) == kDioError)
-            SetStatus(""); // heard after all: what an attempt not heard said is taken back
-        if (WriteFailed(answer)) ShowReportedOutputs();
+            if (answer == EWriteAnswer::GivenUp) ForgetReportedOutputs();
+            ShowReportedOutputs();
+        } else if (answer == EWriteAnswer::Heard && GetDlgItemText(IDC_PM_STATUS) == kDioError) {
+            SetStatus(""); // the outputs are as asked now: a failure said before no longer holds
+        }
         return true;
     }
     const SRatio* ratio = std::ranges::find(kRatios, LastCommand(), &SRatio::nLastSet);
@@ -159,7 +163,7 @@ bool CM63508::CycleReplyFits() const
     if (m_nPollStep == kDioStep) return ReplyData(Exactly('!', kDioDigits)).has_value();
     if (m_nPollStep > kLastGroup) return true; // the first digital I/O read: not shown
     std::optional<std::string> data = ReplyData(Lead('>'));
-    return data && IsGroupData(m_nPollStep, *data);
+    return data && IsGroupDataInPart(m_nPollStep, *data);
 }
 
 void CM63508::ShowCycleReply()
@@ -206,8 +210,9 @@ void CM63508::ReadSettingReply()
 
 void CM63508::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // The write carries both outputs: before the meter has reported them, a click sends nothing.
     int lamp = m_outputLamps.HitTest(point);
-    if (lamp >= 0 && nFlags == MK_LBUTTON) {
+    if (lamp >= 0 && nFlags == MK_LBUTTON && OutputsReported()) {
         auto i = static_cast<size_t>(lamp);
         m_bDoState[i] = !m_bDoState[i];
         QueueWrite(kCmdOutputs);

@@ -60,8 +60,8 @@ private:
     void ReadSettingReply() override;
     bool SettleLastWrite() override;
     bool OutputsPending() const override { return WritePending(kCmdOutputs); }
-    // A group's register digits and nothing more; the two digits of the digital I/O where they
-    // are shown.
+    // A group's register digits, all or the first of them, and nothing more; the two digits of
+    // the digital I/O where they are shown.
     bool CycleReplyFits() const override;
     void ShowCycleReply() override;
     bool ReplyAnswersGroup(int group) const override;

@@ -73,7 +73,7 @@ BOOL CM6530rtu::OnInitDialog()
     bool open = OpenLine(baud, GetMainFrame()->m_nParity);
     m_strSettingAddress = m_strAddress;
     if (!open) return TRUE;
-    SendRtu(GroupRequest(0), kTimeout);
+    SendPoll(GroupRequest(0));
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "Resource.h"
 
 #include <algorithm>
+#include <utility>
 
 CPowerMeterDlg::CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTimeout,
                                std::vector<SPmSettingCommand> settings)
@@ -20,28 +21,17 @@ void CPowerMeterDlg::PollStep()
         return;
     }
     // A write or a read outside the cycle is settled by its own reply, whether one came or not;
-    // the cycle starts again after it.
+    // the cycle starts again after it. The cycle's reply is read before what is queued takes the
+    // tick: a poll the meter answered lets a write it did not hear go out again.
     if (SettleLastWrite() || ReadLastReply()) {
         SetLastCommand(kLastCycle);
         SetCommand(kCmdRestartCycle);
+        m_nStepBefore = -1;
+    } else if (LastCommand() == kLastCycle && Command() == kCmdCycle) {
+        ReadCycleReply();
     }
-    std::string request;
-    if (!NothingCame()) {
-        // Whatever came, the meter is there: what is queued goes out, or the cycle goes on. The
-        // cycle's reply is read first: a poll the meter answered lets a write it did not hear go
-        // out again.
-        if (LastCommand() == kLastCycle && Command() == kCmdCycle) ReadCycleReply();
-        ApplyQueuedCommand();
-        request = RunCommand();
-    } else if (std::optional<int> queued = QueuedCommand(); queued && SettingCommandOf(*queued)) {
-        // A Setting made after a missed reply still goes out on the next tick.
-        ApplyQueuedCommand();
-        request = RunCommand();
-    } else {
-        // Silence: the cycle starts again; any other pending request waits for a reply.
-        request = RestartCycle();
-    }
-    SendPoll(request);
+    ApplyQueuedCommand();
+    SendPoll(RunCommand());
 }
 
 std::string CPowerMeterDlg::RunCommand()
@@ -57,19 +47,29 @@ std::string CPowerMeterDlg::RunCommand()
 
 void CPowerMeterDlg::ReadCycleReply()
 {
-    // A reply that does not fit its step (a refusal, an exception, one cut short or of another
+    int step = m_nPollStep;
+    int before = std::exchange(m_nStepBefore, step);
+    // Silence: this step's reply may yet come, late, to the next request. The cycle goes on all
+    // the same (a group the meter leaves unanswered keeps none of the others from being read), and
+    // the next reply is not taken where it may be that late one.
+    if (NothingCame()) {
+        m_nUntakenStep = step;
+        return;
+    }
+    // A reply that does not fit its step (a refusal, an exception, one cut, of another shape or
     // request) shows nothing: the boxes keep what they show, as after silence, and the cycle goes
     // on to its next step all the same. A reply not taken that is whole and fits the group before
     // says the meter may answer one request late: then the next reply may be the late one of this
     // step, and where both steps read as many registers it cannot be told from its own, so it is
-    // not taken either. Any other misfit (a refusal, a reply cut short, noise) says nothing of it.
-    int step = m_nPollStep;
+    // not taken either. For the same reason a reply with fewer registers than its group reads is
+    // not taken where it is whole for the group whose request went out just before. Any other
+    // misfit (a refusal, a reply cut short, noise) says nothing of it.
     bool late = m_nUntakenStep && GroupRegisters(*m_nUntakenStep) == GroupRegisters(step);
-    bool taken = CycleReplyFits() && !late;
+    bool answersBefore = GroupRegisters(before) > 0 && ReplyAnswersGroup(before);
+    bool shortAsBefore = answersBefore && GroupRegisters(before) < GroupRegisters(step);
+    bool taken = CycleReplyFits() && !late && !shortAsBefore;
     if (taken) ShowCycleReply();
-    int before = step - 1;
-    bool mayBeLate = !taken && GroupRegisters(before) > 0 && ReplyAnswersGroup(before);
-    m_nUntakenStep = mayBeLate ? std::optional<int>(step) : std::nullopt;
+    m_nUntakenStep = !taken && answersBefore ? std::optional<int>(step) : std::nullopt;
 }
 
 std::string CPowerMeterDlg::RestartCycle()
@@ -80,8 +80,6 @@ std::string CPowerMeterDlg::RestartCycle()
 
 std::string CPowerMeterDlg::CycleFromStart()
 {
-    // Only group 0 reads as many registers as group 0: no reply before this request can pass for
-    // its own but its own late one, which carries the same.
     m_nPollStep = 0;
     m_nUntakenStep.reset();
     return GroupRequest(0);
@@ -96,8 +94,9 @@ std::string CPowerMeterDlg::GroupRequest(int group) const
 
 void CPowerMeterDlg::SendPoll(const std::string& request)
 {
+    // A register read answered with fewer registers than asked brings the readings it carries.
     if (Descriptor().eLink == ELinkKind::Rtu)
-        SendRtu(request, m_nPollTimeout);
+        SendRtu(request, m_nPollTimeout, true);
     else
         SendAscii(request, m_nPollTimeout);
 }

@@ -1,7 +1,7 @@
-// What the two power-meter dialogs share: the polling tick (the reading cycle, the operator's
-// requests after a tick to which anything came back, a Setting also after a silent one, the
-// restart of the cycle after silence), the reading boxes filled from a reading group, the 6539's
-// lamps, the disabled calibration steps, and Enter taking the close path.
+// What the two power-meter dialogs share: the polling tick (the reading cycle, which goes on past a
+// group left unanswered, and the operator's requests as the core's queue gives them), the reading
+// boxes filled from a reading group, the 6539's lamps, the disabled calibration steps, and Enter
+// taking the close path.
 #pragma once
 
 #include "Lamps.h"
@@ -24,12 +24,12 @@ public:
     CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTimeout,
                    std::vector<SPmSettingCommand> settings);
 
-    // The reply to a Setting ends the tick with its verdict. Otherwise a tick after which anything
-    // came back reads the reply and sends what is queued or next; a silent one sends a queued
-    // Setting, or starts the cycle again.
+    // The reply to a Setting ends the tick with its verdict. Otherwise a tick reads the reply to
+    // the request in hand and sends what is queued, or the cycle's next request.
     void PollStep() override;
     // Writes the boxes of a reading group ("0" to "5"; anything else writes nothing) from the
-    // register digits of its reply.
+    // register digits of its reply: the boxes of the fields it carries whole; the others keep
+    // what they show, as after silence.
     void ShowReadingGroup(const std::string& group, const std::string& data);
     // The input lamp, the output lamps and the output bits from a "!AAio" reply; a pending write
     // of the outputs keeps the operator's bits.
@@ -58,6 +58,10 @@ protected:
     // else as the meter last reported them (nothing before it has).
     void ShowReportedOutputs();
     virtual bool OutputsPending() const { return false; }
+    // The meter has reported its outputs: a write of them carries no bit it did not report.
+    bool OutputsReported() const { return m_reportedOutputs.has_value(); }
+    // What the meter reported of its outputs no longer holds (a write it may have taken).
+    void ForgetReportedOutputs() { m_reportedOutputs.reset(); }
 
     // The request of a reading group in the descriptor's protocol.
     std::string GroupRequest(int group) const;
@@ -90,16 +94,20 @@ protected:
 
 private:
     std::string RunCommand();
-    // The reply in hand to the cycle's step: shown where it fits.
+    // The reply in hand to the cycle's step: shown where it fits and cannot be the late reply of
+    // another.
     void ReadCycleReply();
     // The cycle from group 0, whatever command is in hand.
     std::string CycleFromStart();
     const SPmSettingCommand* SettingCommandOf(int nCommand) const;
     bool AwaitsSettingReply() const;
 
-    // The cycle's step whose reply came, was not taken, and fits the group before it: the reply
-    // after it may be its late one.
+    // The cycle's step whose late reply the reply to the next step may be: it went unanswered, or
+    // its reply was not taken and fits the group before it.
     std::optional<int> m_nUntakenStep;
+    // The cycle's step of the request sent before the one in hand, whose late reply the reply in
+    // hand may be; -1 when that request was none of the cycle's.
+    int m_nStepBefore = -1;
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;
     std::optional<std::array<bool, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply

@@ -54,11 +54,18 @@ double RawValue(uint32_t raw, EPmRaw form)
     }
 }
 
-std::string FieldText(const std::string& data, const SPmField& field)
+// The field's text, where the data carries all of its digits.
+std::optional<std::string> FieldText(const std::string& data, const SPmField& field)
 {
-    size_t at = static_cast<size_t>(field.nAt);
-    std::string digits = at < data.size() ? data.substr(at, DigitsOf(field.eRaw)) : "";
-    return ReadingText(RawValue(LeadingHex(digits), field.eRaw) / field.dScale);
+    auto at = static_cast<size_t>(field.nAt);
+    auto digits = static_cast<size_t>(DigitsOf(field.eRaw));
+    if (data.size() < at + digits) return std::nullopt;
+    return ReadingText(RawValue(LeadingHex(data.substr(at, digits)), field.eRaw) / field.dScale);
+}
+
+bool IsHexText(const std::string& data)
+{
+    return std::all_of(data.begin(), data.end(), [](char c) { return HexValue(c) >= 0; });
 }
 
 } // namespace
@@ -108,16 +115,23 @@ int GroupRegisters(int group)
 bool IsGroupData(int group, const std::string& data)
 {
     size_t digits = 4 * static_cast<size_t>(GroupRegisters(group));
-    return digits > 0 && data.size() == digits &&
-           std::all_of(data.begin(), data.end(), [](char c) { return HexValue(c) >= 0; });
+    return digits > 0 && data.size() == digits && IsHexText(data);
+}
+
+bool IsGroupDataInPart(int group, const std::string& data)
+{
+    size_t digits = 4 * static_cast<size_t>(GroupRegisters(group));
+    return !data.empty() && data.size() <= digits && data.size() % 4 == 0 && IsHexText(data);
 }
 
 std::vector<SPmBoxText> ParseReadingGroup(const std::string& group, const std::string& data)
 {
     if (group.size() != 1 || group[0] < '0' || group[0] > '5') return {};
     std::vector<SPmBoxText> texts;
-    for (const SPmField& field : kPmGroups[static_cast<size_t>(group[0] - '0')].fields)
-        texts.push_back({field.nBox, FieldText(data, field)});
+    for (const SPmField& field : kPmGroups[static_cast<size_t>(group[0] - '0')].fields) {
+        if (std::optional<std::string> text = FieldText(data, field))
+            texts.push_back({field.nBox, *text});
+    }
     return texts;
 }
 

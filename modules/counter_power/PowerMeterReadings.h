@@ -38,10 +38,14 @@ int GroupRegisters(int group);
 // Whether data is what a reply to a group's request carries: four hex digits for each of its
 // registers, nothing more.
 bool IsGroupData(int group, const std::string& data);
+// Whether data is what a reply to a group's request carries, or the start of it that a meter
+// answering short sends: four hex digits for each of one to all of the group's registers.
+bool IsGroupDataInPart(int group, const std::string& data);
 // The box texts of a group's reply, in writing order. data is the register contents as hex
-// digits, four per register. A field cut short by the end of the data reads its partial digits,
-// a missing one reads 0, and the reading of a field stops at its first character that is no hex
-// digit. A group other than "0" to "5" gives no text.
+// digits, four per register. Only the fields the data carries whole get a text: a field cut short
+// by the end of the data, or missing, gets none, as silence gives none. The reading of a field
+// stops at its first character that is no hex digit. A group other than "0" to "5" gives no
+// text.
 std::vector<SPmBoxText> ParseReadingGroup(const std::string& group, const std::string& data);
 // A reading as the boxes show it: "%06.3f".
 std::string ReadingText(double value);

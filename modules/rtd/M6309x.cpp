@@ -121,8 +121,9 @@ void CM6309x::ShowChannelValue(int channel, int kind, const std::string& text)
     SetDlgItemText(RtdReadingId(channel, kind), text);
 }
 
-// Input values beyond the model's channels run on in the last channel's field: a reading is not
-// dropped from sight, and the channels before it keep theirs.
+// Input values are cut as the reply is written (at their signs, or four hex digits each), whatever
+// format the row lists. Input values beyond the model's channels run on in the last channel's
+// field: a reading is not dropped from sight, and the channels before it keep theirs.
 void CM6309x::ShowReadings()
 {
     std::vector<std::string> fields =

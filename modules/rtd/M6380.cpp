@@ -105,13 +105,13 @@ void CM6380::ShowChannelValue(int channel, int kind, const std::string& text)
     SetDlgItemText(RtdReadingId(channel, kind), text);
 }
 
-// The module answers each poll with one value, channel 1's: the reply after its ">". Channels 2
-// and 3 have no reading.
+// The module answers each poll with channel 1's value, or with one for each of its three channels:
+// channel 1's field shows the whole data after the ">". Channels 2 and 3 have no reading.
 void CM6380::ShowReadings()
 {
-    std::vector<std::string> fields =
-        RtdReadingFields(ReplyData(Lead('>')), 1, m_nReadPhase, Entry(kFormat));
-    ShowChannelValue(0, m_nReadPhase, fields[0]);
+    ShowChannelValue(
+        0, m_nReadPhase,
+        RtdWholeReading(ReplyData(Lead('>')), kChannels, m_nReadPhase, Entry(kFormat)));
 }
 
 // Each step is a write of its own: sent again once the module has answered a poll while it is
@@ -159,11 +159,16 @@ void CM6380::ReadCalibrationReply(int last)
     if (!step) return;
     SetLastCommand(kLastNone);
     SetCommand(kResume);
-    bool ack = SettleWrite(last) == EWriteAnswer::Heard;
-    SetDlgItemText(IDC_RTD_STATUS, ack ? step->pszDone : step->pszFailed);
-    if (last == kCalibrationEnable) {
-        GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(ack ? TRUE : FALSE);
-        GetDlgItem(IDC_RTD_SPAN_CALIBRATION)->EnableWindow(ack ? TRUE : FALSE);
+    // Not heard yet, the step goes out again once the module has answered a poll: its status
+    // waits for the module's answer.
+    EWriteAnswer answer = SettleWrite(last);
+    if (answer == EWriteAnswer::Heard || WriteFailed(answer)) {
+        bool done = answer == EWriteAnswer::Heard;
+        SetDlgItemText(IDC_RTD_STATUS, done ? step->pszDone : step->pszFailed);
+        if (last == kCalibrationEnable) {
+            GetDlgItem(IDC_RTD_ZERO_CALIBRATION)->EnableWindow(done ? TRUE : FALSE);
+            GetDlgItem(IDC_RTD_SPAN_CALIBRATION)->EnableWindow(done ? TRUE : FALSE);
+        }
     }
     if (step->bPause) Sleep(kPause);
 }

@@ -1,6 +1,8 @@
 // The readings of one poll of the ASCII RTD dialogs, one field per channel. No Qt.
 #pragma once
 
+#include "ReadingFields.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,13 +13,24 @@ enum class EExtraReadings {
     InLastChannel, // the last channel's field runs on to the end of the data (ReadingsRunOn)
 };
 
+// The form of the readings of a poll's reply data (ERtdRead read). Resistances carry no sign.
+// Input values take the form the reply opens with, whatever data format the module was listed
+// with: decimal readings lead with a sign, the others are four hex digits each; only a module
+// listed in ohms (formatDigit "3") writes input values as resistances, so for any other a reply
+// of that form is the other poll's.
+EReadingForm RtdReadingForm(const std::string& data, int read, const std::string& formatDigit);
+
 // The channels' fields of a poll's reply data (after ">", without checksum digits; none when the
-// reply has another lead or none came), read (ERtdRead) in the data format formatDigit: one
-// reading a channel, in the form of the format (ReadingsOfShape), a single channel's too.
-// Resistances carry no sign; input values open with one where the format is signed, so a late
-// reply of the one poll is never shown as the other's. A reply of any other shape is a missed
-// exchange: "ERROR!!" in every field, as when no reply came; input values with more readings
-// than channels are read as extra says.
+// reply has another lead or none came), read (ERtdRead) in the form RtdReadingForm gives: one
+// reading a channel, a single channel's too. A reply of any other shape is a missed exchange:
+// "ERROR!!" in every field, as when no reply came; input values with more readings than
+// channels are read as extra says.
 std::vector<std::string> RtdReadingFields(const std::optional<std::string>& data, int channels,
                                           int read, const std::string& formatDigit,
                                           EExtraReadings extra = EExtraReadings::Misfit);
+
+// A poll's reply data as one field shows it: the whole data, where it is one to most readings of
+// the form RtdReadingForm gives (a module may send one value, or one for each of its channels);
+// "ERROR!!" for data of any other shape or none.
+std::string RtdWholeReading(const std::optional<std::string>& data, int most, int read,
+                            const std::string& formatDigit);

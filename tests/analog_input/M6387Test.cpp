@@ -8,6 +8,7 @@
 #include "ModuleDialogs.h"
 #include "Resource.h"
 #include "SimBridgeInput.h"
+#include "SpoiltLine.h"
 #include "Strings.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -191,7 +193,7 @@ TEST_F(M6387, RepliesAndWhatTheyShow)
         // Read at its places, whatever follows them.
         {"@DI", "!0600A01000", false, 0, nullptr, {W, R, W, R}, R},
         {"@DI", "!06", false, 0, nullptr, {W, W, W, W}, W},      // short: unchanged
-        {"@DI", "!0600Z01", false, 0, nullptr, {W, W, W, W}, R}, // not a hex digit: 0
+        {"@DI", "!0600Z01", false, 0, nullptr, {W, W, W, W}, W}, // not a hex digit: unchanged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + c.reply + (c.checksum ? " checksum" : ""));
@@ -348,11 +350,34 @@ TEST_F(M6387, AClickOffTheLampsWritesNothing)
         ui::ClickAt(m_dlg, point);
         Tick(m_dlg);
     }
+    Tick(m_dlg); // the module's outputs reported
     m_dlg.OnLButtonDown(kLeft, ui::CentreOf(m_dlg, kBridgeDoLampIds[0]));
     Tick(m_dlg, 2);
     m_dlg.OnLButtonDown(kLeft, CPoint{2, 2});
     Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), (Requests{"$066", "@06DI", "@06DO01", "#06", "$066"}));
+    EXPECT_EQ(TakeRequests(), (Requests{"$066", "@06DI", "#06", "@06DO01", "#06", "$066"}));
+}
+
+// A lamp's write carries both outputs of its bank: before the module has reported its outputs, a
+// click writes nothing, so an output nobody clicked is never switched.
+TEST_F(M6387, ALampClickedBeforeTheOutputsWereReportedWritesNothing)
+{
+    CSimModule& module = AddBridge(m_bus);
+    Ask(m_bus, "@06DO02"); // CH2 on
+    Open();
+    {
+        CSpoiltLine silent(ESpoil::Silent, "@06DI", INT_MAX);
+        Tick(m_dlg, 3);
+        ClickLamp(m_dlg, 0);
+        Tick(m_dlg, 6);
+    }
+    for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 5), "@06DO") << r;
+    EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x02);
+    Tick(m_dlg, 3); // reported now
+    ClickLamp(m_dlg, 0);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests().back(), "@06DO03");
+    EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x03);
 }
 
 TEST_F(M6387, FormatVoltsWritesTwoIntegerDigitsAndThreeDecimals)
@@ -404,25 +429,29 @@ TEST_F(M6387, KeyboardMovesShowTheTextButSendNothing)
     EXPECT_DOUBLE_EQ(dynamic_cast<CSimBridgeInput&>(module).Excitation(), 2.0);
 }
 
-TEST_F(M6387, AFailureShownBeforeTheRequestGoesOutIsNotSentAsTheSetPoint)
+// While the slider is held, and while its set-point waits to be heard, the excitation field keeps
+// the operator's text: an unanswered read shows its failure there only before and after. The
+// set-point goes out as the operator left it once the module answers.
+TEST_F(M6387, AnUnansweredExcitationReadLeavesTheHeldSliderItsText)
 {
     CSimModule& module = AddBridge(m_bus);
     Open();
     RunCycle(m_dlg);
-    Drag(3000);
     module.Faults().nSilentAfter = 0;
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 4);
     EXPECT_EQ(Text(IDC_BRIDGE_INPUT), "ERROR!");
     EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), "ERROR!");
-    Release();
+    Drag(3000);
+    Tick(m_dlg, 3);
     EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), "+03.000");
-    Tick(m_dlg); // still no reply: the request waits and the field keeps the set-point
+    Release();
+    Tick(m_dlg, 3); // still no reply: the request went out unheard and waits
     EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), "+03.000");
     EXPECT_EQ(Text(IDC_BRIDGE_INPUT), "ERROR!");
     module.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"#06", "$067+03.000"}));
+    Tick(m_dlg, 4);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$067+03.000"), 1);
     EXPECT_DOUBLE_EQ(dynamic_cast<CSimBridgeInput&>(module).Excitation(), 3.0);
 }
 
@@ -566,7 +595,7 @@ TEST_F(M6387, ConfigurationRequestsAndOutcomes)
 TEST_F(M6387, CodesOutsideTheListsLeaveTheBoxesEmptyAndNothingToWrite)
 {
     AddBridge(m_bus);
-    Open({"06", "0a", "0", "07", "4", "4387"});
+    Open({"06", "0B", "0", "07", "4", "4387"});
     EXPECT_EQ(Combo(IDC_AI_BAUD)->GetCurSel(), -1);
     EXPECT_EQ(Combo(IDC_AI_RANGE)->GetCurSel(), -1);
     EXPECT_EQ(Combo(IDC_AI_FORMAT)->GetCurSel(), -1);
@@ -637,41 +666,64 @@ TEST_F(M6387, AfterAOneShotTheNextReplyIsReadAsAReading)
     EXPECT_EQ(TakeRequests(), Requests{"@06DO01"});
 }
 
-// The reply right after a miss is read as a reading, and shown once the reply after it fits too:
-// a late reply of the request before would not.
-TEST_F(M6387, AfterAMissTheNextReplyIsReadAsAReadingOnceTheNextFits)
+// Each read of the cycle shows in its own field: one the module leaves unanswered, every time,
+// shows what silence shows there, and the fields of the reads it answers show their replies; the
+// cycle goes on to every read all the same, none asked twice in a row.
+TEST_F(M6387, AnUnansweredReadShowsInItsOwnFieldAndTheCycleGoesOn)
 {
-    CSimModule& module = AddBridge(m_bus);
-    module.SetInput(0, 1.777);
-    Ask(m_bus, "$067+05.000");
-    Open();
-    module.Faults().nSilentAfter = 0;
-    Tick(m_dlg); // $AA6 goes out and is not answered
-    module.Faults().nSilentAfter = -1;
-    TakeRequests();
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"#06", "$066"}));
-    EXPECT_EQ(Text(IDC_BRIDGE_INPUT), "ERROR!");
-    Tick(m_dlg);
-    EXPECT_EQ(Text(IDC_BRIDGE_INPUT), "+01.777");
-    EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), "+05.000");
+    struct Case {
+        const char* read;
+        const char* input;
+        const char* excitation;
+        std::vector<int> doIcons;
+    } cases[] = {
+        {"@06DI", "+01.777", "+05.000", {W, W, W, W}},
+        {"$066", "+01.777", "ERROR!", {W, W, R, R}},
+        {"#06", "ERROR!", "+05.000", {W, W, R, R}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read);
+        CSimBus bus;
+        CSimModule& module = AddBridge(bus);
+        module.SetInput(0, 1.777);
+        Ask(bus, "$067+05.000");
+        Ask(bus, "@06DO13");
+        m_link.Attach(1, bus);
+        CSpoiltLine silent(ESpoil::Silent, c.read, INT_MAX);
+        CM6387 dlg;
+        Open(dlg);
+        TakeRequests();
+        for (int shot = 0; shot < 10; ++shot) {
+            RunCycle(dlg);
+            EXPECT_EQ(Text(dlg, IDC_BRIDGE_INPUT), c.input) << shot;
+            EXPECT_EQ(Text(dlg, IDC_BRIDGE_EXCITATION), c.excitation) << shot;
+            EXPECT_EQ(Icons(dlg, kBridgeDoLampIds), c.doIcons) << shot;
+        }
+        Requests wire = TakeRequests();
+        for (const char* read : {"#06", "$066", "@06DI"})
+            EXPECT_EQ(std::ranges::count(wire, read), 10) << read;
+        EXPECT_EQ(std::ranges::adjacent_find(wire), wire.end());
+        dlg.OnCancel();
+    }
 }
 
-// A module whose replies come one request late: each reading would land in the next phase's
-// field. Every reply then fits no phase, or comes right after one that did not: nothing is shown
-// but the failure.
+// A module whose replies come one request late: each reading would land in the next read's
+// field. Every reply then fits no read, since each read's reply has a shape of its own: each field
+// shows the failure from its own read on, the lamps keep what the module last reported.
 TEST_F(M6387, RepliesOneRequestLateShowOnlyTheFailure)
 {
     CSimModule& module = AddBridge(m_bus);
     module.SetInput(0, 1.777);
+    Ask(m_bus, "@06DO13");
     Open();
     RunCycle(m_dlg);
     CLateLine line;
     line.SetLate(true);
     for (int i = 0; i < 9; ++i) {
         Tick(m_dlg);
-        EXPECT_EQ(Text(IDC_BRIDGE_INPUT), i == 0 ? "+01.777" : "ERROR!") << i;
+        EXPECT_EQ(Text(IDC_BRIDGE_INPUT), i < 3 ? "+01.777" : "ERROR!") << i;
         EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), i == 0 ? "+00.000" : "ERROR!") << i;
+        EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R})) << i;
     }
 }
 
@@ -721,8 +773,8 @@ TEST_F(M6387, OpenComErrorKeepsPollingAnUnopenedLine)
     EXPECT_EQ(m_boxes.m_boxes.size(), 1u);
 }
 
-// A Setting made after a missed exchange: the polls stay on the address the module answers to
-// until the configuration has gone out, and then it does go out.
+// A Setting made after a missed exchange goes out on the next tick, to the address the module
+// answers to.
 TEST_F(M6387, ASettingAfterAMissGoesOutToTheCurrentAddress)
 {
     CSimModule& module = AddBridge(m_bus);
@@ -734,8 +786,8 @@ TEST_F(M6387, ASettingAfterAMissGoesOutToTheCurrentAddress)
     ASSERT_TRUE(ui::Type(m_dlg, IDC_AI_ADDRESS, "7"));
     ASSERT_TRUE(ui::Click(m_dlg, IDC_AI_SETTING));
     TakeRequests();
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"#06", "%0607010600"}));
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), (Requests{"%0607010600"}));
     EXPECT_EQ(module.Address(), 0x07);
 }
 

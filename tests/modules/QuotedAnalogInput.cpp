@@ -6,6 +6,7 @@
 #include "Presses.h"
 #include "Resource.h"
 #include "SimAnalogInput.h"
+#include "SimBridgeInput.h"
 #include "UiDriver.h"
 #include "analog_input/AnalogInputIds.h"
 #include "thermocouple/ThermocoupleIds.h"
@@ -24,6 +25,8 @@ inline constexpr const char* kAiSingle = "6385 1 9600 ascii";
 inline constexpr const char* kAiPerChannel = "9384P 1 9600 ascii";
 inline constexpr const char* kTcSingle = "4388 0x10 9600 ascii";
 inline constexpr const char* kTcPerChannel = "4386A 0x10 9600 ascii";
+// The bridge input with its outputs CH2 and CH3 on.
+inline constexpr const char* kBridgeOutputs6 = "6387 6 9600 ascii outputs=6";
 
 // The texts of controls, one after another.
 Shown TextsOf(std::initializer_list<int> ids)
@@ -785,6 +788,28 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .model = "4388",
          .request = "@10RL",
          .next = "#10"},
+        // The bridge input's cycle: each read unanswered shows in its own field, and the cycle
+        // goes on to the next read (the lamps keep what the module last reported).
+        {.dialog = "CM6387",
+         .name = "Excitation",
+         .request = "$066",
+         .bOnce = false,
+         .next = "@06DI",
+         .write = ChooseAndClick(IDC_BRIDGE_NUMBER, 1, IDC_BRIDGE_SELECT),
+         .writeRequest = "$0631",
+         .shown = TextsOf({IDC_BRIDGE_EXCITATION}),
+         .expected = "+00.000"},
+        {.dialog = "CM6387",
+         .name = "DigitalState",
+         .bus = kBridgeOutputs6,
+         .request = "@06DI",
+         .bOnce = false,
+         .next = "#06",
+         .write = ChooseAndClick(IDC_BRIDGE_NUMBER, 1, IDC_BRIDGE_SELECT),
+         .writeRequest = "$0631",
+         .shown = LampsOf(
+             {kBridgeDoLampIds[0], kBridgeDoLampIds[1], kBridgeDoLampIds[2], kBridgeDoLampIds[3]}),
+         .expected = "WRRW"},
         // The 6385P's range, which scales its value: the module's, not the block's.
         {.dialog = "C6385pModbus",
          .name = "Range",
@@ -810,5 +835,14 @@ std::vector<SWriteFromRead> AnalogInputWritesFromReads()
              [](CSimModule& module) {
                  return dynamic_cast<CSimAnalogInputDio&>(module).Outputs() == 0;
              }},
+        // The bridge input's lamp writes its bank's two outputs: the clicked one toggled, the other
+        // as the module reported it.
+        {.dialog = "CM6387",
+         .name = "Lamp0",
+         .bus = kBridgeOutputs6,
+         .read = "@06DI",
+         .press = ClickLamp(kBridgeDoLampIds[0]),
+         .unchanged =
+             [](CSimModule& m) { return dynamic_cast<CSimBridgeInput&>(m).Outputs() == 0x6; }},
     };
 }

@@ -7,6 +7,7 @@
 #include "Shell.h"
 #include "SimCounter.h"
 #include "SimDigitalIo.h"
+#include "SimPowerMeter.h"
 #include "Strings.h"
 #include "counter_power/CounterPowerIds.h"
 #include "digital_io/DigitalIoIds.h"
@@ -362,35 +363,45 @@ std::vector<SNeededRead> DioCounterPowerNeededReads()
          .next = "01 01 00 00",
          .shown = DioLampsShown(),
          .expected = "WRWRGGGGGGGGGGGG WWWWGGGGGGGGGGGG"},
-        // The power meters go on to the next group; a ratio read ends in "Read Error!" and the
-        // cycle starts again.
+        // The power meters go on to the next group, whatever the fault; a ratio read ends in
+        // "Read Error!" and the cycle starts again.
         {.dialog = "CM63508",
          .name = "OpeningGroup0",
          .request = "#01A",
          .bOnce = false,
          .next = "#01B",
          .write = TypeAndClick(IDC_PM_PT_SET, "250", IDC_PM_SET_PT),
-         .writeRequest = "$01500fa"},
+         .writeRequest = "$01500fa",
+         .shown = TextOf(IDC_PM_V1),
+         .expected = "230.060"},
         {.dialog = "CM63508",
          .name = "ReadPt",
          .press = Clicks(IDC_PM_READ_PT),
          .request = "$013",
-         .next = "#01A"},
+         .next = "#01A",
+         .shown = TextOf(IDC_PM_PT_READ),
+         .expected = "1"},
         {.dialog = "CM63508",
          .name = "ReadCt",
          .press = Clicks(IDC_PM_READ_CT),
          .request = "$014",
-         .next = "#01A"},
+         .next = "#01A",
+         .shown = TextOf(IDC_PM_CT_READ),
+         .expected = "1"},
         {.dialog = "CM6530rtu",
          .name = "OpeningGroup0",
          .request = "01 03 03 00",
          .bOnce = false,
-         .next = "01 03 03 07"},
+         .next = "01 03 03 07",
+         .shown = TextOf(IDC_PM_V1),
+         .expected = "230.060"},
         {.dialog = "CM6530rtu",
          .name = "Group5",
          .request = "01 03 03 1A",
          .bOnce = false,
-         .next = "01 03 03 00"},
+         .next = "01 03 03 00",
+         .shown = TextOf(IDC_PM_EPI),
+         .expected = "1234.568"},
     };
     // The counter's cycle waits for each of its reads; the first is also its opening read. The
     // @AADI read goes out twice a cycle: after the first comes "$0A30", after the second "@0ARP"
@@ -472,5 +483,15 @@ std::vector<SWriteFromRead> DioCounterPowerWritesFromReads()
          .read = "01 01 00 10",
          .press = ClickLamp(DioChannelControls[0].nDoLamp),
          .unchanged = [](CSimModule& m) { return dynamic_cast<CSimDigitalIo&>(m).Outputs() == 0; }},
+        // The 6539's lamp writes both outputs: the clicked one toggled, the other as the meter
+        // reported it.
+        {.dialog = "CM63508",
+         .name = "Lamp0",
+         .bus = "6539 1 9600 ascii outputs=2",
+         .model = "6539",
+         .read = "@01S",
+         .press = ClickLamp(IDC_PM_OUTPUT0),
+         .unchanged =
+             [](CSimModule& m) { return dynamic_cast<CSimPowerMeter&>(m).Outputs() == 2; }},
     };
 }

@@ -177,7 +177,17 @@ std::vector<SQuotedReply> PerChannelAndRtdQuotedReplies()
          .reply = ">+0025.00",
          .shown = Texts({kRtdInputIds[0]}),
          .expected = "+0025.00"},
-        // The three-channel RTD: each reply is channel 1's one value.
+        // A hex reply from a module whose row lists engineering units: cut as it is written.
+        {.dialog = "CM6309x",
+         .name = "HexOfAnEngineeringUnitsRow",
+         .bus = "6300 0x13 9600 ascii type=20",
+         .model = "6300",
+         .request = "#13",
+         .reply = ">0A1B0C2D0E3F",
+         .shown = Texts({kRtdInputIds[0], kRtdInputIds[1], kRtdInputIds[2]}),
+         .expected = "0A1B|0C2D|0E3F",
+         .format = "0"},
+        // The three-channel RTD: the whole reply goes to channel 1, one value or three.
         {.dialog = "CM6380",
          .name = "InputValue",
          .request = "#17",
@@ -190,6 +200,18 @@ std::vector<SQuotedReply> PerChannelAndRtdQuotedReplies()
          .reply = ">0109.73",
          .shown = Texts({kRtdOhmIds[0], kRtdOhmIds[1], kRtdOhmIds[2]}),
          .expected = "0109.73||"},
+        {.dialog = "CM6380",
+         .name = "ThreeInputValues",
+         .request = "#17",
+         .reply = ">+025.00+050.00-075.00",
+         .shown = Texts({kRtdInputIds[0], kRtdInputIds[1], kRtdInputIds[2]}),
+         .expected = "+025.00+050.00-075.00||"},
+        {.dialog = "CM6380",
+         .name = "ThreeResistances",
+         .request = "$17A",
+         .reply = ">0109.730119.250099.80",
+         .shown = Texts({kRtdOhmIds[0], kRtdOhmIds[1], kRtdOhmIds[2]}),
+         .expected = "0109.730119.250099.80||"},
         // The eight-channel analog input with a type per channel, Modbus RTU.
         {.dialog = "CM6384pModbus",
          .name = "MaskA5",
@@ -314,6 +336,39 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
         ui::ChooseRow(dlg, IDC_PC_TYPE0, (list->GetCurSel() + 1) % list->GetCount());
     };
     std::vector<SNeededRead> reads;
+    // The RTD inputs' two polls in turn (channel 0 held at 25 and 100 degrees): an unanswered
+    // one shows in its own fields, and the other goes out all the same. A calibration step asked
+    // meanwhile goes out.
+    const char* rtd3 = "6380 0x17 9600 ascii type=2C input0=25";
+    const char* rtd4 = "6309 0x13 9600 ascii type=20 input0=100";
+    const struct {
+        const char* dialog;
+        const char* bus;
+        const char* request;
+        const char* next;
+        int field;
+        const char* expected;
+    } polls[] = {
+        {"CM6380", rtd3, "#17", "$17A", kRtdInputIds[0], "+025.00"},
+        {"CM6380", rtd3, "$17A", "#17", kRtdOhmIds[0], "0055.35"},
+        {"CM6309x", rtd4, "#13", "$13A", kRtdInputIds[0], "+0100.00"},
+        {"CM6309x", rtd4, "$13A", "#13", kRtdOhmIds[0], "0138.50"},
+    };
+    for (const auto& poll : polls) {
+        SNeededRead read = {.dialog = poll.dialog,
+                            .name = poll.request[0] == '#' ? "Inputs" : "Resistances",
+                            .bus = poll.bus,
+                            .request = poll.request,
+                            .bOnce = false,
+                            .next = poll.next,
+                            .shown = Texts({poll.field}),
+                            .expected = poll.expected};
+        if (read.dialog == "CM6380") {
+            read.write = [](CDialog& dlg) { ui::Click(dlg, IDC_RTD_CALIBRATION); };
+            read.writeRequest = "~17E1";
+        }
+        reads.push_back(std::move(read));
+    }
     // The ASCII mask read, before the polls.
     for (const char* dialog : {"CM6384P", "CM6386P", "CM6381p", "CM6382p", "CM63828p"}) {
         reads.push_back({.dialog = dialog,

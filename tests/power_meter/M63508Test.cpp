@@ -143,18 +143,24 @@ TEST_F(M63508, EveryGroupReachesItsBoxes)
     ExpectBoxes(m_dlg, shown);
 }
 
-TEST_F(M63508, AMissedReplyRestartsTheCycleAtGroupZero)
+// A group the meter leaves unanswered keeps none of the others from being read: the cycle goes
+// on. The replies right after it are taken only where they cannot be its late one: groups C and D
+// read as many registers as B, E fewer.
+TEST_F(M63508, AMissedReplyLetsTheCycleGoOn)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
     Open({"01", "06", "0", "01", "0", "6530"});
-    Tick(m_dlg, 3);
     meter.Faults().nSilentAfter = 0;
-    Tick(m_dlg); // the group 4 request goes out unanswered
+    Tick(m_dlg); // the group B request goes out unanswered
     meter.Faults().nSilentAfter = -1;
-    meter.SetInput(kSimV1, 100.0);
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"#01A", "#01B", "#01C", "#01D", "#01E", "#01A", "#01B"}));
-    EXPECT_EQ(Text(IDC_PM_V1), "100.000");
+    HoldReadings(meter, {{kSimQ1, 60.0}, {kSimF, 49.0}});
+    TakeRequests();
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(), (Requests{"#01C", "#01D", "#01E", "#01F"}));
+    EXPECT_EQ(Text(IDC_PM_Q1), "");
+    EXPECT_EQ(Text(IDC_PM_F), "49.000");
+    Tick(m_dlg, 4); // F, A, B, then C again
+    EXPECT_EQ(Text(IDC_PM_Q1), "60.000");
 }
 
 // A meter whose replies come one request late: a group's reply then comes to the request of the
@@ -174,11 +180,12 @@ TEST_F(M63508, RepliesOneRequestLateLeaveEveryBoxAsItWas)
     }
 }
 
-// A reply of the right lead but not of its group's length, or with a character that is no hex
-// digit, shows nothing, as a missed one does, and the cycle goes on to the next group.
+// A reply of the right lead but with a register cut, more registers than its group's, or a
+// character that is no hex digit, shows nothing, as a missed one does, and the cycle goes on to
+// the next group.
 TEST_F(M63508, AGroupReplyOfAnotherShapeShowsNothingAndTheCycleGoesOn)
 {
-    for (const char* reply : {">59DE", ">59DE59DE59DE59DE59DE59DE59DE59DE",
+    for (const char* reply : {">59D", ">59DE59DE59DE59DE59DE59DE59DE59DE",
                               ">59DE59DE59DE59DE59DE59DE59DG", "!0159DE59DE59DE59DE59DE59DE59DE"}) {
         SCOPED_TRACE(reply);
         CSimBus bus;
@@ -194,6 +201,47 @@ TEST_F(M63508, AGroupReplyOfAnotherShapeShowsNothingAndTheCycleGoesOn)
         Tick(dlg, 2);
         EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_V1), "");
         EXPECT_EQ(TakeRequests(), (Requests{"#01B", "#01C"}));
+        dlg.OnCancel();
+    }
+}
+
+// A group answered short shows the fields that came, each whole; the fields it lacks, and one it
+// cuts, keep what they showed, as after silence. A short reply that is whole for the group asked
+// before may be that group's late reply: it is not taken.
+TEST_F(M63508, AGroupAnsweredShortShowsTheFieldsThatCame)
+{
+    struct Case {
+        const char* request;
+        const char* reply;
+        std::map<int, std::string> shown;
+    } cases[] = {
+        {"#01A",
+         ">2710271027102710",
+         {{IDC_PM_V1, "100.000"},
+          {IDC_PM_V2, "100.000"},
+          {IDC_PM_V3, "100.000"},
+          {IDC_PM_I1, "10.000"},
+          {IDC_PM_I2, "04.900"},
+          {IDC_PM_IN, "00.200"}}},
+        // The 32-bit total is cut: it keeps its value.
+        {"#01B", ">0064006400640000", {{IDC_PM_P1, "10.000"}, {IDC_PM_P, "3108.500"}}},
+        // Four registers, as many as group E reads.
+        {"#01F", ">0000000100000001", {{IDC_PM_EPI, "1234.568"}, {IDC_PM_EPO, "12.500"}}},
+        {"#01F", ">000000010000000100000001", {{IDC_PM_EPI, "00.000"}, {IDC_PM_EQIND, "00.000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.request) + " " + c.reply);
+        CSimBus bus;
+        bus.Add("6530", 1, 9600);
+        m_link.Attach(1, bus);
+        CM63508 dlg;
+        m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", "6530"};
+        dlg.Create(IDD_M63508);
+        Tick(dlg, 6); // every group answered whole
+        CQuotedLine line(c.request, c.reply, 1);
+        Tick(dlg, 7);
+        EXPECT_EQ(line.Given(), 1);
+        ExpectBoxes(dlg, c.shown);
         dlg.OnCancel();
     }
 }
@@ -285,7 +333,8 @@ TEST_F(M63508, ATypedRatioOutside16BitsOrNotANumberIsRefusedAndNothingIsSent)
 }
 
 // A ratio reply without its four digits is asked for again, twice at most: one that keeps coming
-// back so is a read error, and a good one after it is read.
+// back so is a read error, and a good one after it is read. The read lost so is asked again once
+// the meter has answered another request.
 TEST_F(M63508, ARatioReplyWithoutItsDigitsIsAReadError)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
@@ -313,7 +362,8 @@ TEST_F(M63508, ARatioReplyWithoutItsDigitsIsAReadError)
             meter.Faults() = {};
             Tick(m_dlg, 2);
             Requests wire = TakeRequests();
-            EXPECT_EQ(std::ranges::count(wire, "$013"), spoiltSends == 3 ? 3 : 2);
+            // Three in a row, then, lost, once more as soon as the meter has answered a poll.
+            EXPECT_EQ(std::ranges::count(wire, "$013"), spoiltSends == 3 ? 4 : 2);
             EXPECT_EQ(Text(IDC_PM_STATUS), spoiltSends == 3 ? "Read Error!" : "");
             EXPECT_EQ(Text(IDC_PM_PT_READ), spoiltSends == 3 ? "" : "100");
         }
@@ -324,7 +374,7 @@ TEST_F(M63508, LampClicksSwitchTheOutputsOfA6539)
 {
     CSimPowerMeter& meter = AddMeter("6539", 1);
     Open({"01", "06", "0", "01", "0", "6539"});
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 8); // the cycle up to the reply of its second @01S: the outputs as reported
     TakeRequests();
     ClickLamp(IDC_PM_OUTPUT0, Qt::ShiftModifier); // nothing
     ClickLamp(IDC_PM_OUTPUT0);
@@ -349,33 +399,40 @@ TEST_F(M63508, TheSecondStateReadOfA6539SetsTheLamps)
 {
     CSimPowerMeter& meter = AddMeter("6539", 1);
     meter.SetDigitalInput(0, true);
+    meter.SetOption("outputs", "2");
     Open({"01", "06", "0", "01", "0", "6539"});
-    Tick(m_dlg, 6); // through group 5 and the first @01S
-    EXPECT_EQ(Icon(IDC_PM_INPUT), IDI_LAMP_UNUSED);
-    ClickLamp(IDC_PM_OUTPUT1); // bit 1 on: 2
-    Tick(m_dlg, 2);            // @01O2, then #01A
-    meter.SetDigitalInput(0, false);
-    Tick(m_dlg, 7);
+    Tick(m_dlg, 7); // through group 5 and the reply of the first @01S
     EXPECT_EQ(Icon(IDC_PM_INPUT), IDI_LAMP_UNUSED); // the reply of the first @01S is not shown
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT1), IDI_LAMP_UNUSED);
     Tick(m_dlg);
-    EXPECT_EQ(Icon(IDC_PM_INPUT), IDI_LAMP_OFF);
+    EXPECT_EQ(Icon(IDC_PM_INPUT), IDI_LAMP_ON);
     EXPECT_EQ(Icon(IDC_PM_INPUT_LEFT), IDI_LAMP_UNUSED);
     EXPECT_EQ(Icon(IDC_PM_OUTPUT1), IDI_LAMP_ON);
     EXPECT_EQ(Icon(IDC_PM_OUTPUT0), IDI_LAMP_OFF);
     EXPECT_EQ(m_dlg.m_bDoState, (std::array<bool, 2>{false, true}));
+    meter.SetDigitalInput(0, false);
+    Tick(m_dlg, 8);
+    EXPECT_EQ(Icon(IDC_PM_INPUT), IDI_LAMP_OFF);
 }
 
-TEST_F(M63508, AnOutputWriteThatIsNotAcknowledgedShowsDioError)
+// An output write the meter never acknowledges says nothing while the core still sends it, and
+// "DIO Error!" once its last try is not heard either.
+TEST_F(M63508, AnOutputWriteNeverAcknowledgedShowsDioErrorOnceGivenUp)
 {
-    CSimPowerMeter& meter = AddMeter("6539", 1);
+    AddMeter("6539", 1);
     Open({"01", "06", "0", "01", "0", "6539"});
+    Tick(m_dlg, 8);
+    CSpoiltLine noise(ESpoil::Garbled, "@01O", INT_MAX);
     ClickLamp(IDC_PM_OUTPUT0);
-    meter.Faults().nGarbage = 3;
-    Tick(m_dlg);
-    meter.Faults() = {};
+    TakeRequests();
+    for (int i = 0; i < 5; ++i) {
+        Tick(m_dlg); // each write not heard, then a poll the meter answers
+        EXPECT_EQ(Text(IDC_PM_STATUS), "") << i;
+    }
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "@01O1"), 3);
     Tick(m_dlg);
     EXPECT_EQ(Text(IDC_PM_STATUS), "DIO Error!");
-    EXPECT_EQ(TakeRequests().back(), "#01A");
+    EXPECT_EQ(TakeRequests(), Requests{"#01A"});
 }
 
 // The lamps and both ratios asked for before one tick all reach the meter.
@@ -383,7 +440,7 @@ TEST_F(M63508, WritesToSeveralControlsInOneTickAllReachTheMeter)
 {
     CSimPowerMeter& meter = AddMeter("6539", 1);
     Open({"01", "06", "0", "01", "0", "6539"});
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 8);
     ClickLamp(IDC_PM_OUTPUT1);
     ui::Type(m_dlg, IDC_PM_PT_SET, "7");
     ui::Click(m_dlg, IDC_PM_SET_PT);

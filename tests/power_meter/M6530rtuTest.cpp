@@ -8,6 +8,7 @@
 #include "HexText.h"
 #include "LateLine.h"
 #include "PowerMeterTestUtil.h"
+#include "QuotedLine.h"
 #include "Resource.h"
 #include "SimPowerMeter.h"
 #include "Strings.h"
@@ -138,6 +139,48 @@ TEST_F(M6530rtu, AShortReplyIsAMissedExchangeAndShowsNothing)
     for (int id : {IDC_PM_V1, IDC_PM_V2, IDC_PM_V3, IDC_PM_I1}) EXPECT_EQ(Text(id), "") << id;
 }
 
+// A group answered short, well framed, shows the registers that came, each field whole; the
+// fields it lacks keep what they showed, as after silence. A short reply that is whole for the
+// group read before may be that group's late reply: it is not taken.
+TEST_F(M6530rtu, AGroupAnsweredShortShowsTheFieldsThatCame)
+{
+    struct Case {
+        const char* request;
+        const char* reply;
+        std::map<int, std::string> shown;
+    } cases[] = {
+        {"01 03 03 00",
+         "01 03 06 27 10 27 10 27 10",
+         {{IDC_PM_V1, "100.000"},
+          {IDC_PM_V2, "100.000"},
+          {IDC_PM_V3, "100.000"},
+          {IDC_PM_I1, "05.000"},
+          {IDC_PM_IN, "00.200"}}},
+        {"01 03 03 07",
+         "01 03 08 00 64 00 64 00 64 00 00",
+         {{IDC_PM_P1, "10.000"}, {IDC_PM_P3, "10.000"}, {IDC_PM_P, "3108.500"}}},
+        // Four registers, as many as group 4 reads.
+        {"01 03 03 1A",
+         "01 03 08 00 00 00 01 00 00 00 01",
+         {{IDC_PM_EPI, "1234.568"}, {IDC_PM_EPO, "12.500"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        CSimBus bus;
+        bus.Add("6530", 1, 9600, ESimProtocol::Rtu);
+        m_link.Attach(1, bus);
+        m_frame.m_strPowerMeterParams = {"6530", "01", "9600", "", "", ""};
+        CM6530rtu dlg;
+        dlg.Create(IDD_M6530RTU);
+        Tick(dlg, 6); // every group answered whole
+        CQuotedLine line(c.request, c.reply, 1);
+        Tick(dlg, 7);
+        EXPECT_EQ(line.Given(), 1);
+        ExpectBoxes(dlg, c.shown);
+        dlg.OnCancel();
+    }
+}
+
 // An exception to one group, or a reply cut short, is no silence: the group's boxes show what
 // silence shows (they keep what they had), and the cycle goes on to the next group, so the
 // groups after it (the energies of group 5 among them) are read all the same.
@@ -197,17 +240,21 @@ TEST_F(M6530rtu, RepliesOneRequestLateLeaveEveryBoxAsItWas)
     }
 }
 
-TEST_F(M6530rtu, AMissedReplyRestartsTheCycleAtGroupZero)
+// A group the meter leaves unanswered, every time, keeps none of the others from being read: the
+// cycle goes on, and the groups that read other register counts than it show their values.
+TEST_F(M6530rtu, AGroupLeftUnansweredKeepsNoneOfTheOthersFromBeingRead)
 {
-    CSimPowerMeter& meter = AddMeter("6530", 1);
+    AddMeter("6530", 1);
+    CSpoiltLine silent(ESpoil::Silent, "01 03 03 07", INT_MAX);
     Open("6530", "01");
-    Tick(m_dlg, 2);
-    meter.Faults().nSilentAfter = 0;
-    Tick(m_dlg);
-    meter.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), RtuFrames({"010303000007", "010303070005", "0103030C0005",
-                                         "010303110005", "010303000007", "010303070005"}));
+    Tick(m_dlg, 12);
+    EXPECT_EQ(
+        TakeRequests(),
+        RtuFrames({"010303000007", "010303070005", "0103030C0005", "010303110005", "010303160004",
+                   "0103031A0008", "010303000007", "010303070005", "0103030C0005", "010303110005",
+                   "010303160004", "0103031A0008", "010303000007"}));
+    for (int box : {IDC_PM_V1, IDC_PM_F, IDC_PM_EPI}) EXPECT_NE(Text(box), "") << box;
+    EXPECT_EQ(Text(IDC_PM_P1), "");
 }
 
 TEST_F(M6530rtu, TheAddressWriteIsJudgedByItsOwnReply)
@@ -322,7 +369,7 @@ TEST_F(M6530rtu, ASwitchNotTakenShowsNothingAndPollingGoesOn)
     Tick(m_dlg, 2);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{});
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
-    EXPECT_EQ(TakeRequests().back(), RtuFrame("010303070005"));
+    EXPECT_TRUE(TakeRequests().back().starts_with("01 03 03")) << "the reading cycle goes on";
 }
 
 TEST_F(M6530rtu, EnterClosesTheDialogLikeCancel)

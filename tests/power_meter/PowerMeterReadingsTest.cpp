@@ -68,29 +68,14 @@ TEST(PowerMeterReadings, EachGroupDecodesItsFieldsWithTheirSignAndScale)
           {IDC_PM_EPO, "00.066"},
           {IDC_PM_EQIND, "00.000"},
           {IDC_PM_EQCAP, "01.000"}}},
-        // Fields cut by the end of the data read their partial digits; missing ones read 0.
-        {"0",
-         "59DE00",
-         {{IDC_PM_V1, "230.060"},
-          {IDC_PM_V2, "00.000"},
-          {IDC_PM_V3, "00.000"},
-          {IDC_PM_I1, "00.000"},
-          {IDC_PM_I2, "00.000"},
-          {IDC_PM_I3, "00.000"},
-          {IDC_PM_IN, "00.000"}}},
+        // Only the fields the data carries whole get a text: one cut by the end of the data (the
+        // 32-bit total here) or missing gets none, as after silence.
+        {"0", "59DE00", {{IDC_PM_V1, "230.060"}}},
         {"1",
          "FFF6000A0000FFFF",
-         {{IDC_PM_P1, "-1.000"},
-          {IDC_PM_P2, "01.000"},
-          {IDC_PM_P3, "00.000"},
-          {IDC_PM_P, "6553.500"}}},
-        // A short exception reply leaves nothing; a reading stops at its first non-hex character.
-        {"5",
-         "",
-         {{IDC_PM_EPI, "00.000"},
-          {IDC_PM_EPO, "00.000"},
-          {IDC_PM_EQIND, "00.000"},
-          {IDC_PM_EQCAP, "00.000"}}},
+         {{IDC_PM_P1, "-1.000"}, {IDC_PM_P2, "01.000"}, {IDC_PM_P3, "00.000"}}},
+        // No data leaves every box as it is; a reading stops at its first non-hex character.
+        {"5", "", {}},
         {"4",
          "2G10ZZZZ?401-001",
          {{IDC_PM_PF1, "00.000"},
@@ -145,6 +130,24 @@ TEST(PowerMeterReadings, GroupDataIsFourHexDigitsForEachRegisterAndNothingMore)
     EXPECT_TRUE(IsGroupData(5, seven + "0000"));
     EXPECT_FALSE(IsGroupData(6, ""));
     EXPECT_FALSE(IsGroupData(-1, ""));
+}
+
+// A meter may answer a group short: its first registers, each whole, and nothing more.
+TEST(PowerMeterReadings, GroupDataInPartIsTheFirstOfItsRegistersEachWhole)
+{
+    const std::string seven = "59DE0000FFFF01F4FFFF03E800C8";
+    for (size_t registers = 1; registers <= 7; ++registers)
+        EXPECT_TRUE(IsGroupDataInPart(0, seven.substr(0, 4 * registers))) << registers;
+    EXPECT_TRUE(IsGroupDataInPart(0, "59de"));
+    EXPECT_FALSE(IsGroupDataInPart(0, ""));
+    EXPECT_FALSE(IsGroupDataInPart(0, "59D"));
+    EXPECT_FALSE(IsGroupDataInPart(0, seven.substr(0, 13)));
+    EXPECT_FALSE(IsGroupDataInPart(0, seven + "0000"));
+    EXPECT_FALSE(IsGroupDataInPart(0, "59DG"));
+    EXPECT_FALSE(IsGroupDataInPart(4, seven.substr(0, 20)));
+    EXPECT_TRUE(IsGroupDataInPart(5, seven + "0000"));
+    EXPECT_FALSE(IsGroupDataInPart(6, "0000"));
+    EXPECT_FALSE(IsGroupDataInPart(-1, "0000"));
 }
 
 TEST(PowerMeterReadings, ReadingTextIsZeroPaddedToSixCharacters)

@@ -47,15 +47,16 @@ TEST_F(LateMeterReply, ARatioReplyNeverConfirmsTheSetting)
     if (dlg->IsRunning()) dlg->OnCancel();
 }
 
-// An output write answered by the late "!AA" and ratio of a read before it is not acknowledged.
+// An output write answered by the late "!AA" and ratio of a read before it is not acknowledged:
+// it stays pending, says nothing meanwhile, and goes out again once the meter answers.
 TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
 {
     m_row.bus = "6539 1 9600 ascii";
     m_row.block[kModule] = "6539";
     std::unique_ptr<CDialog> dlg = Open(m_row);
-    Tick(*dlg, 3);
+    Tick(*dlg, 8); // the cycle up to its second @01S: the outputs as the meter reports them
     m_line.SetLate(true);
-    Tick(*dlg, 2); // the first late request is missed; the cycle starts again
+    Tick(*dlg, 2);
     ui::Click(*dlg, IDC_PM_READ_PT);
     ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_PM_OUTPUT0));
     TakeRequests();
@@ -63,7 +64,11 @@ TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
     Tick(*dlg, 3);
     ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"$013", "@01O1", "$013"}));
     Tick(*dlg);
-    EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "DIO Error!");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "");
+    m_line.SetLate(false);
+    Tick(*dlg, 12);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "@01O1"), 1) << "not heard: it goes out again";
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "");
     dlg->OnCancel();
 }
 

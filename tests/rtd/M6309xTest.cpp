@@ -236,13 +236,38 @@ TEST_F(M6309x, EachPollTakesTheReadingsOfItsOwnShape)
         EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[0]), c.input);
         EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[0]), c.ohm);
     }
-    // The block says engineering units; the module's values come unsigned.
-    CSimBus bus;
-    bus.Add("6309", 0x14, 9600).SetFormat(0x02);
-    m_link.Attach(1, bus);
-    CM6309x& dlg = OpenAnother({"14", "06", "0", "20", "0", "6309"});
-    Tick(dlg);
-    EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[0]), "ERROR!!");
+}
+
+// Input values are cut as the reply is written, whatever format the block lists: at their signs
+// where the reply opens with one, else four hex digits each. Only a module listed in ohms writes
+// them as resistances: from any other, such a reply cannot be told from the other poll's.
+TEST_F(M6309x, InputValuesAreCutAsTheReplyIsWritten)
+{
+    struct Case {
+        const char* blockFormat;
+        BYTE moduleFormat;
+        const char* input;
+    } cases[] = {
+        {"0", 0x02, "0000|2000|4000|E000"},
+        {"1", 0x02, "0000|2000|4000|E000"},
+        {"2", 0x00, "+0000.00|+0100.00|+0200.00|-0100.00"},
+        {"3", 0x00, "+0000.00|+0100.00|+0200.00|-0100.00"},
+        {"0", 0x03, "ERROR!!|ERROR!!|ERROR!!|ERROR!!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Format("block %s module %d", c.blockFormat, c.moduleFormat));
+        CSimBus bus;
+        CSimModule& module = bus.Add("6309", 0x14, 9600);
+        module.SetFormat(c.moduleFormat);
+        for (int ch = 0; ch < 4; ++ch) module.SetInput(ch, ch < 3 ? 100.0 * ch : -100.0);
+        m_link.Attach(1, bus);
+        CM6309x& dlg = OpenAnother({"14", "06", "0", "20", c.blockFormat, "6309"});
+        Tick(dlg);
+        std::string shown;
+        for (int ch = 0; ch < 4; ++ch)
+            shown += (ch ? "|" : "") + dlg.GetDlgItemText(kRtdInputIds[ch]);
+        EXPECT_EQ(shown, c.input);
+    }
 }
 
 // A one-channel module's readings as it writes them, and at their edges: a reading of its form in

@@ -91,21 +91,25 @@ TEST_F(M6380, ShowsTheSettingsAndReadsTheChannelsInTurn)
     }
 }
 
-// The replies as the module gives them, one value each: the input value and the resistance show
-// whole in channel 1's fields, in every data format; a reply cut into several values is no reply
-// of this module.
-TEST_F(M6380, EachReplyIsChannelOnesOneValue)
+// The replies as the module gives them, one value or one for each channel: the whole reply after
+// ">" shows in channel 1's fields, in every data format; channels 2 and 3 stay empty. A reply that
+// is no run of readings of its poll's form is no reply of this module.
+TEST_F(M6380, TheWholeReplyIsChannelOnes)
 {
     struct Case {
         const char* format;
         const char* input;
         const char* ohms;
         const char* shownInput;
+        const char* shownOhms;
     } cases[] = {
-        {"0", ">+025.00", ">0109.73", "+025.00"},
-        {"1", ">+037.50", ">0109.73", "+037.50"},
-        {"2", ">4000", ">0109.73", "4000"},
-        {"0", ">+025.00+050.00+075.00", ">0109.730109.73", "ERROR!!"},
+        {"0", ">+025.00", ">0109.73", "+025.00", "0109.73"},
+        {"1", ">+037.50", ">0109.73", "+037.50", "0109.73"},
+        {"2", ">4000", ">0109.73", "4000", "0109.73"},
+        {"0", ">+025.00+050.00+075.00", ">0109.730119.250099.80", "+025.00+050.00+075.00",
+         "0109.730119.250099.80"},
+        {"2", ">40004100C000", ">0109.730119.250099.80", "40004100C000", "0109.730119.250099.80"},
+        {"0", ">+025.00+050.00+075.00+100.00", ">0109.730119", "ERROR!!", "ERROR!!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " " + c.ohms);
@@ -123,14 +127,26 @@ TEST_F(M6380, EachReplyIsChannelOnesOneValue)
             CQuotedLine ohms("$17A", c.ohms, 1000);
             Tick(dlg, 3); // the resistance asked for, the input value, the resistance again
         }
-        bool oneValue = std::string(c.shownInput) != "ERROR!!";
-        EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[0]), oneValue ? "0109.73" : "ERROR!!");
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[0]), c.shownOhms);
         for (int ch = 1; ch < 3; ++ch) {
             EXPECT_EQ(dlg.GetDlgItemText(kRtdInputIds[ch]), "");
             EXPECT_EQ(dlg.GetDlgItemText(kRtdOhmIds[ch]), "");
         }
         dlg.OnCancel();
     }
+}
+
+// A module that answers each poll with a value for each of its three channels: channel 1 shows
+// all three, for the dialog's whole life.
+TEST_F(M6380, AModuleSendingThreeValuesShowsThemInChannelOne)
+{
+    CSimRtd& module = AddModule();
+    module.SetEveryChannelInReply(true);
+    Open(kBlock);
+    Tick(m_dlg, 6);
+    EXPECT_EQ(Text(kRtdInputIds[0]), "+025.00+050.00+075.00");
+    EXPECT_EQ(Text(kRtdOhmIds[0]), "0055.350060.700066.05");
+    EXPECT_EQ(Text(kRtdInputIds[1]), "");
 }
 
 TEST_F(M6380, WithTheChecksumEveryRequestCarriesItsDigitsAndRepliesLoseTheirs)
@@ -188,7 +204,7 @@ TEST_F(M6380, TheThreeCalibrationStepsWithTheirStatusesAndPauses)
 
 TEST_F(M6380, FailedCalibrationStepsShowTheirFailureTexts)
 {
-    CSimRtd& module = AddModule();
+    AddModule();
     Open(kBlock);
     Tick(m_dlg);
     // Before the enable the module refuses zero and span.
@@ -201,12 +217,57 @@ TEST_F(M6380, FailedCalibrationStepsShowTheirFailureTexts)
 
     Press(IDC_RTD_CALIBRATION, 2);
     EXPECT_TRUE(Enabled(IDC_RTD_ZERO_CALIBRATION));
-    module.Faults().nSilentAfter = 0;
-    Press(IDC_RTD_CALIBRATION, 2);
+    // Refused, the enable disables zero and span again.
+    {
+        CQuotedLine refused("~17E1", "?17", 1);
+        Press(IDC_RTD_CALIBRATION, 2);
+    }
     EXPECT_EQ(Text(IDC_RTD_STATUS), "校准没准备好!");
     EXPECT_FALSE(Enabled(IDC_RTD_ZERO_CALIBRATION));
     EXPECT_FALSE(Enabled(IDC_RTD_SPAN_CALIBRATION));
     EXPECT_TRUE(m_dlg.IsRunning());
+}
+
+// A step the module has not acknowledged yet goes out again once it has answered a poll; until
+// then, and while the module says nothing at all, its status says nothing of it. Not heard at its
+// third send either, it has failed.
+TEST_F(M6380, ACalibrationStepNotYetHeardShowsNoFailure)
+{
+    CSimRtd& module = AddModule();
+    Open(kBlock);
+    Tick(m_dlg);
+    {
+        CSpoiltLine silent(ESpoil::Silent, "~17E1", 2);
+        TakeRequests();
+        ui::Click(m_dlg, IDC_RTD_CALIBRATION);
+        for (int i = 0; i < 8; ++i) {
+            Tick(m_dlg);
+            EXPECT_NE(Text(IDC_RTD_STATUS), "校准没准备好!") << i;
+        }
+    }
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "~17E1"), 3);
+    EXPECT_EQ(Text(IDC_RTD_STATUS), "校准准备完成.");
+    EXPECT_TRUE(Enabled(IDC_RTD_ZERO_CALIBRATION));
+
+    // The module falls silent: the zero step waits, and says nothing.
+    module.Faults().nSilentAfter = 0;
+    Press(IDC_RTD_ZERO_CALIBRATION, 8);
+    EXPECT_EQ(Text(IDC_RTD_STATUS), "校准准备完成.");
+    module.Faults().nSilentAfter = -1;
+
+    // Answered by what is no acknowledgement every time: failed once its third send is not heard.
+    CSpoiltLine misfit(ESpoil::Misfit, "$170", INT_MAX);
+    ui::Click(m_dlg, IDC_RTD_SPAN_CALIBRATION);
+    int sends = 0;
+    for (int i = 0; i < 12 && sends < 3; ++i) {
+        Tick(m_dlg);
+        sends = misfit.Spoilt();
+        if (sends < 3) {
+            EXPECT_NE(Text(IDC_RTD_STATUS), "满量程校准失败!") << i;
+        }
+    }
+    Tick(m_dlg);
+    EXPECT_EQ(Text(IDC_RTD_STATUS), "满量程校准失败!");
 }
 
 // The row is rewritten when the request goes out, and the dialog closes on the tick after without

@@ -154,6 +154,18 @@ TEST(SimPowerMeterBus, TheDefaultBusHasA6539At0x40)
     EXPECT_EQ(AskAscii(bus, "@40S"), "!4010\r");
 }
 
+TEST(SimPowerMeterBus, TheBusFileSetsTheOutputsOfThe6539)
+{
+    CSimBus bus;
+    bus.Load("6539 1 9600 ascii outputs=2\n");
+    EXPECT_EQ(bus.ModuleAs<CSimPowerMeter>(0).Outputs(), 2);
+    EXPECT_EQ(AskAscii(bus, "@01S"), "!0112\r");
+    for (const char* line : {"6539 1 9600 ascii outputs=4\n", "6539 1 9600 ascii outputs=-1\n"}) {
+        CSimBus other;
+        EXPECT_THROW(other.Load(line), std::runtime_error) << line;
+    }
+}
+
 TEST(SimPowerMeterBus, TheBusFileSetsTheRatios)
 {
     CSimBus bus;
