@@ -29,11 +29,12 @@ CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
         CEnableMask::Marks start{};
         if (setup.bAllEnabledAtStart) start.fill(true);
         int status = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
-        m_enableBoxes.emplace(*this, kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+        m_enableBoxes.emplace(*this, kCmdWriteMask,
                               SMaskBoxes{.checkIds = rows.checkIds,
                                          .nChannels = rows.nChannels,
                                          .nStatus = status,
-                                         .nAddressBox = IDC_PC_ADDRESS},
+                                         .nAddressBox = IDC_PC_ADDRESS,
+                                         .nReadCommand = kCmdReadMask},
                               start);
     }
     if (!setup.typeCodes.empty() && !setup.nRangeBox)
@@ -240,10 +241,7 @@ bool CPerChannelModbusDlg::ReadRange()
 void CPerChannelModbusDlg::ReadMask()
 {
     // One register, whose low byte holds the mask.
-    std::optional<std::string> data = RtuData();
-    std::optional<std::array<bool, 8>> bits;
-    if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
-    m_enableBoxes->ReadAnswer(bits, Refused());
+    m_enableBoxes->ReadRtuAnswer();
 }
 
 bool CPerChannelModbusDlg::Complete() const
