@@ -3,8 +3,6 @@
 #include "AsciiCommand.h"
 #include "Strings.h"
 
-#include <utility>
-
 namespace {
 
 inline constexpr int kAsciiRow = 0;
@@ -94,11 +92,10 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     OpenLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero
                                                  : BaudRateOfCode(Entry(kBrate)));
     SendAscii(Request('$', "6"), m_setup.nFirstTimeout);
-    // Reading the types instead, the mask's reply is not looked at (what the operator asks
-    // meanwhile waits for the types); else the mask is not known until a read of it is answered.
+    // Reading the types instead, the mask's reply is not looked at; else the mask is not known
+    // until a read of it is answered.
     SetCommand(RefreshCommand());
     SetLastCommand(ReadsTypes() ? kNothing : kMaskRead);
-    SetStartup(ReadsTypes());
     if (!ReadsTypes()) AwaitMask();
     SetTimer(m_nTimerId, m_setup.nPeriod);
     return TRUE;
@@ -115,9 +112,6 @@ void CPerChannelAsciiDlg::PollStep()
     if (ApplyQueuedCommand() && (asked == kCmdReadMask || TypeReadChannel(asked) >= 0))
         QueueCommand(asked);
     SendAscii(NextRequest(), kPollTimeout);
-    // The opening reads end with the poll after them: what the operator asked meanwhile, and a
-    // read lost meanwhile, follow it.
-    if (std::exchange(m_bOpeningEnds, false)) SetStartup(false);
 }
 
 int CPerChannelAsciiDlg::TypeReadChannel(int nCommand) const
@@ -216,7 +210,6 @@ void CPerChannelAsciiDlg::StoreTypeRead()
     }
     m_nTypeReadChannel = 0;
     m_bReadingAllTypes = false;
-    m_bOpeningEnds = InStartup();
     SetCommand(kCmdBackToPoll);
 }
 

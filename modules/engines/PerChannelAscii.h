@@ -108,7 +108,4 @@ private:
     int m_nTypeReadChannel = 0;
     bool m_bReadingAllTypes = false;
     int m_nTypeReadAwaited = 0;
-    // The opening reads of the types are done: the start-up ends once this tick's request has
-    // gone out.
-    bool m_bOpeningEnds = false;
 };

@@ -349,7 +349,7 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
     reads.push_back({.dialog = "CM6307p",
                      .name = "RangeCh0",
                      .request = "$018C0",
-                     .next = "#01",
+                     .next = "$018C1",
                      .write = typeWriteOf(1),
                      .writeRequest = "$017C1R",
                      .shown = TypeRows(6),
