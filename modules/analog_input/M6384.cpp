@@ -261,6 +261,7 @@ bool CM6384::ReadLastCommand()
         SetCommand(kCmdBackToPoll);
         bool opening = InStartup();
         m_bOpeningEnds = opening;
+        SetStartup(false);
         bool read = ReadConfigurationMode();
         // Not answered, it goes out again between the polls while tries are left; lost, it comes
         // back by itself, and a miss then changes nothing shown. The module's refusal ends it.
@@ -308,9 +309,11 @@ void CM6384::PollStep()
     if (atPoll) ShowReadings();
     // The operator's request goes out now.
     if (!ApplyQueuedCommand() && atPoll) ChooseAfterPoll();
+    // The opening reads end with the poll: the mask read, lost among them, comes back after it.
+    if (std::exchange(m_bOpeningEnds, false) && Command() == kCmdReadMask) {
+        QueueCommand(kCmdReadMask);
+        SetCommand(kCmdBackToPoll);
+    }
     SendAscii(NextRequest(poll), kPollTimeout);
-    // The opening reads end with the poll after them: what the operator asked meanwhile, and a
-    // read lost meanwhile, follow it.
-    if (std::exchange(m_bOpeningEnds, false)) SetStartup(false);
     Sleep(kPause);
 }

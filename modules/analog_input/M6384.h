@@ -46,6 +46,6 @@ private:
     // The start-up "$AA2" got neither its reply nor a refusal: it is asked again between the polls
     // while tries are left.
     bool m_bConfigurationMissing = false;
-    // The opening reads are done: the start-up ends once this tick's request has gone out.
+    // The tick ends the opening reads.
     bool m_bOpeningEnds = false;
 };

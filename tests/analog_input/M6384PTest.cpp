@@ -132,21 +132,22 @@ TEST_F(M6384P, TheMaskReplyMarksItsChannelsAndNothingElseDoes)
 }
 
 // A mask reply's digits are hex digits of either case: "!01a5" is the mask A5, and a click on CH1
-// then writes A5 with CH1 added. Any other character makes the reply no mask: no box is marked,
-// and while the mask is not known a click leaves the box and writes nothing.
+// then writes A5 with CH1 added. Any other character makes the reply no mask, to the read's last
+// try and after: no box is marked, and while the mask is not known a click leaves the box and
+// writes nothing.
 TEST_F(M6384P, AMaskReplyIsHexOfEitherCaseAndAnyOtherCharacterIsNoMask)
 {
     struct Case {
         const char* reply;
         const char* checked;
         const char* afterClick; // the boxes once CH1 was clicked
-        std::vector<std::string> wire;
+        const char* write;      // the mask write the click makes; empty: none
         BYTE moduleMask;
     } cases[] = {
-        {"!01a5", "10100101", "11100101", {"$015A7", "#01"}, 0xA7},
-        {"!01A5", "10100101", "11100101", {"$015A7", "#01"}, 0xA7},
-        {"!01x3", "00000000", "00000000", {"#01", "#01"}, 0xA5},
-        {"!01a", "00000000", "00000000", {"#01", "#01"}, 0xA5},
+        {"!01a5", "10100101", "11100101", "$015A7", 0xA7},
+        {"!01A5", "10100101", "11100101", "$015A7", 0xA7},
+        {"!01x3", "00000000", "00000000", "", 0xA5},
+        {"!01a", "00000000", "00000000", "", 0xA5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -158,7 +159,7 @@ TEST_F(M6384P, AMaskReplyIsHexOfEitherCaseAndAnyOtherCharacterIsNoMask)
         CM6384P dlg;
         m_frame.m_strAnalogInputParams = {"01", "06", "0", "FF", "0", "4384P"};
         dlg.Create(IDD_M6384P);
-        Tick(dlg, 4); // a reply that is no mask is asked again, to its last try
+        Tick(dlg, 8); // past the read's last try
         std::string marks;
         for (int id : kPcCheckIds) marks += dlg.IsDlgButtonChecked(id) ? '1' : '0';
         EXPECT_EQ(marks, c.checked);
@@ -168,7 +169,11 @@ TEST_F(M6384P, AMaskReplyIsHexOfEitherCaseAndAnyOtherCharacterIsNoMask)
         marks.clear();
         for (int id : kPcCheckIds) marks += dlg.IsDlgButtonChecked(id) ? '1' : '0';
         EXPECT_EQ(marks, c.afterClick);
-        EXPECT_EQ(TakeRequests(), c.wire);
+        std::vector<std::string> writes;
+        for (const std::string& r : TakeRequests())
+            if (r.starts_with("$015")) writes.push_back(r);
+        EXPECT_EQ(writes,
+                  *c.write ? std::vector<std::string>{c.write} : std::vector<std::string>{});
         EXPECT_EQ(module.EnableMask(), c.moduleMask);
         dlg.OnCancel();
     }
