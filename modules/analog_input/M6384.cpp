@@ -12,6 +12,8 @@
 #include "SettingRequest.h"
 #include "Strings.h"
 
+#include <utility>
+
 REGISTER_MODULE_DIALOG(CM6384)
 
 namespace {
@@ -59,7 +61,6 @@ const SAlarmInputSetup kAlarmSetup = {
     .eModeRead = EModeRead::OnceWithOutputs,
     .eClearReply = EClearReply::RereadsLowLimitOnRefusal,
     .bOtherOutputsDarkenLamps = true,
-    .eMaskDigits = EMaskDigits::HexOnly,
 };
 
 inline constexpr WORD kPollTimeout = 300;
@@ -95,7 +96,6 @@ BOOL CM6384::OnInitDialog()
     CDialog::OnInitDialog();
     m_strModelText = Entry(kModule);
     InitFromBlock();
-    SetAllBoxes(false);
     GetDlgItem(IDC_AI_ZERO)->EnableWindow(FALSE);
     GetDlgItem(IDC_AI_SPAN)->EnableWindow(FALSE);
 
@@ -141,8 +141,7 @@ BOOL CM6384::OnInitDialog()
     if (IsSingleChannelAi(m_strModuleName)) {
         SendAscii(Request('#', ""), 100); // its reply is not read
     } else {
-        SendAscii(Request('$', "6"), 100);
-        SetCommand(kCmdReadMask);
+        SendOpeningMaskRead(100, kCmdReadConfiguration);
     }
     SetTimer(m_nTimerId, 500);
     return TRUE;
@@ -260,12 +259,14 @@ bool CM6384::ReadLastCommand()
     if (last == kCmdReadConfiguration) {
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
+        bool opening = InStartup();
+        m_bOpeningEnds = opening;
         SetStartup(false);
         bool read = ReadConfigurationMode();
-        // Lost (no reply, or one of another shape): asked again between the polls, after a reply
-        // of another shape only until its third. The module's refusal ends it.
+        // Not answered, it goes out again between the polls while tries are left; lost, it comes
+        // back by itself, and a miss then changes nothing shown. The module's refusal ends it.
         m_bConfigurationMissing = ReadAnswer(kCmdReadConfiguration, read) == EReadAnswer::AskAgain;
-        SetStatus(read ? "Ready!" : "Error!");
+        if (read || opening) SetStatus(read ? "Ready!" : "Error!");
     }
     return true;
 }
@@ -282,7 +283,6 @@ std::string CM6384::NextRequest(const std::string& poll)
         break;
     }
     std::string request = SharedRequest();
-    if (request.empty()) request = MaskReadAgain();
     if (request.empty() && m_bConfigurationMissing) request = ConfigurationRead();
     return request.empty() ? poll : request;
 }
@@ -300,10 +300,6 @@ void CM6384::PollStep()
     bool answered = ReplyData(AnyReply()).has_value();
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
     if (!answered) ShowFailureTexts();
-    if (Command() == kCmdReadMask) {
-        ReadMaskReply();
-        SetCommand(kCmdReadConfiguration);
-    }
     if (!ReadLastCommand()) return;
     // A read's reply that is neither the module's own nor its refusal is a missed exchange.
     if (ReadMissed()) ShowFailureTexts();
@@ -313,6 +309,11 @@ void CM6384::PollStep()
     if (atPoll) ShowReadings();
     // The operator's request goes out now.
     if (!ApplyQueuedCommand() && atPoll) ChooseAfterPoll();
+    // The opening reads end with the poll: the mask read, lost among them, comes back after it.
+    if (std::exchange(m_bOpeningEnds, false) && Command() == kCmdReadMask) {
+        QueueCommand(kCmdReadMask);
+        SetCommand(kCmdBackToPoll);
+    }
     SendAscii(NextRequest(poll), kPollTimeout);
     Sleep(kPause);
 }

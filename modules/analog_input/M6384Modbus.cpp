@@ -41,10 +41,14 @@ ON_BN_CLICKED(IDC_AI_SETTING, OnSetting)
 ON_CHANNEL_BOXES(kAiCheckIds, OnToggleChannel)
 END_MESSAGE_MAP()
 
-// The dialog starts with every channel on, and reads no mask.
+// The dialog starts with every channel shown. A click writes the mask only once the module's own
+// has been read (a write of boxes never read would switch off channels nobody touched); the
+// module's refusal of the read leaves the boxes to the operator.
 CM6384Modbus::CM6384Modbus(CWnd*)
-    : CEnableMaskDlg(kDescriptor, kCmdWriteMask, EForgottenMask::NoChannel,
-                     {.checkIds = std::to_array(kAiCheckIds)},
+    : CEnableMaskDlg(kDescriptor, kCmdWriteMask,
+                     {.checkIds = std::to_array(kAiCheckIds),
+                      .nStatus = IDC_AI_STATUS,
+                      .nReadCommand = kCmdReadMask},
                      {true, true, true, true, true, true, true, true})
 {
 }
@@ -58,6 +62,12 @@ void CM6384Modbus::DoDataExchange(CDataExchange* pDX)
 std::string CM6384Modbus::Poll() const
 {
     return m_strAddress + "0300000008";
+}
+
+std::string CM6384Modbus::MaskRead()
+{
+    SetLastCommand(kLastMaskRead);
+    return m_strAddress + "0300DC0001";
 }
 
 BOOL CM6384Modbus::OnInitDialog()
@@ -91,7 +101,10 @@ BOOL CM6384Modbus::OnInitDialog()
     }
 
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
-    SendRtu(Poll(), kTimeout);
+    // The module's mask first: the operator's requests wait for it.
+    AwaitMask();
+    SetStartup(true);
+    SendRtu(MaskRead(), kTimeout);
     SetTimer(m_nTimerId, 200);
     return TRUE;
 }
@@ -117,6 +130,14 @@ void CM6384Modbus::ShowReadings()
     }
 }
 
+void CM6384Modbus::ReadMask()
+{
+    bool again = ReadRtuMaskReply() == EReadAnswer::AskAgain;
+    SetLastCommand(kLastNone);
+    SetCommand(again ? kCmdReadMask : kCmdBackToPoll);
+    if (!again) SetStartup(false);
+}
+
 void CM6384Modbus::OnSetting()
 {
     UpdateData(TRUE);
@@ -137,13 +158,15 @@ void CM6384Modbus::PollStep()
         return;
     }
     std::string request = Poll();
-    // The mask write's own reply (the last exchange) settles it, whatever came; a poll's, when
-    // the module gave its data or its refusal.
+    // The mask write's and the mask read's own replies (the last exchange) settle them, whatever
+    // came; a poll's, when the module gave its data or its refusal.
     bool answered = true;
     if (LastCommand() == kLastMask) {
         SettleMaskWrite();
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
+    } else if (LastCommand() == kLastMaskRead) {
+        ReadMask();
     } else {
         answered = RtuData().has_value() || Refused();
     }
@@ -152,6 +175,9 @@ void CM6384Modbus::PollStep()
         switch (Command()) {
         case kCmdPoll:
             ShowReadings();
+            break;
+        case kCmdReadMask:
+            request = MaskRead();
             break;
         case kCmdWriteMask:
             request = m_strAddress + "0600DC00" + MaskWriteGoesOut();

@@ -1,5 +1,6 @@
-// The eight-channel analog-input dialog over Modbus RTU: raw register readings, channel enable,
-// and the module's slave address or the switch back to ASCII.
+// The eight-channel analog-input dialog over Modbus RTU: raw register readings, channel enable
+// (written only once the module's mask has been read), and the module's slave address or the
+// switch back to ASCII.
 #pragma once
 
 #include "EnableMaskDlg.h"
@@ -28,11 +29,16 @@ private:
         kCmdConfigure = 1,
         kCmdBackToPoll = 2,
         kCmdWriteMask = 20,
+        kCmdReadMask = 21,
         kLastNone = 0,
         kLastMask = kCmdWriteMask,
+        kLastMaskRead = kCmdReadMask,
         kLastConfigure = 100,
     };
 
     void ShowReadings();
+    // The module's mask: read, refused, or asked again while tries are left.
+    void ReadMask();
     std::string Poll() const;
+    std::string MaskRead();
 };

@@ -5,6 +5,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -22,17 +23,18 @@ inline constexpr const char* kNoReply = "ERROR";
 
 SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
 {
-    SMaskBoxes boxes{.nStatus = setup.nMaskStatus, .nAddressBox = setup.nAddressBox};
+    SMaskBoxes boxes{.nStatus = setup.nMaskStatus,
+                     .nAddressBox = setup.nAddressBox,
+                     .nReadCommand = CAlarmInputDlg::kCmdReadMask};
     std::ranges::copy(setup.checkIds, boxes.checkIds.begin());
     return boxes;
 }
 
 } // namespace
 
-// A forgotten mask leaves no box ticked: the dialogs start with none.
+// The dialogs start with no box ticked.
 CAlarmInputDlg::CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarmInputSetup& setup)
-    : CEnableMaskDlg(descriptor, kCmdWriteMask, EForgottenMask::NoChannel, MaskBoxesOf(setup)),
-      m_setup(setup)
+    : CEnableMaskDlg(descriptor, kCmdWriteMask, MaskBoxesOf(setup)), m_setup(setup)
 {
 }
 
@@ -48,35 +50,28 @@ void CAlarmInputDlg::AttachLamps()
 
 // ---- the enable mask
 
-std::optional<std::array<bool, 8>> CAlarmInputDlg::MaskOfDigits() const
+void CAlarmInputDlg::SendOpeningMaskRead(WORD timeoutMs, int nNext)
 {
-    bool hexOnly = m_setup.eMaskDigits == EMaskDigits::HexOnly;
-    std::optional<std::string> digits = ReplyData(hexOnly ? MaskDigits() : Exactly('!', 2));
-    if (!digits) return std::nullopt;
-    return ChannelMaskBits((*digits)[1], (*digits)[0]);
+    AwaitMask();
+    m_nAfterOpeningMask = nNext;
+    SetCommand(kCmdReadMask);
+    SetLastCommand(kCmdReadMask);
+    SendAscii(Request('$', "6"), timeoutMs);
 }
 
 void CAlarmInputDlg::ReadMaskReply()
 {
-    std::optional<std::array<bool, 8>> bits = MaskOfDigits();
-    switch (ReadAnswer(kCmdReadMask, bits.has_value())) {
-    case EReadAnswer::Fits:
-        ReadMaskAnswer(bits, false);
-        break;
-    case EReadAnswer::AskAgain:
-        ReadMaskAnswer(std::nullopt, false);
-        break;
-    case EReadAnswer::GoOn:
-        // Refused, or a misfit at its last try: no channel is marked.
-        ReadMaskAnswer(std::nullopt, true);
-        break;
+    if (ReadAsciiMaskReply() == EReadAnswer::AskAgain) {
+        SetCommand(kCmdReadMask);
+        return;
     }
+    // A lost read that came back between the polls returns to them.
+    SetCommand(std::exchange(m_nAfterOpeningMask, kCmdBackToPoll));
 }
 
 void CAlarmInputDlg::ReadMaskWrite()
 {
-    bool heard = SettleMaskWrite() == EWriteAnswer::Heard;
-    ShowOutcome(m_setup.nMaskStatus, heard);
+    ShowOutcome(m_setup.nMaskStatus, SettleMaskWrite());
     SetCommand(kCmdBackToPoll);
 }
 
@@ -126,7 +121,8 @@ void CAlarmInputDlg::OnFollowChannel0()
 
 // A heard channel-type write carries a running chain on: the chain's own write moves it to the
 // next channel (a reply to a write of an earlier run moves nothing). A write not heard waits for
-// the module to answer a poll, the chain with it.
+// the module to answer a poll, the chain with it; one given up (the module may have carried it
+// out) moves the chain on as a heard one does.
 void CAlarmInputDlg::ReadChannelWrite(int last)
 {
     SetCommand(kCmdBackToPoll);
@@ -134,15 +130,14 @@ void CAlarmInputDlg::ReadChannelWrite(int last)
     int channel = follow ? m_nFollowSentChannel : m_nChannelWriteChannel;
     EWriteAnswer answer = SettleWrite(last);
     if (answer == EWriteAnswer::NotHeard) return;
-    bool failed = WriteFailed(answer);
     // Refused or given up: the list shows the channel's type as the module reads it.
-    if (failed && !WritePending(last) && channel == SelectedChannel()) {
+    if (WriteFailed(answer) && !WritePending(last) && channel == SelectedChannel()) {
         m_nReadChannel = channel;
         QueueCommand(kCmdChannelRead);
     }
     if (!m_follow.bActive) return;
-    // A write given up ends the chain or holds it as a refusal does.
-    if (failed) {
+    // A refusal ends the chain or holds it at the refused channel.
+    if (answer == EWriteAnswer::Refused) {
         if (follow && m_setup.eFollowRefusal == EFollowRefusal::Stops) m_follow.Stop();
         return;
     }
@@ -243,12 +238,12 @@ void CAlarmInputDlg::ShowModuleOutputs()
     }
 }
 
-// The outputs and the alarm mode: "Ready!" once heard, else "Error!"; refused, their controls
-// show the module's state again.
+// The outputs and the alarm mode: "Ready!" once heard, "Error!" once refused or given up; then
+// their controls show the module's state again.
 void CAlarmInputDlg::ReadOutputWrite(int last)
 {
     EWriteAnswer answer = SettleWrite(last);
-    ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
+    ShowOutcome(m_setup.nStatus, answer);
     SetCommand(kCmdBackToPoll);
     bool outputs = last == kCmdWriteOutputs;
     if (answer == EWriteAnswer::Heard && !outputs) m_nModuleMode = m_nAlarmModeSent;
@@ -260,9 +255,13 @@ void CAlarmInputDlg::ReadOutputWrite(int last)
     }
 }
 
-void CAlarmInputDlg::ShowOutcome(int nField, bool ack)
+void CAlarmInputDlg::ShowOutcome(int nField, EWriteAnswer answer)
 {
-    SetDlgItemText(nField, ack ? "Ready!" : "Error!");
+    if (answer == EWriteAnswer::Heard) {
+        SetDlgItemText(nField, "Ready!");
+    } else if (WriteFailed(answer)) {
+        SetDlgItemText(nField, "Error!");
+    }
 }
 
 std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
@@ -297,7 +296,7 @@ void CAlarmInputDlg::ReadAlarmModeReply()
     }
     // The same "@AADI" reply carries the outputs, where it goes on to them.
     if (state && state->size() >= kOutputsLength) ShowLamps(state->substr(1, 2));
-    ShowOutcome(m_setup.nStatus, state.has_value());
+    SetDlgItemText(m_setup.nStatus, state ? "Ready!" : "Error!");
     SetCommand(kCmdBackToPoll);
     SetStartup(false);
 }
@@ -306,17 +305,22 @@ void CAlarmInputDlg::ReadLimitReply(int last)
 {
     std::optional<std::string> limit = ReplyData(Shaped('!', IsFixedWidthValue));
     NoteRead(limit.has_value());
-    // Asked again until the module gives it; its refusal, or a misfit at its last try, and the
-    // reads go on without it.
+    // Asked again while tries are left; its refusal, or its last try not answered, and the reads
+    // go on without it (lost, it comes back by itself).
     if (ReadAnswer(last, limit.has_value()) == EReadAnswer::AskAgain) {
         SetCommand(last);
         return;
     }
     bool high = last == kCmdReadHighLimit;
-    if (!high) ++m_nLimitReads;
-    SetCommand(high ? kCmdReadLowLimit : kCmdBackToPoll);
+    if (limit) m_strModuleLimits[high ? 0 : 1] = *limit;
+    // The low limit follows the high one while it is not known: at once after the high one's
+    // reply, else after a poll (a late reply of the high limit must not be taken for the low
+    // one's, which has its form). A lost limit read that came back alone returns to the polls.
+    bool lowNext = high && m_strModuleLimits[1].empty();
+    if (m_nLimitRead == last) m_nLimitRead = 0;
+    if (lowNext) m_nLimitRead = kCmdReadLowLimit;
+    SetCommand(lowNext && limit ? kCmdReadLowLimit : kCmdBackToPoll);
     if (!limit) return;
-    m_strModuleLimits[high ? 0 : 1] = *limit;
     if (!WritePending(high ? kCmdWriteHighLimit : kCmdWriteLowLimit))
         SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, *limit);
 }
@@ -331,8 +335,8 @@ void CAlarmInputDlg::ReadOutputsReply()
                                      : Refused() ? ReplyData(Whole('?'))
                                                  : std::nullopt;
     SetDlgItemText(m_setup.nStatus, own.value_or(kNoReply));
-    // Asked again while nothing answers (the reading waits meanwhile); a refusal will not change
-    // by asking again, so it, or a misfit at its last try, lets the cycle go on.
+    // Asked again while tries are left (the reading waits meanwhile); a refusal will not change
+    // by asking again, so it, or the last try not answered, lets the cycle go on.
     bool again = ReadAnswer(kCmdReadOutputs, state.has_value()) == EReadAnswer::AskAgain;
     SetCommand(again ? kCmdReadOutputs : kCmdBackToPoll);
 }
@@ -359,7 +363,7 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
         ShowModuleLimit(last);
     }
     if (m_setup.eLimitWrite == ELimitWrite::EachAlone) {
-        ShowOutcome(m_setup.nStatus, answer == EWriteAnswer::Heard);
+        ShowOutcome(m_setup.nStatus, answer);
         return;
     }
     m_bLimitsFailed = m_bLimitsFailed || WriteFailed(answer);
@@ -376,18 +380,21 @@ void CAlarmInputDlg::ShowModuleLimit(int last)
     const std::string& moduleLimit = m_strModuleLimits[high ? 0 : 1];
     if (moduleLimit.empty()) {
         // Not known yet: the limits are read, the high one first.
-        m_nLimitReads = 0;
+        m_nLimitRead = kCmdReadHighLimit;
         return;
     }
     SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, moduleLimit);
 }
 
-// Not heard, the clear goes out again once the module has answered a poll.
+// Not heard, the clear goes out again once the module has answered a poll; its failure shows only
+// once it is refused or given up.
 void CAlarmInputDlg::ReadClearReply()
 {
-    bool heard = SettleWrite(kCmdClearAlarm) == EWriteAnswer::Heard;
+    EWriteAnswer answer = SettleWrite(kCmdClearAlarm);
+    bool heard = answer == EWriteAnswer::Heard;
     if (m_setup.eClearReply == EClearReply::ShowsOutcome) {
-        SetDlgItemText(m_setup.nStatus, heard ? "报警清除成功!" : "报警清除失败!");
+        if (heard || WriteFailed(answer))
+            SetDlgItemText(m_setup.nStatus, heard ? "报警清除成功!" : "报警清除失败!");
         SetCommand(kCmdBackToPoll);
         return;
     }
@@ -400,13 +407,15 @@ void CAlarmInputDlg::ReadChannelType()
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nReadChannel);
     NoteRead(code.has_value());
-    m_bChannelTypeMissing = ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
+    // A read that names no channel (the box has no row) leaves nothing to miss.
+    m_bChannelTypeMissing = m_nReadChannel >= 0 &&
+                            ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
     int row = code ? RowOfCode(*m_setup.pTypeCodes, *code) : -1;
     SetCommand(kCmdBackToPoll);
     if (row < 0) return;
     // A type the operator is writing to that channel stays shown.
     bool writing = (WritePending(kCmdChannelWrite) && m_nChannelWriteChannel == m_nReadChannel) ||
-                   WritePending(kCmdFollowWrite);
+                   (WritePending(kCmdFollowWrite) && m_follow.nStep == m_nReadChannel);
     if (!writing) GetDlgItemAs<CComboBox>(m_setup.nChannelType)->SetCurSel(row);
 }
 
@@ -418,7 +427,6 @@ bool CAlarmInputDlg::ReadSharedReply()
     switch (last) {
     case kCmdReadMask:
         ReadMaskReply();
-        SetCommand(kCmdBackToPoll);
         break;
     case kCmdReadAlarmMode:
         ReadAlarmModeReply();
@@ -460,9 +468,10 @@ bool CAlarmInputDlg::ReadSharedReply()
 
 std::optional<std::vector<std::string>> CAlarmInputDlg::PollReadings(int count) const
 {
+    // The reply's own form decides how it is cut, whatever format the row lists.
     std::optional<std::string> data = ReplyData(Lead('>'));
     if (!data) return std::nullopt;
-    return ReadingsOfShape(*data, count, FormOfFormat(Entry(kFormat)));
+    return ReadingsOfShape(*data, count, EReadingForm::AsData);
 }
 
 std::string CAlarmInputDlg::AlarmRequest() const
@@ -497,6 +506,9 @@ std::string CAlarmInputDlg::SharedRequest()
     case kCmdBackToPoll:
         SetCommand(kCmdPoll);
         return Request('#', "");
+    case kCmdReadMask:
+        request = Request('$', "6");
+        break;
     case kCmdWriteMask:
         // The boxes as they stand when the write goes out (after the module's mask was read).
         request = Request('$', "5" + MaskWriteGoesOut());

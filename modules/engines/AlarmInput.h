@@ -25,8 +25,8 @@ enum class EFollowRefusal {
 // How a limit write goes out.
 enum class ELimitWrite {
     // One press writes the high limit, then the low one, each a write of its own that is sent
-    // again at once while nothing answers: "Ready" once both are heard, "Error!" once one was
-    // refused or given up.
+    // again at once while nothing answers, three times at most: "Ready" once both are heard,
+    // "Error!" once one was refused or given up.
     BothInTurn,
     // A press writes one limit, its outcome "Ready!" or "Error!"; one the module did not hear goes
     // out again once it has answered a poll.
@@ -38,8 +38,8 @@ enum class EModeRead {
     // It also lights the lamps and shows "Ready!" or "Error!"; it is asked once, and whatever it
     // says ends the start-up reads.
     OnceWithOutputs,
-    // Only the mode: it is asked again until it is read (ReadAnswer), which ends the start-up
-    // reads.
+    // Only the mode: it is asked again while tries are left (ReadAnswer); read, refused or given
+    // up, it ends the start-up reads.
     UntilAcknowledged,
 };
 
@@ -49,14 +49,6 @@ enum class EClearReply {
     RereadsLowLimitOnRefusal,
     // Shows "报警清除成功!" or "报警清除失败!".
     ShowsOutcome,
-};
-
-// How the enable-mask reply's two digits ("!AAVV") are read.
-enum class EMaskDigits {
-    // Upper-case hex digits; a reply with a character of another kind there is of another shape.
-    HexOnly,
-    // Any two characters; one that is not an upper-case hex digit marks none of its channels.
-    OtherMarksNone,
 };
 
 // The controls of a dialog's template and the rules it keeps.
@@ -79,16 +71,15 @@ struct SAlarmInputSetup {
     EClearReply eClearReply;
     bool bOtherOutputsDarkenLamps; // an output pair that is none of "00" to "03": both lamps off,
                                    // or the lamps as they are
-    EMaskDigits eMaskDigits;
 };
 
 class CAlarmInputDlg : public CEnableMaskDlg {
 public:
     // Command(): the requests both dialogs make, which also name their reads asked again
     // (ReadAnswer). A dialog numbers its own requests apart from these and from 100: free are 3 to
-    // 6, 10, 13 to 18, 21 to 23, 26, 27, 31, and 33 to 99. The enable-mask layer names its read -6.
+    // 6, 10, 13 to 18, 21 to 23, 26, 27, 31, and 33 to 99.
     enum : int {
-        kCmdReadMask = -1, // the reply to a "$AA6" is due
+        kCmdReadMask = -1, // "$AA6", the enable mask
         kCmdPoll = 0,
         kCmdConfigure = 1,
         kCmdBackToPoll = 2,
@@ -131,37 +122,34 @@ protected:
 
     // The lamps' rectangles; after the template is built.
     void AttachLamps();
-    // While the mask read is lost, the "$AA6" that asks for it again in place of a readings poll
-    // (its reply is read with the shared replies); empty once the module answered it.
-    std::string MaskReadAgain() { return AsciiMaskReadAgain(kCmdReadMask); }
-    // The reply to a "$AA6": the module's mask, or its refusal, which marks no channel. Lost, it
-    // is asked again between the polls; after a reply that came and does not fit, only until its
-    // third: then the boxes stay as they are and are the operator's.
-    void ReadMaskReply();
+    // The opening read of the enable mask ("$AA6") goes out now, with the time-out given; once it
+    // is done (the module's mask, its refusal, or its last try not answered), nNext follows. Until
+    // a read of the mask is answered a click on a box writes nothing.
+    void SendOpeningMaskRead(WORD timeoutMs, int nNext);
     // The reply to a request of this class, when LastCommand() names one: shown, and the next
     // request chosen. False when the reply is another request's.
     bool ReadSharedReply();
     // The request of this class that Command() names; empty for the dialog's own.
     std::string SharedRequest();
     // After a poll of a single-channel model: its limits once, then its outputs.
-    void ChooseAlarmRead() { SetCommand(m_nLimitReads == 0 ? kCmdReadHighLimit : kCmdReadOutputs); }
+    void ChooseAlarmRead() { SetCommand(m_nLimitRead ? m_nLimitRead : kCmdReadOutputs); }
     // The "$AA8Cn" read of the channel the CH Number box shows goes out next.
     void ReadSelectedChannel();
-    // The last channel-type read came back without the channel's code, and may go out again: after
-    // silence, or after one of its first misfits.
+    // The last channel-type read came back without the channel's code and goes out again: it has
+    // tries left. Lost, it comes back by itself.
     bool ChannelTypeMissing() const { return m_bChannelTypeMissing; }
-    // The readings of the last reply when it answers a "#AA": ">" and count readings in the form
-    // of the block's data format, a single channel's too (ReadingsOfShape); nothing for a reply of
-    // any other shape.
+    // The readings of the last reply when it answers a "#AA": ">" and count readings, each led by
+    // its sign or four hex digits as the reply itself is written, a single channel's too
+    // (ReadingsOfShape); nothing for a reply of any other shape.
     std::optional<std::vector<std::string>> PollReadings(int count) const;
     // The reply to the read the last shared reader took was neither the module's own nor its
     // refusal: a missed exchange.
     bool ReadMissed() const { return m_bReadMissed; }
 
 private:
-    // The channels of a mask reply, its digits read as the dialog's EMaskDigits says; nothing for
-    // a reply of another shape.
-    std::optional<std::array<bool, 8>> MaskOfDigits() const;
+    // The reply to a "$AA6": the module's mask, or its refusal, which marks no channel. Not
+    // answered, it goes out again while tries are left; lost, it comes back by itself.
+    void ReadMaskReply();
     int SelectedChannel() const;
     std::string ChannelTypeWrite(int channel, int typeRow) const;
     // The "@AADI" reply after "!AA", read at its places: the status (the alarm mode), the outputs'
@@ -186,10 +174,13 @@ private:
     void ReadMaskWrite();
     void ShowLamps(const std::string& outputs);
     void ShowModuleOutputs();
-    void ShowOutcome(int nField, bool ack);
+    // A write's outcome: "Ready!" once heard, "Error!" once refused or given up, nothing while it
+    // is pending.
+    void ShowOutcome(int nField, EWriteAnswer answer);
     std::string AlarmRequest() const;
 
     const SAlarmInputSetup& m_setup;
+    int m_nAfterOpeningMask = kCmdBackToPoll; // the request after the opening mask read
     bool m_bReadMissed = false;
     bool m_bChannelTypeMissing = false;
     // "FOLLOW CH0": CH0's type written to CH0 to CH7 in turn, one write per acknowledged reply.
@@ -200,7 +191,8 @@ private:
     // The "CH CONF" write: the channel and the row of its type.
     int m_nChannelWriteChannel = 0;
     int m_nChannelWriteRow = 0;
-    int m_nLimitReads = 0;
+    // The limit read the next alarm read is (0: none, the outputs are read).
+    int m_nLimitRead = kCmdReadHighLimit;
     // A limit write of the last "AlarmValue Setting" was refused or given up.
     bool m_bLimitsFailed = false;
     // Where its low limit stands.

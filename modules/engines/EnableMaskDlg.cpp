@@ -2,9 +2,9 @@
 
 #include "Strings.h"
 
-CEnableBoxes::CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, EForgottenMask eForgotten,
-                           SMaskBoxes boxes, CEnableMask::Marks start)
-    : m_dlg(dlg), m_mask(eForgotten, start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
+CEnableBoxes::CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, SMaskBoxes boxes,
+                           CEnableMask::Marks start)
+    : m_dlg(dlg), m_mask(start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
 {
 }
 
@@ -40,20 +40,29 @@ EWriteAnswer CEnableBoxes::SettleWrite()
     return answer;
 }
 
-void CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& bits, bool bRefused)
+EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& bits)
 {
-    // Silence, or a reply of another shape before the last try: the mask is asked for again. A
-    // refusal, or misfits to the last try, leave no mask to mark: the boxes are the operator's.
-    if (m_dlg.ReadAnswer(kEnableMaskRead, bits.has_value()) == EReadAnswer::AskAgain && !bRefused) {
-        Forget();
-        return;
+    EReadAnswer answer = m_dlg.ReadAnswer(m_boxes.nReadCommand, bits.has_value());
+    if (answer == EReadAnswer::Fits) {
+        m_mask.Read(*bits, m_boxes.nChannels);
+        ShowKnown();
+    } else if (m_dlg.Refused()) {
+        m_mask.ReadRefused();
+        ShowKnown();
     }
-    Show(bits.value_or(std::array<bool, 8>{}));
+    return answer;
 }
 
-void CEnableBoxes::Show(const std::array<bool, 8>& bits)
+EReadAnswer CEnableBoxes::ReadRtuAnswer()
 {
-    m_mask.Read(bits, m_boxes.nChannels);
+    std::optional<std::string> data = m_dlg.RtuData();
+    std::optional<std::array<bool, 8>> bits;
+    if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
+    return ReadAnswer(bits);
+}
+
+void CEnableBoxes::ShowKnown()
+{
     m_dlg.UpdateData(FALSE);
     if (m_boxes.nAddressBox)
         m_dlg.SetDlgItemText(m_boxes.nAddressBox,
@@ -63,35 +72,14 @@ void CEnableBoxes::Show(const std::array<bool, 8>& bits)
         m_dlg.SetDlgItemText(m_boxes.nStatus, "");
 }
 
-void CEnableBoxes::Forget()
-{
-    // A click's write made before the read was lost would change channels nobody touched; the
-    // operator's other requests go out as asked.
-    bool dropped = m_dlg.WritePending(m_nWriteCommand);
-    if (dropped) m_dlg.DropWrite(m_nWriteCommand);
-    m_mask.Forget(dropped);
-    if (dropped) {
-        m_dlg.UpdateData(FALSE);
-        m_dlg.SetDlgItemText(m_boxes.nStatus, kMaskNotRead);
-    }
-}
-
 CEnableMaskDlg::CEnableMaskDlg(const SModuleDescriptor& descriptor, int nWriteCommand,
-                               EForgottenMask eForgotten, SMaskBoxes boxes,
-                               CEnableMask::Marks start)
-    : CChannelDlg(descriptor), m_enableBoxes(*this, nWriteCommand, eForgotten, boxes, start)
+                               SMaskBoxes boxes, CEnableMask::Marks start)
+    : CChannelDlg(descriptor), m_enableBoxes(*this, nWriteCommand, boxes, start)
 {
 }
 
-void CEnableMaskDlg::ReadAsciiMaskReply()
+EReadAnswer CEnableMaskDlg::ReadAsciiMaskReply()
 {
-    std::optional<std::string> digits = ReplyData(Exactly('!', 2));
-    ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt, Refused());
-}
-
-std::string CEnableMaskDlg::AsciiMaskReadAgain(int nLastCommand)
-{
-    if (!MaskMissing()) return "";
-    SetLastCommand(nLastCommand);
-    return Request('$', "6");
+    std::optional<std::string> digits = ReplyData(MaskDigits());
+    return ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt);
 }

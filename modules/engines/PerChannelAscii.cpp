@@ -9,8 +9,8 @@ inline constexpr int kAsciiRow = 0;
 inline constexpr int kModbusRow = 1;
 
 inline constexpr WORD kPollTimeout = 200;
-// The width of every reading in engineering units and percent ("+01.234"); hex readings are four
-// digits in any format.
+// The width of every reading in engineering units and percent ("+01.234") and of resistances; hex
+// readings are four digits in any format.
 inline constexpr size_t kReadingWidth = 7;
 
 // The Format digit: bit 2 is the protocol the module speaks (set: Modbus RTU), bits 0 and 1 the
@@ -43,11 +43,12 @@ ON_BN_CLICKED(IDC_PC_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
 CPerChannelAsciiDlg::CPerChannelAsciiDlg(const SPerChannelAsciiSetup& setup)
-    : CEnableMaskDlg(DescriptorOf(setup), kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+    : CEnableMaskDlg(DescriptorOf(setup), kCmdWriteMask,
                      {.checkIds = setup.rows.checkIds,
                       .nChannels = setup.rows.nChannels,
                       .nStatus = IDC_PC_RESPOND,
-                      .nAddressBox = IDC_PC_ADDRESS}),
+                      .nAddressBox = IDC_PC_ADDRESS,
+                      .nReadCommand = kCmdReadMask}),
       m_setup(setup), m_types(*this, setup.rows.nChannels, setup.typeCodes)
 {
 }
@@ -56,11 +57,6 @@ void CPerChannelAsciiDlg::DoDataExchange(CDataExchange* pDX)
 {
     ExchangeMaskBoxes(pDX);
     DDX_Text(pDX, IDC_PC_RESPOND, m_strRespond);
-}
-
-void CPerChannelAsciiDlg::ParseEnableMask(char low, char high)
-{
-    ReadMaskAnswer(ChannelMaskBits(low, high), false);
 }
 
 void CPerChannelAsciiDlg::ShowChannelValue(int channel, const std::string& text)
@@ -96,7 +92,8 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     OpenLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero
                                                  : BaudRateOfCode(Entry(kBrate)));
     SendAscii(Request('$', "6"), m_setup.nFirstTimeout);
-    // Reading the types instead, the mask's reply is not looked at.
+    // Reading the types instead, the mask's reply is not looked at; else the mask is not known
+    // until a read of it is answered.
     SetCommand(RefreshCommand());
     SetLastCommand(ReadsTypes() ? kNothing : kMaskRead);
     if (!ReadsTypes()) AwaitMask();
@@ -110,8 +107,17 @@ void CPerChannelAsciiDlg::PollStep()
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.
     if (Command() == kCmdPoll) ShowReadings();
-    ApplyQueuedCommand();
+    // A read that goes out again keeps its turn behind the operator's request that takes the tick.
+    int asked = Command();
+    if (ApplyQueuedCommand() && (asked == kCmdReadMask || TypeReadChannel(asked) >= 0))
+        QueueCommand(asked);
     SendAscii(NextRequest(), kPollTimeout);
+}
+
+int CPerChannelAsciiDlg::TypeReadChannel(int nCommand) const
+{
+    int channel = nCommand - kCmdReadType;
+    return channel >= 0 && channel < Channels() ? channel : -1;
 }
 
 bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
@@ -120,22 +126,25 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
     // acknowledges nothing.
     switch (LastCommand()) {
     case kMaskRead:
-        // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown.
-        ReadAsciiMaskReply();
+        // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown, and the
+        // read goes out again while tries are left.
+        SetLastCommand(kNothing);
+        SetCommand(ReadAsciiMaskReply() == EReadAnswer::AskAgain ? kCmdReadMask : kCmdBackToPoll);
+        return true;
+    case kMaskWritten:
+        ShowWriteOutcome(SettleMaskWrite(), "Enable/Disable Channels Successful",
+                         "Enable/Disable Channels UnSuccessful");
+        m_bReadingAllTypes = false;
         break;
-    case kMaskWritten: {
-        bool heard = SettleMaskWrite() == EWriteAnswer::Heard;
-        SetDlgItemText(IDC_PC_RESPOND, heard ? "Enable/Disable Channels Successful"
-                                             : "Enable/Disable Channels UnSuccessful");
-        break;
-    }
     case kTypeWritten: {
-        bool heard = m_types.SettleWrite() == EWriteAnswer::Heard;
-        SetDlgItemText(IDC_PC_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
-        if (heard && m_setup.pTypes) {
+        EWriteAnswer answer = m_types.SettleWrite();
+        ShowWriteOutcome(answer, "Change Successful", "Change UnSuccessful");
+        if (answer == EWriteAnswer::Heard && m_setup.pTypes) {
             auto channel = static_cast<size_t>(m_types.WrittenChannel());
             (GetMainFrame()->*m_setup.pTypes)[channel] = m_types.WrittenCode();
         }
+        // A write between the reads of every channel's type ends them; "&Refresh" goes on.
+        m_bReadingAllTypes = false;
         break;
     }
     case kTypeRead:
@@ -154,25 +163,53 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
     return true;
 }
 
+void CPerChannelAsciiDlg::ShowWriteOutcome(EWriteAnswer answer, const char* pszHeard,
+                                           const char* pszFailed)
+{
+    const char* text = answer == EWriteAnswer::Heard ? pszHeard
+                       : WriteFailed(answer)         ? pszFailed
+                                                     : "";
+    SetDlgItemText(IDC_PC_RESPOND, text);
+}
+
+std::string CPerChannelAsciiDlg::TypeRead(int channel)
+{
+    m_nTypeReadAwaited = channel;
+    SetLastCommand(kTypeRead);
+    return Request('$', "8C" + Format("%d", channel));
+}
+
 void CPerChannelAsciiDlg::StoreTypeRead()
 {
-    // "!AACiRrr" of the channel asked. Silence, or a reply of another shape before the last try:
-    // that channel is asked again. A channel that did not answer so keeps the row its list shows,
-    // and the type the module was known to measure in.
-    int channel = m_nTypeReadChannel - 1;
+    // "!AACiRrr" of the channel asked. Silence, or a reply of another shape, before the last try:
+    // that channel is asked again; at its last try the reads go on without it, and it comes back
+    // by itself once the module answers again. A channel that did not answer keeps the row its
+    // list shows, and the type the module was known to measure in.
+    int channel = m_nTypeReadAwaited;
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), channel);
-    if (ReadAnswer(kTypeRead, code.has_value()) == EReadAnswer::AskAgain) {
-        m_nTypeReadChannel = channel;
+    if (ReadAnswer(kCmdReadType + channel, code.has_value()) == EReadAnswer::AskAgain) {
+        SetCommand(kCmdReadType + channel);
         return;
     }
     m_strTypesRead[static_cast<size_t>(channel)] = code.value_or("");
-    if (m_nTypeReadChannel < Channels()) return;
+    if (!m_bReadingAllTypes) {
+        // A channel read alone, its read lost before: its type shows at once.
+        if (code) m_types.ShowModuleType(channel, *code);
+        SetCommand(kCmdBackToPoll);
+        return;
+    }
+    // The reads of every channel go on, also after a lost one that came between them.
+    if (m_nTypeReadChannel < Channels()) {
+        SetCommand(kCmdReadTypes);
+        return;
+    }
     for (int k = 0; k < Channels(); ++k) {
         const std::string& code = m_strTypesRead[static_cast<size_t>(k)];
         if (!code.empty()) m_types.ShowModuleType(k, code);
     }
     m_nTypeReadChannel = 0;
+    m_bReadingAllTypes = false;
     SetCommand(kCmdBackToPoll);
 }
 
@@ -210,29 +247,32 @@ std::string CPerChannelAsciiDlg::NextRequest()
     case kCmdConfigure:
         SetLastCommand(kConfigured);
         return ConfigurationGoesOut();
+    case kCmdReadMask:
+        SetLastCommand(kMaskRead);
+        return Request('$', "6");
     case kCmdReadTypes:
-        SetLastCommand(kTypeRead);
-        return Request('$', "8C" + Format("%d", m_nTypeReadChannel++));
+        m_bReadingAllTypes = true;
+        return TypeRead(m_nTypeReadChannel++);
     case kCmdBackToPoll:
         SetCommand(kCmdPoll);
         // The reply in hand answers a write or a start-up read, so the fields stay as they are
         // until the next poll's reply.
         return Request('#', "");
     default:
-        // While the mask read is lost it is asked for again, between the polls.
-        if (std::string again = AsciiMaskReadAgain(kMaskRead); !again.empty()) return again;
+        if (int channel = TypeReadChannel(Command()); channel >= 0) return TypeRead(channel);
         return Request('#', "");
     }
 }
 
 void CPerChannelAsciiDlg::ShowReadings()
 {
-    // ">" and one reading a channel in the form of the module's format, seven characters in
-    // engineering units and percent, four hex digits. Any other reply answers some other request:
-    // the fields show what they show under silence.
+    // ">" and one reading a channel, seven characters each led by its sign in engineering units
+    // and percent (or a resistance), four hex digits each in two's complement: the reply's own
+    // form decides, whatever format the row lists. Any other reply answers some other request: the
+    // fields show what they show under silence.
     std::optional<std::string> data = ReplyData(Lead('>'));
     std::optional<std::vector<std::string>> readings =
-        data ? ReadingsOfShape(*data, Channels(), FormOfFormat(Entry(kFormat)), kReadingWidth)
+        data ? ReadingsOfShape(*data, Channels(), EReadingForm::AsData, kReadingWidth)
              : std::nullopt;
     for (int k = 0; k < Channels(); ++k) {
         bool shown = readings && (ReadsTypes() || ChannelEnabled(k));

@@ -1,9 +1,9 @@
-// The ASCII dialog of a module with one input type per channel. It reads the enable mask (again
-// between the polls while it is lost) or each channel's type, one a tick (a channel's again while
-// its read is lost), polls the readings with #AA, writes the enable mask ($AA5VV) and one
-// channel's type ($AA7CiRrr) at a time, and sends the general setting as one "%" command, after
-// which it closes. A dialog class is its setup: template, family's block, type list and flag, type
-// codes, channel count, the words of its setting and its timing.
+// The ASCII dialog of a module with one input type per channel. It reads the enable mask or each
+// channel's type, one a tick (a read lost comes back by itself once the module answers again),
+// polls the readings with #AA, writes the enable mask ($AA5VV, only once the module's mask is
+// known) and one channel's type ($AA7CiRrr) at a time, and sends the general setting as one "%"
+// command, after which it closes. A dialog class is its setup: template, family's block, type list
+// and flag, type codes, channel count, the words of its setting and its timing.
 #pragma once
 
 #include "EnableMaskDlg.h"
@@ -65,10 +65,6 @@ public:
     void OnRefresh();
     template <int k> void OnSelchangeType() { m_types.QueueWrite(k); }
 
-    // Marks the channels whose bits are set in the mask digits (never unmarks one) and shows the
-    // marks in the boxes; a digit that is no hex digit marks none.
-    void ParseEnableMask(char low, char high);
-
     std::string m_strRespond; // bound to the Respond field
 
     DECLARE_MESSAGE_MAP()
@@ -85,6 +81,13 @@ private:
     void ShowChannelValue(int channel, const std::string& text);
     // False when the reply closed the dialog.
     bool ReplyLetsTickGoOn();
+    // The outcome of the write whose reply the tick holds: its success or failure text once it is
+    // heard, refused or given up; no text while it is still pending.
+    void ShowWriteOutcome(EWriteAnswer answer, const char* pszHeard, const char* pszFailed);
+    // The read of the channel's type, its reply awaited.
+    std::string TypeRead(int channel);
+    // The channel whose type read alone the command is; -1 for any other command.
+    int TypeReadChannel(int nCommand) const;
     void StoreTypeRead();
     void ShowConfigurationOutcome(bool ack);
     std::string NextRequest();
@@ -98,7 +101,11 @@ private:
 
     SPerChannelAsciiSetup m_setup;
     CTypeLists m_types;
-    // The types read from the module, and the channel the next type read asks for.
+    // The types read from the module; the channel the next of the reads of every channel's type
+    // asks for, and whether those reads are under way (a write between them ends them); the channel
+    // of the type read whose reply is awaited.
     std::array<std::string, 8> m_strTypesRead;
     int m_nTypeReadChannel = 0;
+    bool m_bReadingAllTypes = false;
+    int m_nTypeReadAwaited = 0;
 };

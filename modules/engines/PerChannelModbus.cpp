@@ -47,11 +47,12 @@ CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
         CEnableMask::Marks start{};
         if (setup.bAllEnabledAtStart) start.fill(true);
         int status = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
-        m_enableBoxes.emplace(*this, kCmdWriteMask, EForgottenMask::MarksBeforeRead,
+        m_enableBoxes.emplace(*this, kCmdWriteMask,
                               SMaskBoxes{.checkIds = rows.checkIds,
                                          .nChannels = rows.nChannels,
                                          .nStatus = status,
-                                         .nAddressBox = IDC_PC_ADDRESS},
+                                         .nAddressBox = IDC_PC_ADDRESS,
+                                         .nReadCommand = kCmdReadMaskRegister},
                               start);
     }
     if (!setup.typeCodes.empty() && !setup.nRangeBox)
@@ -219,11 +220,8 @@ void CPerChannelModbusDlg::ReadStart(EStartRead read)
 
 bool CPerChannelModbusDlg::AskedAgain(EStartRead read)
 {
-    // The enable mask keeps its own account of its reads: missing, it is asked again.
-    if (read == EStartRead::Mask) {
-        ReadMask();
-        return m_enableBoxes->Missing();
-    }
+    // The enable boxes read the mask register's low byte.
+    if (read == EStartRead::Mask) return m_enableBoxes->ReadRtuAnswer() == EReadAnswer::AskAgain;
     return ReadAnswer(static_cast<int>(read), TakeStartRead(read)) == EReadAnswer::AskAgain;
 }
 
@@ -257,15 +255,6 @@ bool CPerChannelModbusDlg::ReadRange()
     int row = RowOfCode(m_setup.typeCodes, Mid(*data, 2, 2));
     if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
     return true;
-}
-
-void CPerChannelModbusDlg::ReadMask()
-{
-    // One register, whose low byte holds the mask.
-    std::optional<std::string> data = RtuData();
-    std::optional<std::array<bool, 8>> bits;
-    if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
-    m_enableBoxes->ReadAnswer(bits, Refused());
 }
 
 bool CPerChannelModbusDlg::Complete() const

@@ -139,8 +139,6 @@ private:
     void ReadStart(EStartRead read);
     // Takes the reply to a start-up read; true when the read goes out again.
     bool AskedAgain(EStartRead read);
-    // The reply to an enable-mask read: one register, or no mask.
-    void ReadMask();
     // The reply to another start-up read: true when it brought what the read asks for (a code of
     // no row included), which then shows. Anything else changes nothing.
     bool TakeStartRead(EStartRead read);

@@ -77,7 +77,7 @@ const std::initializer_list<int> kColdJunctionControls = {
 // Requests whose reply only shows an outcome in a status field: the success text (or the reply
 // itself where there is none) for the module's own reply of the lead and shape awaited; else the
 // failure text. A write (no shape) is settled by its acknowledgement, "!" and the address: only a
-// write heard shows success.
+// write heard shows success, and only one refused or given up its failure.
 struct SOneShot {
     int nCommand;
     int nStatus;
@@ -119,7 +119,6 @@ const SAlarmInputSetup kAlarmSetup = {
     .eModeRead = EModeRead::UntilAcknowledged,
     .eClearReply = EClearReply::ShowsOutcome,
     .bOtherOutputsDarkenLamps = false,
-    .eMaskDigits = EMaskDigits::OtherMarksNone,
 };
 
 } // namespace
@@ -180,13 +179,15 @@ BOOL CM6386::OnInitDialog()
     SetDlgItemText(IDC_TC_CJC_ZERO_VALUE, m_strCjcZero);
     SetDlgItemText(IDC_TC_COEFFICIENT_VALUE, Format("%d", 10000));
 
-    // A press before the alarm mode (single channel) or the channel mask is known waits for it.
+    // A press before the alarm mode (single channel) or the channel mask is read waits for it.
     SetStartup(true);
-    bool single = IsSingleChannel();
-    std::string first = single ? Request('#', "") : Request('$', "6");
-    SetCommand(single ? kCmdReadAlarmMode : kCmdReadMask);
     OpenLine(baud);
-    SendAscii(first, kFirstTimeout);
+    if (IsSingleChannel()) {
+        SetCommand(kCmdReadAlarmMode);
+        SendAscii(Request('#', ""), kFirstTimeout);
+    } else {
+        SendOpeningMaskRead(kFirstTimeout, kCmdPoll);
+    }
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -258,8 +259,9 @@ void CM6386::ShowReadings()
         ShowChannelValue(0, 0, reading ? reading->front() : kReadFailed);
         return;
     }
+    // The reply's own form decides how it is cut, whatever format the row lists.
     std::optional<std::string> data = ReplyData(Lead('>'));
-    EReadingForm form = FormOfFormat(Entry(kFormat));
+    EReadingForm form = EReadingForm::AsData;
     std::optional<std::vector<std::string>> fields =
         data ? ReadingsCarried(*data, kChannels, form) : std::nullopt;
     // Signs past the eighth stay inside the eighth field.
@@ -274,12 +276,10 @@ void CM6386::ShowReadings()
 
 bool CM6386::EvaluateReply()
 {
-    if (Command() == kCmdReadMask) {
-        ReadMaskReply();
-        SetCommand(kCmdPoll);
-        SetStartup(false);
-    }
+    bool maskRead = LastCommand() == kCmdReadMask;
     if (ReadSharedReply()) {
+        // The opening mask read is done once it goes out no more.
+        if (maskRead && Command() != kCmdReadMask) SetStartup(false);
         // An alarm read the module did not answer holds the cycle: the reading it holds back is
         // shown as an unanswered poll shows it.
         if (ReadMissed() && IsSingleChannel() && !InStartup()) ShowChannelValue(0, 0, kReadFailed);
@@ -321,8 +321,15 @@ bool CM6386::ShowOneShotOutcome(int last)
 {
     for (const SOneShot& shot : kOneShots) {
         if (shot.nCommand != last) continue;
-        bool ok = shot.pShape ? ReplyData(Shaped(shot.cLead, shot.pShape)).has_value()
-                              : SettleWrite(last) == EWriteAnswer::Heard;
+        bool ok = false;
+        if (shot.pShape) {
+            ok = ReplyData(Shaped(shot.cLead, shot.pShape)).has_value();
+        } else {
+            EWriteAnswer answer = SettleWrite(last);
+            // A write not heard yet is still pending: it shows neither outcome.
+            if (answer == EWriteAnswer::NotHeard) return true;
+            ok = answer == EWriteAnswer::Heard;
+        }
         std::string reply = ReplyData(Whole(shot.cLead)).value_or("");
         SetDlgItemText(shot.nStatus, ok ? (shot.pszOk ? shot.pszOk : reply) : shot.pszFailed);
         return true;
@@ -330,12 +337,15 @@ bool CM6386::ShowOneShotOutcome(int last)
     return false;
 }
 
-// The calibration writes: "Ready." once heard (zero and span only a while after the click), else
-// "Error!". The offset is sent again while nothing answers; once heard, zero and span are usable.
+// The calibration writes: "Ready." once heard (zero and span only a while after the click),
+// "Error!" once refused or given up, nothing while pending. The offset is sent again at once while
+// nothing answers; once heard, zero and span are usable.
 void CM6386::ReadCalibrationReply(int last)
 {
-    bool heard = SettleWrite(last) == EWriteAnswer::Heard;
+    EWriteAnswer answer = SettleWrite(last);
     SetCommand(kCmdBackToPoll);
+    if (answer == EWriteAnswer::NotHeard) return;
+    bool heard = answer == EWriteAnswer::Heard;
     if (last == kCmdCalibrate) {
         SetDlgItemText(IDC_TC_STATUS, heard ? "Ready." : "Error!");
         for (int id : {IDC_TC_ZERO, IDC_TC_SPAN})
@@ -346,13 +356,11 @@ void CM6386::ReadCalibrationReply(int last)
     SetDlgItemText(IDC_TC_STATUS, heard && settled ? "Ready." : "Error!");
 }
 
-// After the readings: the enable mask while it is unknown (between the polls); the 4386A reads its
-// channel type (again between the polls while a read of it is lost, within the bound), then its
-// cold-junction temperature after every poll; the single-channel models read their limits once,
-// then their outputs.
+// After the readings: the 4386A reads its channel type (again between the polls while a read of it
+// has tries left), then its cold-junction temperature after every poll; the single-channel models
+// read their limits once, then their outputs.
 std::string CM6386::PollOrAutomaticRequest()
 {
-    if (std::string again = MaskReadAgain(); !again.empty()) return again;
     if (IsPerChannelModel()) {
         if (!m_bChannelTypeAsked || ChannelTypeMissing()) {
             m_bChannelTypeAsked = true;

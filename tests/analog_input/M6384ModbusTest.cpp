@@ -7,8 +7,12 @@
 #include "HexText.h"
 #include "SimAnalogInput.h"
 #include "SimCodec.h"
+#include "SpoiltLine.h"
 #include "Strings.h"
 #include "WriteFaults.h"
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -30,6 +34,7 @@ protected:
 
 } // namespace
 
+// The module's enable mask is read first (its register), then the eight registers are polled.
 TEST_F(M6384Modbus, ShowsTheDecimalAddressAndPollsEightRegisters)
 {
     CSimAnalogInput8& module = AddModule(0x12);
@@ -39,8 +44,10 @@ TEST_F(M6384Modbus, ShowsTheDecimalAddressAndPollsEightRegisters)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_CHECKSUM), "CRC");
     EXPECT_FALSE(m_dlg.GetDlgItem(IDC_AI_CHECKSUM)->IsWindowEnabled());
     EXPECT_FALSE(m_dlg.GetDlgItem(IDC_AI_RANGE)->IsWindowEnabled());
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("120300000008")});
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("120300DC0001")});
     EXPECT_EQ(m_link.Line(1).dwBaud, 9600u);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("120300000008")});
     Tick(m_dlg);
     EXPECT_EQ(Value(1), "ffff");
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("120300000008")});
@@ -86,6 +93,77 @@ TEST_F(M6384Modbus, UntickingAChannelWritesTheMaskAndHidesItsValue)
     ASSERT_TRUE(ui::Click(m_dlg, kAiCheckIds[0]));
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests().back(), RtuFrame("010600DC00FF"));
+}
+
+// What was never read is never written: every box starts ticked (every channel shows), but a click
+// writes nothing until the module's mask has been read; the mask read shows the module's channels
+// exactly, and a click then writes that mask with the clicked channel changed. The module's
+// refusal of the read leaves the boxes to the operator.
+TEST_F(M6384Modbus, TheBoxesWriteOnlyOnceTheModulesMaskHasBeenRead)
+{
+    struct Case {
+        const char* name;
+        bool refused;
+        const char* boxes; // once the read was answered
+        const char* write; // a click on CH1 then
+    } cases[] = {{"read", false, "10100101", "010600DC00A7"},
+                 {"refused", true, "11111111", "010600DC00FD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimBus bus;
+        auto& module = static_cast<CSimAnalogInput8&>(bus.Add("6384", 1, 9600, ESimProtocol::Rtu));
+        module.SetEnableMask(0xA5);
+        m_link.Attach(1, bus);
+        std::optional<CSpoiltLine> refusing;
+        if (c.refused) refusing.emplace(ESpoil::Refused, "01 03 00 DC", INT_MAX);
+        CM6384Modbus dlg;
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "08", "0", "4384"};
+        dlg.Create(IDD_M6384_MODBUS);
+        auto boxes = [&dlg] {
+            std::string marks;
+            for (int id : kAiCheckIds) marks += dlg.IsDlgButtonChecked(id) ? '1' : '0';
+            return marks;
+        };
+        EXPECT_EQ(boxes(), "11111111");
+        ASSERT_TRUE(ui::Click(dlg, kAiCheckIds[1])); // before the read's reply: springs back
+        EXPECT_EQ(boxes(), "11111111");
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Channel mask not read yet!");
+        Tick(dlg, 2);
+        EXPECT_EQ(boxes(), c.boxes);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "");
+        EXPECT_EQ(module.EnableMask(), 0xA5);
+        TakeRequests();
+        ASSERT_TRUE(ui::Click(dlg, kAiCheckIds[1]));
+        Tick(dlg, 2);
+        EXPECT_EQ(TakeRequests().front(), RtuFrame(c.write));
+        dlg.OnCancel();
+        m_link.Attach(1, m_bus);
+    }
+}
+
+// A mask read lost to silence at the opening: the boxes keep every channel shown and a click writes
+// nothing; the read comes back once the module answers, and then the boxes show its mask.
+TEST_F(M6384Modbus, ALostMaskReadComesBackOnceTheModuleAnswers)
+{
+    CSimAnalogInput8& module = AddModule(1);
+    module.SetEnableMask(0x0F);
+    std::vector<std::string> wire;
+    {
+        CSpoiltLine silent(ESpoil::Silent, "01 03 00 DC", 3);
+        Open({"01", "06", "0", "08", "0", "4384"});
+        Tick(m_dlg, 3);
+        wire = TakeRequests();
+        EXPECT_EQ(std::ranges::count(wire, RtuFrame("010300DC0001")), 3);
+        ASSERT_TRUE(ui::Click(m_dlg, kAiCheckIds[0]));
+        EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kAiCheckIds[0]));
+    }
+    Tick(m_dlg, 4);
+    wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count(wire, RtuFrame("010300DC0001")), 1);
+    EXPECT_EQ(std::ranges::count(wire, RtuFrame("010600DC00FE")), 0);
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(kAiCheckIds[7]));
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kAiCheckIds[0]));
+    EXPECT_EQ(module.EnableMask(), 0x0F);
 }
 
 // The mask write under every fault: it goes out once, and again once per poll the module

@@ -5,8 +5,10 @@
 
 #include "AsciiCommand.h"
 #include "ModuleDialogs.h"
+#include "QuotedLine.h"
 #include "SimAnalogInput.h"
 #include "Strings.h"
+#include "UiDriver.h"
 
 #include <QPushButton>
 
@@ -129,13 +131,52 @@ TEST_F(M6384P, TheMaskReplyMarksItsChannelsAndNothingElseDoes)
     }
 }
 
-TEST_F(M6384P, AMaskDigitThatIsNotHexMarksNothing)
+// A mask reply's digits are hex digits of either case: "!01a5" is the mask A5, and a click on CH1
+// then writes A5 with CH1 added. Any other character makes the reply no mask, to the read's last
+// try and after: no box is marked, and while the mask is not known a click leaves the box and
+// writes nothing.
+TEST_F(M6384P, AMaskReplyIsHexOfEitherCaseAndAnyOtherCharacterIsNoMask)
 {
-    AddModule(1).SetEnableMask(0);
-    Open({"01", "06", "0", "FF", "0", "4384P"});
-    Tick(m_dlg);
-    m_dlg.ParseEnableMask('x', '3');
-    EXPECT_EQ(Checked(), "00001100");
+    struct Case {
+        const char* reply;
+        const char* checked;
+        const char* afterClick; // the boxes once CH1 was clicked
+        const char* write;      // the mask write the click makes; empty: none
+        BYTE moduleMask;
+    } cases[] = {
+        {"!01a5", "10100101", "11100101", "$015A7", 0xA7},
+        {"!01A5", "10100101", "11100101", "$015A7", 0xA7},
+        {"!01x3", "00000000", "00000000", "", 0xA5},
+        {"!01a", "00000000", "00000000", "", 0xA5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        CSimBus bus;
+        auto& module = static_cast<CSimAnalogInputPerChannel&>(bus.Add("6384P", 1, 9600));
+        module.SetEnableMask(0xA5);
+        m_link.Attach(1, bus);
+        CQuotedLine line("$016", c.reply, 1000);
+        CM6384P dlg;
+        m_frame.m_strAnalogInputParams = {"01", "06", "0", "FF", "0", "4384P"};
+        dlg.Create(IDD_M6384P);
+        Tick(dlg, 8); // past the read's last try
+        std::string marks;
+        for (int id : kPcCheckIds) marks += dlg.IsDlgButtonChecked(id) ? '1' : '0';
+        EXPECT_EQ(marks, c.checked);
+        ui::Click(dlg, kPcCheckIds[1]);
+        TakeRequests();
+        Tick(dlg, 2);
+        marks.clear();
+        for (int id : kPcCheckIds) marks += dlg.IsDlgButtonChecked(id) ? '1' : '0';
+        EXPECT_EQ(marks, c.afterClick);
+        std::vector<std::string> writes;
+        for (const std::string& r : TakeRequests())
+            if (r.starts_with("$015")) writes.push_back(r);
+        EXPECT_EQ(writes,
+                  *c.write ? std::vector<std::string>{c.write} : std::vector<std::string>{});
+        EXPECT_EQ(module.EnableMask(), c.moduleMask);
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(M6384P, ReadingsAreCutBySizeAndLoseTheChecksumDigits)
@@ -199,12 +240,14 @@ TEST_F(M6384P, ATypeChangeIsWrittenAndStoredOnceAcknowledged)
     EXPECT_EQ(module.ChannelType(3), 0x09);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"#01"}); // back to polling
 
+    // Not heard: the write waits for the module, reported neither way, its list keeping the
+    // operator's choice.
     module.Faults().nSilentAfter = 0;
     ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_PC_TYPE0 + 4, 0));
     Tick(m_dlg, 2);
-    EXPECT_EQ(Respond(), "Change UnSuccessful");
+    EXPECT_EQ(Respond(), "");
     EXPECT_EQ(m_frame.m_strChannelTypes6384P[4], "0B");
-    EXPECT_EQ(Combo(IDC_PC_TYPE0 + 4)->GetCurSel(), 0); // the list keeps the refused choice
+    EXPECT_EQ(Combo(IDC_PC_TYPE0 + 4)->GetCurSel(), 0);
 }
 
 TEST_F(M6384P, AnAcknowledgedTypeIsStoredForTheChannelItWasSentFor)

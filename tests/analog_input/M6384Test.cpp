@@ -610,10 +610,10 @@ TEST_F(M6384, ARefusedLimitEndsTheWriteAndPollingGoesOn)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
 }
 
-// "AlarmValue Setting" writes each limit as a write of its own, sent again while nothing answers:
-// on a line where the module hears nothing the two go out in turn and the field keeps the limit
-// asked; a clear asked meanwhile takes the place of neither, and once the module answers again
-// both limits and the clear reach it.
+// "AlarmValue Setting" writes each limit as a write of its own, sent again at once while nothing
+// answers, three times at most: on a line where the module hears nothing the two go out in turn,
+// then both are given up and the fields show the module's limits again with "Error!"; a clear asked
+// meanwhile takes the place of neither, and reaches the module once it answers again.
 TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
 {
     CSimModule& module = m_bus.Add("6385", 1, 9600);
@@ -625,36 +625,49 @@ TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
     ui::Type(m_dlg, IDC_AI_LOW_LIMIT, "-3.0000"); // the module holds -10.000
     ui::Click(m_dlg, IDC_AI_ALARM_VALUE);
     Tick(m_dlg, 3);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-3.0000");
     ui::Click(m_dlg, IDC_AI_ALARM_CLEAR);
     Tick(m_dlg, 6);
     std::vector<std::string> silent = TakeRequests();
-    EXPECT_GE(std::ranges::count(silent, "@01HI+4.0000"), 4);
-    EXPECT_GE(std::ranges::count(silent, "@01LO-3.0000"), 3);
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-3.0000");
+    EXPECT_EQ(std::ranges::count(silent, "@01HI+4.0000"), 3);
+    EXPECT_EQ(std::ranges::count(silent, "@01LO-3.0000"), 3);
+    EXPECT_EQ(std::ranges::count(silent, "@01CA"), 1);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-10.000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "Error!");
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 8);
     std::vector<std::string> answered = TakeRequests();
     EXPECT_EQ(std::ranges::count(answered, "@01CA"), 1);
+    EXPECT_EQ(std::ranges::count(answered, "@01HI+4.0000"), 0);
     auto& alarm = static_cast<CSimAnalogInputAlarm&>(module);
-    EXPECT_DOUBLE_EQ(alarm.HighLimit(), 4.0);
-    EXPECT_DOUBLE_EQ(alarm.LowLimit(), -3.0);
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+4.0000");
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-3.0000");
+    EXPECT_DOUBLE_EQ(alarm.HighLimit(), 10.0);
+    EXPECT_DOUBLE_EQ(alarm.LowLimit(), -10.0);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-10.000");
     // Back in the cycle, the status shows the output read's reply: no error, the outputs off.
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "!0100000");
 }
 
-// A channel box ticked before the first tick waits for the start-up reads: the opening "$AA6"
-// reply still marks the module's channels, and the mask written adds the one ticked.
-TEST_F(M6384, ABoxTickedBeforeTheFirstTickKeepsTheStartUpReads)
+// What was never read is never written: a channel box clicked before the opening "$AA6" is
+// answered stays as it was and writes nothing (the status says why); the reply then marks the
+// module's channels, and a click from then on writes the module's mask with that channel changed.
+TEST_F(M6384, ABoxClickedBeforeTheMaskIsReadWritesNothing)
 {
     CSimModule& module = m_bus.Add("6384", 1, 9600);
     static_cast<CSimAnalogInput8&>(module).SetEnableMask(0x0F);
     Open({"01", "06", "0", "08", "0", "4384"});
     ASSERT_TRUE(ui::Click(m_dlg, kAiCheckIds[7]));
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kAiCheckIds[7]), 0u);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "Channel mask not read yet!");
     Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$016", "$012", "$0158F", "#01"}));
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$016", "$012", "#01", "$018C-1"}));
+    EXPECT_EQ(static_cast<CSimAnalogInput8&>(module).EnableMask(), 0x0F);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kAiCheckIds[0]), 1u);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kAiCheckIds[7]), 0u);
+    ASSERT_TRUE(ui::Click(m_dlg, kAiCheckIds[7]));
+    Tick(m_dlg, 3);
     EXPECT_EQ(static_cast<CSimAnalogInput8&>(module).EnableMask(), 0x8F);
 }
 
@@ -700,7 +713,8 @@ TEST_F(M6384, AFollowPressMidChainStartsAgainFromChannelZero)
 
 TEST_F(M6384, SettingsBoxesRoundTrip)
 {
-    m_bus.Add("6384", 0x12, 9600);
+    // The module's rate and checksum are its block's: the start-up reads are answered.
+    m_bus.Add("6384", 0x12, 19200).SetChecksum(true);
     m_frame.m_strAnalogInputParams = {"12", "07", "4", "0B", "2", "4384"};
     ExpectSettingsRoundTrip<CM6384>(
         IDD_M6384, IDC_AI_SETTING,

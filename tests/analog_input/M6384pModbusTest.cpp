@@ -183,11 +183,13 @@ TEST_F(M6384pModbus, TheStartReadsGoFirstAndTheOperatorsRequestFollows)
     CSimAnalogInputPerChannel& module = AddModule(1);
     module.SetEnableMask(0x01);
     Open();
-    ui::Click(m_dlg, kPcCheckIds[3]); // before the mask has been read
+    // Before the mask has been read a click writes nothing: the write would carry bits the
+    // module never reported.
+    ui::Click(m_dlg, kPcCheckIds[3]);
     Tick(m_dlg, 3);
     EXPECT_EQ(TakeRequests(),
-              Frames({"010300DC0001", "010300C80008", "010600DC0009", "010300000008"}));
-    EXPECT_EQ(module.EnableMask(), 0x09);
+              Frames({"010300DC0001", "010300C80008", "010300000008", "010300000008"}));
+    EXPECT_EQ(module.EnableMask(), 0x01);
 
     ui::ChooseRow(m_dlg, IDC_PC_TYPE0 + 1, 0);
     Tick(m_dlg);                               // the write goes out

@@ -179,13 +179,14 @@ TEST_F(AlarmInput, AnUnansweredModeRead)
 }
 
 // An unanswered clear: the analog-input dialog shows nothing and reads the low limit again, the
-// thermocouple dialog shows its failure text and polls.
+// thermocouple dialog polls; neither shows a failure while the clear is still pending (it goes out
+// again once the module answers a poll).
 TEST_F(AlarmInput, AnUnansweredClear)
 {
     const struct {
         std::vector<std::string> requests;
         const char* status; // null: as it was
-    } expected[] = {{{"@01CA", "@01RL"}, nullptr}, {{"@01CA", "#01"}, "报警清除失败!"}};
+    } expected[] = {{{"@01CA", "@01RL"}, nullptr}, {{"@01CA", "#01"}, nullptr}};
     for (size_t i = 0; i < std::size(kDialogs); ++i) {
         const SDialogCase& c = kDialogs[i];
         SCOPED_TRACE(c.cls);
@@ -292,7 +293,9 @@ TEST_F(AlarmInput, ASingleChannelReadingIsTakenByItsForm)
         {">+05.", false},
         {">+05.000567890123456789", false},
         {"!01+05.000", false},
-        {">4000", false},
+        // The reply's own form decides: four hex digits are a reading, whatever the row's format.
+        {">4000", true},
+        {">40001", false},
     };
     for (const SDialogCase& c : kDialogs) {
         SCOPED_TRACE(c.cls);
@@ -396,16 +399,24 @@ TEST_F(AlarmInput, ARefusedDigitalStateReadLetsTheCycleGoOn)
     }
 }
 
-// While an unanswered output read holds the cycle, CH0 shows what an unanswered poll shows, not
-// the last reading as if it were live.
+// While an unanswered output read holds the cycle (it goes out again while tries are left), CH0
+// shows what an unanswered poll shows, not the last reading as if it were live; after its third
+// send the cycle goes on, and the next poll shows the reading again.
 TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
 {
+    // The output read goes out spoilt at the second of these ticks, and again at the next two.
+    const int kAskedAgain = 4;
+    const int kPolledAfter = 6;
     for (const SDialogCase& c : kDialogs) {
         SCOPED_TRACE(c.cls);
         std::string unanswered = ScreenWithPollsSpoilt(c, ESpoil::Silent, "#01")[5];
-        std::vector<std::string> screen = ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI");
+        std::string live = ScreenWithPollsSpoilt(c, std::nullopt, "#01", kPolledAfter)[5];
+        ASSERT_NE(live, unanswered);
+        std::vector<std::string> screen =
+            ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kAskedAgain);
         EXPECT_EQ(screen[4], "CH0");
         EXPECT_EQ(screen[5], unanswered);
+        EXPECT_EQ(ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kPolledAfter)[5], live);
     }
 }
 

@@ -1,11 +1,11 @@
 // What every dialog that reads its module's channel-enable mask does when the opening read brings
 // no mask (silence, a bare CR, a cut reply, one from another address, a late one, line noise): it
-// asks again between the polls and shows the channels as soon as a reply fits; a channel click
-// before that writes nothing and says so, and the saying goes once the channels show; a click's
-// write asked before the read was lost is dropped, and no other write with it. A refusal is the
-// module's answer: no channel is marked, the mask is not asked again, and the boxes are the
-// operator's; and so are replies of another shape up to the read's last try. The other opening
-// reads the channels need follow the same rule.
+// asks again and shows the channels as soon as a reply fits; a channel click before that writes
+// nothing and says so, and the saying goes once the channels show; a click's write asked before
+// the read was lost is dropped, and no other write with it. A refusal is the module's answer: no
+// channel is marked, the mask is not asked again, and the boxes are the operator's. Replies of
+// another shape up to the read's last try leave the mask unknown, and the read comes back. The
+// other opening reads the channels need follow the same rule.
 #include "EveryDialog.h"
 
 #include "ModuleDialogs.h"
@@ -103,6 +103,8 @@ const std::map<std::string, std::optional<SMaskDialog>>& MaskDialogs()
         // The mask is not read: the boxes start as the module's type read or all ticked.
         {"CM6307p", std::nullopt},
         {"CM6386Modbus", std::nullopt},
+        // The mask is read, but every box starts ticked, as every channel shows until the read
+        // says otherwise (tests/analog_input/M6384ModbusTest.cpp).
         {"CM6384Modbus", std::nullopt},
         {"CM6530rtu", std::nullopt},
         {"CM63508", std::nullopt},
@@ -246,29 +248,28 @@ TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask
 }
 
 // The module's replies to the mask read are none of its shape, up to the read's last try: the
-// dialog goes on without the mask, as after a refusal. No channel is marked, the read given up
-// comes back once (once the module answered another request) and then at most once every 5 s,
-// and the boxes are the operator's: a click writes the mask, once.
-TEST_P(EveryMaskRead, AReadAnsweredByMisfitsEndsAtItsLastTryAndTheBoxesAreTheOperators)
+// dialog goes on without the mask, which stays unknown. No channel is marked, a click writes
+// nothing and says why, and the read comes back once the module has answered another request.
+TEST_P(EveryMaskRead, AReadAnsweredByMisfitsEndsAtItsLastTryAndComesBack)
 {
     CMisfitLine line(Mask().pszMaskRead, Mask().pszMisfit);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
-    Tick(*dlg, kStartupTicks);
-    auto mostSends = [&](int ticks) {
-        return kMostSends + 1 + ticks * static_cast<int>(dlg->TimerPeriod(kPollTimer)) / 5000;
-    };
-    EXPECT_GE(line.Given(), kMostSends) << "the read, and again up to its last try";
-    EXPECT_LE(line.Given(), mostSends(kStartupTicks)) << "asked again and again";
+    for (int ticks = 0; line.Given() < kMostSends && ticks < kStartupTicks; ++ticks) Tick(*dlg);
+    EXPECT_EQ(line.Given(), kMostSends) << "the read, and again up to its last try";
     EXPECT_EQ(Boxes(*dlg), NoBoxes());
-    Tick(*dlg, kStartupTicks);
-    EXPECT_LE(line.Given(), mostSends(2 * kStartupTicks)) << "asked again and again";
 
     TakeRequests();
     ui::Click(*dlg, Mask().checkIds[0]);
-    EXPECT_TRUE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
-    EXPECT_NE(Status(*dlg), kMaskNotRead);
-    Tick(*dlg, 4);
-    EXPECT_EQ(MaskWrites().size(), 1u);
+    EXPECT_FALSE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
+    EXPECT_EQ(Status(*dlg), kMaskNotRead);
+    Tick(*dlg, kStartupTicks);
+    EXPECT_EQ(MaskWrites(), std::vector<std::string>{});
+    EXPECT_GT(line.Given(), kMostSends) << "the lost read came back";
+    // Once more after an answered request, then once every 5 s at most.
+    int period = static_cast<int>(dlg->TimerPeriod(kPollTimer));
+    EXPECT_LE(line.Given(), kMostSends + 2 + 2 * kStartupTicks * period / 5000)
+        << "asked again and again";
+    EXPECT_EQ(Boxes(*dlg), NoBoxes());
     Close(*dlg);
 }
 

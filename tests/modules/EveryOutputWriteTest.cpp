@@ -1054,7 +1054,7 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .says = StatusOf(IDC_TCM_MASK_STATUS),
            .strSaysHeard = "Ready!",
            .strSaysRefused = "Error!"}}},
-        {"CM6386P", {PerChannelType("TypeCh7", 7, 8, "14", -1), PerChannelMaskCh1()}},
+        {"CM6386P", {PerChannelType("TypeCh7", 7, 8, "14", 2), PerChannelMaskCh1()}},
         {"CM6386PModbus",
          {PerChannelModbusType("TypeCh2", 2, 0x07, 1, 3, 0x0F),
           PerChannelMask(kTcpCheckIds[1], "010600DC00FD", 0xFD),

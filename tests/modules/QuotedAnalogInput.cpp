@@ -178,6 +178,13 @@ std::vector<SQuotedReply> Ai8Replies()
          .reply = ">+01.234-00.500+02.000-03.000+04.000-05.000+06.000-07.000",
          .shown = TextsOf({kAiValueIds[0], kAiValueIds[1], kAiValueIds[7]}),
          .expected = "+01.234|-00.500|-07.000"},
+        // The reply's first character decides how it is cut, not the row's data format.
+        {.dialog = "CM6384",
+         .name = "HexReadingsWhereTheRowSaysEngineeringUnits",
+         .request = "#01",
+         .reply = ">0A1B0C2D0E3F1A2B1C2D1E3F2A2B2C2D",
+         .shown = TextsOf({kAiValueIds[0], kAiValueIds[1], kAiValueIds[7]}),
+         .expected = "0A1B|0C2D|2C2D"},
         {.dialog = "CM6384",
          .name = "MaskWrite",
          .press = Clicks(kAiCheckIds[1]),
@@ -405,13 +412,19 @@ std::vector<SQuotedReply> Tc8Replies()
          .reply = "!10F0",
          .shown = BoxesOf(kTcCheckIds),
          .expected = "00001111"},
-        // A digit that is not an upper-case hex digit marks none of its channels.
+        // A lower-case hex digit is that digit; any other character makes the reply no mask.
         {.dialog = "CM6386",
          .name = "EnableMaskLowerCase",
          .request = "$106",
          .reply = "!10a5",
          .shown = BoxesOf(kTcCheckIds),
-         .expected = "10100000"},
+         .expected = "10100101"},
+        {.dialog = "CM6386",
+         .name = "EnableMaskNotHex",
+         .request = "$106",
+         .reply = "!10G5",
+         .shown = BoxesOf(kTcCheckIds),
+         .expected = "00000000"},
         // Three fields from a signed reply; the channels it carries none for show nothing.
         {.dialog = "CM6386",
          .name = "ThreeReadings",
@@ -425,6 +438,21 @@ std::vector<SQuotedReply> Tc8Replies()
          .reply = ">+0100.0+0200.0+0300.0+0400.0+0500.0+0600.0+0700.0-0080.0",
          .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
          .expected = "+0100.0|-0080.0"},
+        // The reply's first character decides how it is cut, not the row's data format: hex
+        // readings four digits each where the row says engineering units, and the reverse.
+        {.dialog = "CM6386",
+         .name = "HexReadingsWhereTheRowSaysEngineeringUnits",
+         .request = "#10",
+         .reply = ">0A1B0C2D0E3F1A2B1C2D1E3F2A2B2C2D",
+         .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
+         .expected = "0A1B|2C2D"},
+        {.dialog = "CM6386",
+         .name = "SignedReadingsWhereTheRowSaysHex",
+         .request = "#10",
+         .reply = ">+0100.0+0200.0+0300.0+0400.0+0500.0+0600.0+0700.0-0080.0",
+         .shown = TextsOf({kTcValueIds[0], kTcValueIds[7]}),
+         .expected = "+0100.0|-0080.0",
+         .format = "2"},
         // Signs past the eighth stay inside the eighth field.
         {.dialog = "CM6386",
          .name = "NineReadings",
@@ -714,24 +742,34 @@ std::vector<SQuotedReply> AnalogInputQuotedReplies()
 
 std::vector<SNeededRead> AnalogInputNeededReads()
 {
+    // While the mask is not known a click on a box springs back: a click on CH0 shows whether the
+    // mask read was answered (the box clears) or not (it stays ticked).
+    auto ch0AfterClick = [](CDialog& dlg) {
+        ui::Click(dlg, kAiCheckIds[0]);
+        return std::string(dlg.IsDlgButtonChecked(kAiCheckIds[0]) ? "1" : "0");
+    };
     return {
         // The eight-channel analog inputs: the mask, the configuration, and the 4384A's channel
-        // type, read as the dialog opens; a box clicked once the mask read has gone on writes.
+        // type, read as the dialog opens; a lamp clicked meanwhile writes the outputs.
         {.dialog = "CM6384",
          .name = "EnableMask",
          .request = "$016",
          .next = "#01",
-         .write = Clicks(kAiCheckIds[0]),
-         .writeRequest = "$015"},
+         .write = ClickLamp(IDC_AI_LAMP0),
+         .writeRequest = "@01DO",
+         .shown = BoxesOf(kAiCheckIds),
+         .expected = "11111111"},
         {.dialog = "CM6384", .name = "ConfigurationRead", .request = "$012", .next = "#01"},
         {.dialog = "CM6384",
          .name = "ChannelType4384A",
          .bus = kAiPerChannel,
          .model = "4384A",
          .request = "$018C0",
-         .next = "#01"},
+         .next = "#01",
+         .shown = TextsOf({IDC_AI_CH_TYPE}),
+         .expected = "+/-10V"},
         // The single-channel models: the limits, read once, and the alarm state, read as the
-        // dialog opens and after every poll; the cycle waits for each.
+        // dialog opens and after every poll; the cycle waits for each, three sends at most.
         {.dialog = "CM6384",
          .name = "DigitalState4385",
          .bus = kAiSingle,
@@ -740,33 +778,51 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .bOnce = false,
          .next = "#01",
          .write = ClickLamp(IDC_AI_LAMP0),
-         .writeRequest = "@01DO"},
+         .writeRequest = "@01DO",
+         .shown = LampsOf({IDC_AI_LAMP0, IDC_AI_LAMP1}),
+         .expected = "RW"},
         {.dialog = "CM6384",
          .name = "HighLimit4385",
          .bus = kAiSingle,
          .model = "4385",
          .request = "@01RH",
-         .next = "@01RL"},
+         .next = "#01",
+         .shown = TextsOf({IDC_AI_HIGH_LIMIT, IDC_AI_LOW_LIMIT}),
+         .expected = "+10.000|-10.000"},
         {.dialog = "CM6384",
          .name = "LowLimit4385",
          .bus = kAiSingle,
          .model = "4385",
          .request = "@01RL",
-         .next = "#01"},
-        // Any two characters are a mask: a reply of another length is none.
+         .next = "#01",
+         .shown = TextsOf({IDC_AI_HIGH_LIMIT, IDC_AI_LOW_LIMIT}),
+         .expected = "+10.000|-10.000"},
+        // The eight-channel analog input over Modbus RTU reads the mask's register before a box
+        // writes it.
+        {.dialog = "CM6384Modbus",
+         .name = "EnableMask",
+         .request = "01 03 00 DC",
+         .next = "01 03 00 00",
+         .shown = ch0AfterClick,
+         .expected = "0"},
+        // Two characters that are hex digits of either case are a mask: any other reply is none.
         {.dialog = "CM6386",
          .name = "EnableMask",
          .request = "$106",
          .misfit = "!10*#*",
          .next = "#10",
-         .write = Clicks(kTcCheckIds[0]),
-         .writeRequest = "$105"},
+         .write = ClickLamp(IDC_TC_LOW_LAMP),
+         .writeRequest = "@10DO",
+         .shown = BoxesOf(kTcCheckIds),
+         .expected = "11111111"},
         {.dialog = "CM6386",
          .name = "ChannelType4386A",
          .bus = kTcPerChannel,
          .model = "4386A",
          .request = "$108C0",
-         .next = "#10"},
+         .next = "#10",
+         .shown = TextsOf({IDC_TC_CH_TYPE}),
+         .expected = "T/C K-Type"},
         {.dialog = "CM6386",
          .name = "DigitalState4388",
          .bus = kTcSingle,
@@ -775,19 +831,25 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .bOnce = false,
          .next = "#10",
          .write = ClickLamp(IDC_TC_LOW_LAMP),
-         .writeRequest = "@10DO"},
+         .writeRequest = "@10DO",
+         .shown = LampsOf({IDC_TC_LOW_LAMP, IDC_TC_HIGH_LAMP}),
+         .expected = "RW"},
         {.dialog = "CM6386",
          .name = "HighLimit4388",
          .bus = kTcSingle,
          .model = "4388",
          .request = "@10RH",
-         .next = "@10RL"},
+         .next = "#10",
+         .shown = TextsOf({IDC_TC_HIGH_LIMIT, IDC_TC_LOW_LIMIT}),
+         .expected = "+1370.0|+0000.0"},
         {.dialog = "CM6386",
          .name = "LowLimit4388",
          .bus = kTcSingle,
          .model = "4388",
          .request = "@10RL",
-         .next = "#10"},
+         .next = "#10",
+         .shown = TextsOf({IDC_TC_HIGH_LIMIT, IDC_TC_LOW_LIMIT}),
+         .expected = "+1370.0|+0000.0"},
         // The bridge input's cycle: each read unanswered shows in its own field, and the cycle
         // goes on to the next read (the lamps keep what the module last reported).
         {.dialog = "CM6387",
@@ -825,7 +887,37 @@ std::vector<SNeededRead> AnalogInputNeededReads()
 
 std::vector<SWriteFromRead> AnalogInputWritesFromReads()
 {
+    // A click on CH1's box: the module keeps all eight channels on, its mask as it reported none.
+    auto click = Clicks(kAiCheckIds[1]);
+    auto allOn = [](CSimModule& m) {
+        return dynamic_cast<CSimAnalogInput8&>(m).EnableMask() == 0xFF;
+    };
     return {
+        {.dialog = "CM6384", .name = "Mask", .read = "$016", .press = click, .unchanged = allOn},
+        {.dialog = "CM6384",
+         .name = "Mask4384A",
+         .bus = kAiPerChannel,
+         .model = "4384A",
+         .read = "$016",
+         .press = click,
+         .unchanged = allOn},
+        {.dialog = "CM6384Modbus",
+         .name = "Mask",
+         .read = "01 03 00 DC",
+         .press = click,
+         .unchanged = allOn},
+        {.dialog = "CM6386",
+         .name = "Mask",
+         .read = "$106",
+         .press = Clicks(kTcCheckIds[1]),
+         .unchanged = allOn},
+        {.dialog = "CM6386",
+         .name = "Mask4386A",
+         .bus = kTcPerChannel,
+         .model = "4386A",
+         .read = "$106",
+         .press = Clicks(kTcCheckIds[1]),
+         .unchanged = allOn},
         // The 6385P's lamp switches its output from the state the module reported.
         {.dialog = "C6385pModbus",
          .name = "Lamp0",

@@ -3,6 +3,7 @@
 #include "QuotedReplies.h"
 
 #include "PerChannelIds.h"
+#include "Presses.h"
 #include "SimAnalogInput.h"
 #include "Strings.h"
 #include "UiDriver.h"
@@ -127,9 +128,18 @@ std::vector<SQuotedReply> PerChannelAndRtdQuotedReplies()
         // The per-channel thermocouple and universal inputs, ASCII.
         PerChannelReadings("CM6386P", "FourHexDigits", kEightHex, 8, kEightHexShown, "2"),
         PerChannelReadings("CM6381p", "FourHexDigits", kEightHex, 8, kEightHexShown, "2"),
-        // The six-channel RTD and thermistor inputs, ASCII: a lower-case mask digit marks none.
+        // The reply's first character decides how it is cut, not the row's data format.
+        PerChannelReadings("CM6384P", "HexWhereTheRowSaysEngineeringUnits", kEightHex, 8,
+                           kEightHexShown, "0"),
+        PerChannelReadings("CM6386P", "HexWhereTheRowSaysEngineeringUnits", kEightHex, 8,
+                           kEightHexShown, "0"),
+        PerChannelReadings("CM6386P", "SignedWhereTheRowSaysHex", kEightReadings, 8,
+                           kEightReadingsShown, "2"),
+        PerChannelReadings("CM6382p", "HexWhereTheRowSaysEngineeringUnits", kSixHex, 6,
+                           kSixHexShown, "0"),
+        // The six-channel RTD and thermistor inputs, ASCII: a lower-case mask digit is that digit.
         PerChannelMask("CM6382p", "Mask25", "!0125", 6, "101001"),
-        PerChannelMask("CM6382p", "MaskLowerCase", "!01a5", 6, "101000"),
+        PerChannelMask("CM6382p", "MaskLowerCase", "!01a5", 6, "101001"),
         PerChannelMask("CM63828p", "Mask25", "!0125", 6, "101001"),
         PerChannelReadings("CM6382p", "SevenCharacters", kSixReadings, 6, kSixReadingsShown),
         PerChannelReadings("CM6382p", "FourHexDigits", kSixHex, 6, kSixHexShown, "2"),
@@ -331,10 +341,14 @@ std::vector<SQuotedReply> PerChannelAndRtdQuotedReplies()
 
 std::vector<SNeededRead> PerChannelAndRtdNeededReads()
 {
-    auto typeWrite = [](CDialog& dlg) {
-        auto* list = dlg.GetDlgItemAs<CComboBox>(IDC_PC_TYPE0);
-        ui::ChooseRow(dlg, IDC_PC_TYPE0, (list->GetCurSel() + 1) % list->GetCount());
+    // The type list of a channel moved on by one row.
+    auto typeWriteOf = [](int channel) {
+        return [channel](CDialog& dlg) {
+            auto* list = dlg.GetDlgItemAs<CComboBox>(IDC_PC_TYPE0 + channel);
+            ui::ChooseRow(dlg, IDC_PC_TYPE0 + channel, (list->GetCurSel() + 1) % list->GetCount());
+        };
     };
+    auto typeWrite = typeWriteOf(0);
     std::vector<SNeededRead> reads;
     // The RTD inputs' two polls in turn (channel 0 held at 25 and 100 degrees): an unanswered
     // one shows in its own fields, and the other goes out all the same. A calibration step asked
@@ -369,28 +383,40 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
         }
         reads.push_back(std::move(read));
     }
-    // The ASCII mask read, before the polls.
-    for (const char* dialog : {"CM6384P", "CM6386P", "CM6381p", "CM6382p", "CM63828p"}) {
-        reads.push_back({.dialog = dialog,
+    // The ASCII mask read, before the polls: the boxes show the module's mask once it is read.
+    const struct {
+        const char* dialog;
+        int channels;
+    } masks[] = {{"CM6384P", 8}, {"CM6386P", 8}, {"CM6381p", 8}, {"CM6382p", 6}, {"CM63828p", 6}};
+    for (const auto& mask : masks) {
+        reads.push_back({.dialog = mask.dialog,
                          .name = "Mask",
                          .request = "$016",
                          .next = "#01",
                          .write = typeWrite,
-                         .writeRequest = "$017C0R"});
+                         .writeRequest = "$017C0R",
+                         .shown = Boxes(kPcCheckIds, mask.channels),
+                         .expected = std::string(static_cast<size_t>(mask.channels), '1')});
     }
-    // The range read of each channel, one after the other, before the polls.
+    // The range read of each channel, one after the other, before the polls; a lost one shows
+    // its range once it is read again (another channel's list written meanwhile shows the
+    // operator's row).
     reads.push_back({.dialog = "CM6307p",
                      .name = "RangeCh0",
                      .request = "$018C0",
                      .next = "$018C1",
-                     .write = typeWrite,
-                     .writeRequest = "$017C0R"});
+                     .write = typeWriteOf(1),
+                     .writeRequest = "$017C1R",
+                     .shown = TypeRows(6),
+                     .expected = "0,1,0,0,0,0"});
     reads.push_back({.dialog = "CM6307p",
                      .name = "RangeCh5",
                      .request = "$018C5",
                      .next = "#01",
                      .write = typeWrite,
-                     .writeRequest = "$017C0R"});
+                     .writeRequest = "$017C0R",
+                     .shown = TypeRows(6),
+                     .expected = "1,0,0,0,0,0"});
     // The Modbus start-up reads, each before the next of the opening chain (the last before the
     // register read); a read given up comes back once the module answered another request, and
     // its values show again once it is answered (CH0's type as the type write left it).
@@ -446,23 +472,33 @@ std::vector<SNeededRead> PerChannelAndRtdNeededReads()
 
 std::vector<SWriteFromRead> PerChannelAndRtdWritesFromReads()
 {
-    // The Modbus mask write is the module's mask with the clicked channel changed. A click on a
-    // box the dialog disabled does nothing.
-    auto maskWrite = [](const char* dialog, int box, BYTE mask) {
-        return SWriteFromRead{.dialog = dialog,
-                              .name = "MaskCh1",
-                              .read = "01 03 00 DC",
-                              .press = [box](CDialog& dlg) { ui::Click(dlg, box); },
-                              .unchanged =
-                                  [mask](CSimModule& module) {
-                                      return dynamic_cast<CSimAnalogInput8&>(module).EnableMask() ==
-                                             mask;
-                                  }};
+    // A click on CH1's box with the mask read never answered: the module keeps every channel on,
+    // its mask as it reported none.
+    const struct {
+        const char* dialog;
+        const char* read;
+        int box;
+        BYTE mask;
+    } masks[] = {
+        {"CM6384P", "$016", kPcCheckIds[1], 0xFF},
+        {"CM6386P", "$016", kPcCheckIds[1], 0xFF},
+        {"CM6381p", "$016", kPcCheckIds[1], 0xFF},
+        {"CM6382p", "$016", kPcCheckIds[1], 0x3F},
+        {"CM63828p", "$016", kPcCheckIds[1], 0x3F},
+        {"CM6384pModbus", "01 03 00 DC", kPcCheckIds[1], 0xFF},
+        {"CM6386PModbus", "01 03 00 DC", kTcpCheckIds[1], 0xFF},
+        {"CM6382pModbus", "01 03 00 DC", kPcCheckIds[1], 0x3F},
+        {"CM6382TModbus", "01 03 00 DC", kPcCheckIds[1], 0x3F},
     };
-    return {
-        maskWrite("CM6384pModbus", kPcCheckIds[1], 0xFF),
-        maskWrite("CM6386PModbus", kTcpCheckIds[1], 0xFF),
-        maskWrite("CM6382pModbus", kPcCheckIds[1], 0x3F),
-        maskWrite("CM6382TModbus", kPcCheckIds[1], 0x3F),
-    };
+    std::vector<SWriteFromRead> writes;
+    for (const auto& mask : masks) {
+        writes.push_back({.dialog = mask.dialog,
+                          .name = "MaskCh1",
+                          .read = mask.read,
+                          .press = Clicks(mask.box),
+                          .unchanged = [all = mask.mask](CSimModule& m) {
+                              return dynamic_cast<CSimAnalogInput8&>(m).EnableMask() == all;
+                          }});
+    }
+    return writes;
 }

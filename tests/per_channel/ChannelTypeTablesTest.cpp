@@ -1,4 +1,5 @@
-// The type lists of the temperature modules with one type per channel: codes and rows both ways.
+// The type lists of the temperature modules with one type per channel: codes and rows both ways;
+// a code written in lower case is the same code.
 #include "rtd/RtdChannelTypes.h"
 #include "thermocouple/TcChannelTypes.h"
 
@@ -43,7 +44,7 @@ TEST(ChannelTypeTables, EachCodeSelectsItsRowAndNothingElseSelectsOne)
         for (const auto& [code, row] : c.codes) {
             EXPECT_EQ(RowOfCode(c.table.codes, code), row) << code;
             if (row >= 0) {
-                EXPECT_EQ(CodeOfRow(c.table.codes, row), code);
+                EXPECT_EQ(RowOfCode(c.table.codes, CodeOfRow(c.table.codes, row)), row);
             }
         }
     }

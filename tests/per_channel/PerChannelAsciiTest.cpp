@@ -95,35 +95,58 @@ TEST_F(PerChannelAscii, ReadingsAreCutBySizeWhateverTheChannelCount)
     }
 }
 
-// A reply to #AA cut short, padded, or unsigned where the module's format is signed (and the
-// reverse) answers no poll of the dialog: the fields show what they show under silence.
+// A reply to #AA cut short or padded answers no poll of the dialog: the fields show what they
+// show under silence.
 TEST_F(PerChannelAscii, AReplyOfAnotherShapeEmptiesTheFieldsAsSilence)
 {
     struct Fault {
         const char* name;
-        BYTE moduleFormat;
-        const char* blockFormat;
         int cutTo;  // -1: whole
         int longTo; // 0: as the module writes it
     } faults[] = {
-        {"cut", 0x00, "0", 30, 0},
-        {"padded", 0x00, "0", -1, 80},
-        {"hex for engineering units", 0x02, "0", -1, 0},
-        {"signed for hex", 0x00, "2", -1, 0},
+        {"cut", 30, 0},
+        {"padded", -1, 80},
     };
     for (const SDialogCase& c : kCases) {
         for (const Fault& f : faults) {
             SCOPED_TRACE(Format("%s %s", c.cls, f.name));
             CSimModule& module = Module(c);
             SetMask(module, 0xFF);
-            auto dlg = Open(c, Block(c, "0", f.blockFormat));
+            auto dlg = Open(c, Block(c));
             StartPolling(*dlg, c);
             for (int ch = 0; ch < c.channels; ++ch) dlg->SetDlgItemText(IDC_PC_VALUE0 + ch, "old");
-            module.SetFormat(f.moduleFormat);
             module.Faults().nCutTo = f.cutTo;
             module.Faults().nLongTo = f.longTo;
             Tick(*dlg, 2);
             EXPECT_EQ(Values(*dlg, c), std::vector<std::string>(c.channels, ""));
+            Close(*dlg);
+        }
+    }
+}
+
+// The reply's own form decides how it is cut, whatever data format the row lists: readings led by
+// their signs are seven characters each, hex readings four digits each.
+TEST_F(PerChannelAscii, TheReadingsAreCutAsTheReplyIsWrittenWhateverTheRowsFormat)
+{
+    struct Form {
+        BYTE moduleFormat;
+        const char* blockFormat;
+        size_t width;
+    } forms[] = {{0x02, "0", 4}, {0x00, "2", 7}, {0x01, "2", 7}};
+    for (const SDialogCase& c : kCases) {
+        for (const Form& f : forms) {
+            SCOPED_TRACE(Format("%s module %d row %s", c.cls, f.moduleFormat, f.blockFormat));
+            CSimModule& module = Module(c);
+            SetMask(module, 0xFF);
+            module.SetFormat(f.moduleFormat);
+            auto dlg = Open(c, Block(c, "0", f.blockFormat));
+            StartPolling(*dlg, c);
+            Tick(*dlg);
+            std::string reply = m_link.Traffic().back().strReply;
+            ASSERT_EQ(reply[0], '>');
+            std::vector<std::string> values = Values(*dlg, c);
+            for (int ch = 0; ch < c.channels; ++ch)
+                EXPECT_EQ(values[ch], reply.substr(1 + ch * f.width, f.width)) << ch;
             Close(*dlg);
         }
     }
@@ -179,7 +202,9 @@ TEST_F(PerChannelAscii, NoReplyWhilePollingEmptiesTheFields)
 }
 
 // A type list's row goes out as its code; the acknowledgement says so, stores the code in the
-// frame's list and the poll resumes; a refusal says so and stores nothing.
+// frame's list and the poll resumes; a refusal says so, stores nothing and the list shows the
+// module's type again; a write the module did not hear yet is reported neither way, and its list
+// keeps the operator's choice.
 TEST_F(PerChannelAscii, ATypeChangeIsWrittenAndStoredOnceAcknowledged)
 {
     for (const SDialogCase& c : kCases) {
@@ -202,13 +227,26 @@ TEST_F(PerChannelAscii, ATypeChangeIsWrittenAndStoredOnceAcknowledged)
             }
             EXPECT_EQ(TakeRequests(), std::vector<std::string>{Framed("#01", checksum)});
 
-            module.Faults().nSilentAfter = 0;
             int other = (c.change.channel + 1) % c.channels;
+            int otherRow = TypeRow(*dlg, other);
             std::string before = c.pTypes ? (m_frame.*c.pTypes)[other] : "";
+            {
+                CScriptedLine refusing(
+                    CScriptedLine::Answering(Format("$017C%d", other), Framed("?01", checksum)));
+                ASSERT_TRUE(ui::ChooseRow(*dlg, IDC_PC_TYPE0 + other, 0));
+                Tick(*dlg, 2);
+            }
+            EXPECT_EQ(Respond(*dlg), "Change UnSuccessful");
+            EXPECT_EQ(TypeRow(*dlg, other), otherRow);
+            if (c.pTypes) {
+                EXPECT_EQ((m_frame.*c.pTypes)[other], before);
+            }
+
+            module.Faults().nSilentAfter = 0;
             ASSERT_TRUE(ui::ChooseRow(*dlg, IDC_PC_TYPE0 + other, 0));
             Tick(*dlg, 2);
-            EXPECT_EQ(Respond(*dlg), "Change UnSuccessful");
-            EXPECT_EQ(TypeRow(*dlg, other), 0); // the list keeps the refused choice
+            EXPECT_EQ(Respond(*dlg), "");
+            EXPECT_EQ(TypeRow(*dlg, other), 0);
             if (c.pTypes) {
                 EXPECT_EQ((m_frame.*c.pTypes)[other], before);
             }

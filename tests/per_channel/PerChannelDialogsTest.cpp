@@ -1,6 +1,7 @@
 // What sets each per-channel-type ASCII dialog of the temperature families apart, and the pattern's
 // checks run on each: every way of closing, the typed-address check and the settings round trip.
 #include "PerChannelAsciiCases.h"
+#include "QuotedLine.h"
 #include "SpoiltLine.h"
 
 #include "SearchWindow.h"
@@ -53,7 +54,7 @@ TEST_F(PerChannelPattern, EachDialogChecksAddressesAndKeepsItsSettings)
 }
 
 // Six channels: two clicks in one tick interval send one mask with the high digit for CH4 and CH5;
-// the mask reply marks channels 0, 2 and 5; a lower-case digit marks nothing.
+// the mask reply marks channels 0, 2 and 5; a lower-case hex digit is that digit.
 TEST_F(PerChannelAscii, SixChannelMasksKeepCh4AndCh5InTheHighDigit)
 {
     const SDialogCase& c = Case("CM6382p");
@@ -73,10 +74,10 @@ TEST_F(PerChannelAscii, SixChannelMasksKeepCh4AndCh5InTheHighDigit)
     auto& other = static_cast<CSimTempPerChannel&>(m_bus.Add(c.sim, 2, 9600));
     other.SetEnableMask(0);
     Close(*dlg);
+    CQuotedLine lowerCase("$026", "!022a", 1);
     auto fresh = Open(c, {"02", "06", "0", "FF", "0", c.listed});
     Tick(*fresh);
-    static_cast<CPerChannelAsciiDlg&>(*fresh).ParseEnableMask('a', '2');
-    EXPECT_EQ(Checked(*fresh, c), "000001");
+    EXPECT_EQ(Checked(*fresh, c), "010101");
     Close(*fresh);
 }
 
@@ -159,8 +160,9 @@ TEST_F(PerChannelAscii, TheThermistorDialogHasItsOwnFormAt00)
 }
 
 // CM6381p: the type field "00" and the switch's format "80"; a module already on Modbus RTU (the
-// dispatch opens this dialog for such rows too) answers nothing, and every write says so.
-TEST_F(PerChannelAscii, TheUniversalDialogOverAModbusRowShowsNothingAndReportsEachWrite)
+// dispatch opens this dialog for such rows too) answers nothing: no mask, no reading, and a write
+// waits for the module to answer without being reported failed.
+TEST_F(PerChannelAscii, TheUniversalDialogOverAModbusRowShowsNothingAndWritesNothingItNeverRead)
 {
     const SDialogCase& c = Case("CM6381p");
     m_bus.Add(c.sim, 1, 9600, ESimProtocol::Rtu);
@@ -169,16 +171,18 @@ TEST_F(PerChannelAscii, TheUniversalDialogOverAModbusRowShowsNothingAndReportsEa
     EXPECT_EQ(Checked(*dlg, c), "00000000");
     EXPECT_EQ(Values(*dlg, c), std::vector<std::string>(8, ""));
     // No mask came: a click writes none, the box stays as it was and Respond says why; the mask
-    // is asked for between the polls.
+    // read, given up, comes back only once the module answers something.
     ui::Click(*dlg, kPcCheckIds[1]);
     TakeRequests();
     Tick(*dlg, 2);
-    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$016", "#01"}));
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#01", "#01"}));
     EXPECT_EQ(Checked(*dlg, c), "00000000");
     EXPECT_EQ(Respond(*dlg), "Channel mask not read yet!");
     ui::ChooseRow(*dlg, IDC_PC_TYPE0 + 2, 4);
-    Tick(*dlg, 2);
-    EXPECT_EQ(Respond(*dlg), "Change UnSuccessful");
+    Tick(*dlg, 4);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$017C2R07"), 1);
+    EXPECT_EQ(Respond(*dlg), "");
+    EXPECT_EQ(TypeRow(*dlg, 2), 4);
     EXPECT_EQ(m_frame.m_strChannelTypes6381[2], c.types[2]);
     Close(*dlg);
 }
@@ -225,7 +229,8 @@ TEST_F(PerChannelAscii, TheRangeDialogReadsEachChannelsRangeThenPolls)
 
 // A channel's range read lost (silence, the late reply of another request) is asked again at
 // once, and the lists show the module's ranges; one answered by replies of another shape up to its
-// last try leaves that list as it was, and the read goes on to the next channel.
+// last try leaves that list as it was, the reads go on to the next channel, and it comes back once
+// (then every 5 s) once the module has answered another request.
 TEST_F(PerChannelAscii, ALostRangeReadIsAskedAgainUntilItsLastTry)
 {
     const SDialogCase& c = Case("CM6307p");
@@ -235,7 +240,7 @@ TEST_F(PerChannelAscii, ALostRangeReadIsAskedAgainUntilItsLastTry)
         int sends; // of "$018C2"
         int row;   // CH2's list at the end
     } cases[] = {
-        {ESpoil::Silent, 2, 3, 9}, {ESpoil::Late, 1, 2, 9}, {ESpoil::Misfit, INT_MAX, 3, -1}};
+        {ESpoil::Silent, 2, 3, 9}, {ESpoil::Late, 1, 2, 9}, {ESpoil::Misfit, INT_MAX, 4, -1}};
     for (const Case& k : cases) {
         SCOPED_TRACE(SpoilName(k.spoil));
         CSimModule& module = Module(c);

@@ -95,10 +95,11 @@ TEST_F(PerChannelAscii, TheTypeAndMaskWritesUnderEveryFault)
                 } else {
                     ExpectWriteText(run, f, "Change Successful", "Change UnSuccessful");
                 }
-                // The search's list of types takes only a type the module heard.
+                // The search's list of types takes only a type the module was heard to take.
+                bool heard = WriteCarriedOut(f) && f.eKind != EWriteFault::Unanswered;
                 if (!mask && c.pTypes) {
                     EXPECT_EQ((m_frame.*c.pTypes)[static_cast<size_t>(c.change.channel)],
-                              WriteCarriedOut(f) ? c.change.code : c.types[c.change.channel]);
+                              heard ? c.change.code : c.types[c.change.channel]);
                 }
                 Close(*dlg);
             }

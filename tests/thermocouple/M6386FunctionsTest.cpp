@@ -110,13 +110,20 @@ TEST_F(M6386Functions, ColdJunctionButtonsSendTheirRequestsAndShowTheReplies)
     ExpectPresses(cases, IDC_TC_CJC_STATUS, "#10");
     EXPECT_EQ(m_boxes.Texts(), Texts{});
 
-    // No reply: every one of them shows "Error!".
+    // No reply: a read shows "Error!"; a write is still pending (it goes out again once the
+    // module answers a poll, and may still be carried out), so it shows no failure yet.
     m_bus.Module(0).Faults().nSilentAfter = 0;
-    for (int button : {IDC_TC_CJC_ZERO, IDC_TC_TEMPERATURE, IDC_TC_READ_CJC,
-                       IDC_TC_COEFFICIENT_WRITE, IDC_TC_COEFFICIENT_READ}) {
+    const std::pair<int, const char*> silent[] = {
+        {IDC_TC_CJC_ZERO, ""},
+        {IDC_TC_TEMPERATURE, "Error!"},
+        {IDC_TC_READ_CJC, "Error!"},
+        {IDC_TC_COEFFICIENT_WRITE, ""},
+        {IDC_TC_COEFFICIENT_READ, "Error!"},
+    };
+    for (const auto& [button, status] : silent) {
         m_dlg.SetDlgItemText(IDC_TC_CJC_STATUS, "");
         Press(button);
-        EXPECT_EQ(Text(IDC_TC_CJC_STATUS), "Error!") << button;
+        EXPECT_EQ(Text(IDC_TC_CJC_STATUS), status) << button;
     }
 }
 
@@ -211,7 +218,8 @@ TEST_F(M6386Functions, ColdJunctionWritesLeaveATypedAddressAlone)
     EXPECT_EQ(Value(0), "+0100.0");
 }
 
-// "Calibrate" goes out again at every tick while nothing answers; a refusal ends it with "Error!"
+// "Calibrate" goes out again at every tick while nothing answers, three times at most: then it is
+// given up with "Error!" and the module keeps its offset; a refusal ends it with "Error!" at once
 // (asked again, it would be refused again, and the readings would wait for good).
 TEST_F(M6386Functions, CalibrateRepeatsWhileUnansweredEndsOnARefusalThenZeroAndSpanAreUsable)
 {
@@ -224,11 +232,17 @@ TEST_F(M6386Functions, CalibrateRepeatsWhileUnansweredEndsOnARefusalThenZeroAndS
     EXPECT_FALSE(Enabled(IDC_TC_SPAN));
 
     module.Faults().nSilentAfter = 0;
-    EXPECT_EQ(Press(IDC_TC_CALIBRATE, 3), (Requests{"$119+006f", "$119+006f", "$119+006f"}));
+    m_dlg.SetDlgItemText(IDC_TC_STATUS, "");
+    EXPECT_EQ(Press(IDC_TC_CALIBRATE, 2), (Requests{"$119+006f", "$119+006f"}));
+    EXPECT_EQ(Text(IDC_TC_STATUS), ""); // pending: no failure yet
+    EXPECT_EQ(Press(IDC_TC_CALIBRATE, 4), (Requests{"$119+006f", "$119+006f", "$119+006f", "#11"}));
+    EXPECT_EQ(Text(IDC_TC_STATUS), "Error!");
+    EXPECT_FALSE(Enabled(IDC_TC_ZERO));
     EXPECT_EQ(module.Calibration().CjcOffset(), 0);
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"$119+006f", "#11"}));
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$119+006f"), 0);
+    EXPECT_EQ(Press(IDC_TC_CALIBRATE), (Requests{"$119+006f", "#11"}));
     EXPECT_EQ(Text(IDC_TC_STATUS), "Ready.");
     EXPECT_TRUE(Enabled(IDC_TC_ZERO));
     EXPECT_TRUE(Enabled(IDC_TC_SPAN));
@@ -367,9 +381,15 @@ TEST_F(M6386Functions, AlarmLimitModeAndClearWrites)
         EXPECT_EQ(Press(IDC_TC_ALARM_TYPE), (Requests{modes[row], "#12"}));
         EXPECT_EQ(Text(IDC_TC_STATUS), "Ready!");
     }
+    // Not heard: the clear is pending, no failure shows; it goes out again once the module has
+    // answered a poll, and is heard.
     m_bus.Module(0).Faults().nSilentAfter = 0;
     Press(IDC_TC_CLEAR_ALARM);
-    EXPECT_EQ(Text(IDC_TC_STATUS), "报警清除失败!");
+    EXPECT_EQ(Text(IDC_TC_STATUS), "Ready!");
+    m_bus.Module(0).Faults().nSilentAfter = -1;
+    Tick(m_dlg, 3);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "@12CA"), 1);
+    EXPECT_EQ(Text(IDC_TC_STATUS), "报警清除成功!");
 }
 
 // A limit goes out only as the module shows one: a CR typed into it would end the request early.

@@ -80,7 +80,8 @@ TEST_F(M6386, PerChannelModelReadsItsChannelTypeOnceThenTheColdJunction)
 
 // The opening read of the channel type met by a reply that is not its own (a late poll reply, a
 // misfit) or by silence is asked again between the polls until the type shows; misfits end it at
-// the third try, and the cold-junction reads go on.
+// the third try, and the cold-junction reads go on; the read, lost, comes back once the module has
+// answered another request (then once every 5 s).
 TEST_F(M6386, PerChannelModelAsksItsLostChannelTypeAgain)
 {
     for (ESpoil spoil : {ESpoil::Late, ESpoil::Misfit, ESpoil::Silent}) {
@@ -103,7 +104,7 @@ TEST_F(M6386, PerChannelModelAsksItsLostChannelTypeAgain)
     TakeRequests();
     Tick(dlg, 12);
     Requests wire = TakeRequests();
-    EXPECT_EQ(std::ranges::count(wire, "$118C0"), 3);
+    EXPECT_EQ(std::ranges::count(wire, "$118C0"), 4);
     ASSERT_GE(wire.size(), 4u);
     Requests last(wire.end() - 4, wire.end());
     EXPECT_EQ(std::ranges::count(last, "$113"), 2) << "the cold-junction reads go on";
@@ -468,13 +469,23 @@ TEST_F(M6386, OpenComErrorKeepsTheDialogPolling)
     EXPECT_EQ(Value(0), "");
 }
 
-TEST_F(M6386, ABoxTickedBeforeTheMaskIsReadWaitsForItAndKeepsTheModulesChannels)
+// What was never read is never written: a box clicked before the opening "$AA6" is answered stays
+// as it was and writes nothing; once the mask is read a click writes the module's mask with that
+// channel changed.
+TEST_F(M6386, ABoxClickedBeforeTheMaskIsReadWritesNothing)
 {
     CSimModule& module = AddEightChannels(0x0F);
     Open({"10", "06", "0", "0F", "0", "6386"});
     ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[7]));
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kTcCheckIds[7]), 0u);
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TC_CJC_STATUS), "Channel mask not read yet!");
     Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (Requests{"$106", "$1058F", "#10", "#10"}));
+    EXPECT_EQ(TakeRequests(), (Requests{"$106", "#10", "#10", "#10"}));
+    EXPECT_EQ(static_cast<CSimAnalogInput8&>(module).EnableMask(), 0x0F);
+    EXPECT_EQ(m_dlg.IsDlgButtonChecked(kTcCheckIds[0]), 1u);
+    ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[7]));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(TakeRequests(), (Requests{"$1058F", "#10"}));
     EXPECT_EQ(static_cast<CSimAnalogInput8&>(module).EnableMask(), 0x8F);
 }
 
