@@ -1,7 +1,6 @@
 #include "ModuleDlg.h"
 
 #include "AsciiCommand.h"
-#include "EnableMask.h"
 #include "HexText.h"
 #include "LinkTable.h"
 #include "ReadingFields.h"

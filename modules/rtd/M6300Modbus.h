@@ -1,7 +1,7 @@
 // The Modbus RTU dialog of the three-channel RTD input module.
 #pragma once
 
-#include "rtd/RtdRangeModbus.h"
+#include "RtdRangeModbus.h"
 
 class CM6300Modbus : public CRtdRangeModbusDlg {
 public:

@@ -1,7 +1,7 @@
 #include "M6307pModbus.h"
 
 #include "ModuleDialogs.h"
-#include "rtd/RtdIds.h"
+#include "RtdIds.h"
 
 REGISTER_MODULE_DIALOG(CM6307pModbus)
 

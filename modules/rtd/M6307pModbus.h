@@ -1,7 +1,7 @@
 // The Modbus RTU dialog of the six-channel RTD input module with one range for the module.
 #pragma once
 
-#include "rtd/RtdRangeModbus.h"
+#include "RtdRangeModbus.h"
 
 class CM6307pModbus : public CRtdRangeModbusDlg {
 public:

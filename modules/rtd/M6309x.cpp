@@ -4,10 +4,10 @@
 #include "Clock.h"
 #include "ModelName.h"
 #include "ModuleDialogs.h"
+#include "RtdIds.h"
+#include "RtdRanges.h"
+#include "RtdReadings.h"
 #include "Strings.h"
-#include "rtd/RtdIds.h"
-#include "rtd/RtdRanges.h"
-#include "rtd/RtdReadings.h"
 
 REGISTER_MODULE_DIALOG(CM6309x)
 

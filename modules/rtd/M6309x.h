@@ -5,7 +5,7 @@
 
 #include "ModuleCodes.h"
 #include "ModuleDlg.h"
-#include "rtd/RtdIds.h"
+#include "RtdIds.h"
 
 class CM6309x : public CModuleDlg {
 public:

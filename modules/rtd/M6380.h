@@ -5,7 +5,7 @@
 #pragma once
 
 #include "ModuleDlg.h"
-#include "rtd/RtdIds.h"
+#include "RtdIds.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "M6382pModbus.h"
 
 #include "ModuleDialogs.h"
-#include "rtd/RtdIds.h"
-#include "rtd/RtdModbusTables.h"
+#include "RtdIds.h"
+#include "RtdModbusTables.h"
 
 REGISTER_MODULE_DIALOG(CM6382pModbus)
 

@@ -1,9 +1,9 @@
 #include "RtdRangeModbus.h"
 
 #include "ModelName.h"
+#include "RtdIds.h"
+#include "RtdModbusTables.h"
 #include "Strings.h"
-#include "rtd/RtdIds.h"
-#include "rtd/RtdModbusTables.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "RtdReadings.h"
 
-#include "rtd/RtdIds.h"
+#include "RtdIds.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "Clock.h"
 #include "ModelName.h"
 #include "ModuleDialogs.h"
+#include "MvTcRanges.h"
 #include "Strings.h"
-#include "thermocouple/MvTcRanges.h"
-#include "thermocouple/TcCalibration.h"
-#include "thermocouple/ThermocoupleIds.h"
+#include "TcCalibration.h"
+#include "ThermocoupleIds.h"
 
 #include <initializer_list>
 

@@ -3,8 +3,8 @@
 #include "ModelName.h"
 #include "ModuleDialogs.h"
 #include "Strings.h"
-#include "thermocouple/TcModbusTables.h"
-#include "thermocouple/ThermocoupleIds.h"
+#include "TcModbusTables.h"
+#include "ThermocoupleIds.h"
 
 REGISTER_MODULE_DIALOG(CM6386Modbus)
 

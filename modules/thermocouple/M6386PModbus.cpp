@@ -1,8 +1,8 @@
 #include "M6386PModbus.h"
 
 #include "ModuleDialogs.h"
-#include "thermocouple/TcModbusTables.h"
-#include "thermocouple/ThermocoupleIds.h"
+#include "TcModbusTables.h"
+#include "ThermocoupleIds.h"
 
 REGISTER_MODULE_DIALOG(CM6386PModbus)
 
