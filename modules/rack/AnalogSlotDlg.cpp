@@ -106,11 +106,8 @@ void CAnalogSlotDlg::AskAlarmStep(int step)
     DropWrite(m_steps.nClearHigh);
     DropWrite(m_steps.nClearLow);
     ++m_nAlarmEdits;
-    // A write's answer in flight settles that write first; the step follows it.
-    if (WritePending(LastCommand()))
-        QueueCommand(step);
-    else
-        AskInPlace(step);
+    // The next tick reads the reply in flight by its rule, then sends the step.
+    QueueCommand(step);
 }
 
 void CAnalogSlotDlg::ToggleChannel(int channel)
@@ -124,7 +121,7 @@ void CAnalogSlotDlg::BuildEnableMask()
     m_strEnableMask = FlagsToHex(m_bChannel);
     // Only an idle dialog takes the step of a mask edit: the rule of a reply in flight chooses the
     // next step itself.
-    if (LastCommand() == kNone) AskInPlace(m_steps.nAfterMaskEdit);
+    if (LastCommand() == kNone) QueueCommand(m_steps.nAfterMaskEdit);
 }
 
 bool CAnalogSlotDlg::ReadEnableMask()

@@ -68,18 +68,18 @@ void CRackDlg::PollStep()
     int step = LastCommand();
     SetLastCommand(kNone);
     bool askedAtOnce = std::exchange(m_bAskedAtOnce, false);
-    std::optional<int> askedStep = std::exchange(m_askedStep, std::nullopt);
     // A read's rule may end the tick to pace the polls; a request the operator asked for at once
     // while the read was under way goes out in it all the same.
     bool read = !WritePending(step);
     bool goOn = step == kNone || ReadReply(step) || (read && askedAtOnce);
-    if (askedStep) SetCommand(*askedStep);
     if (!goOn) return;
     // The operator's request, or a lost read come back, where one waits, goes out in place of the
     // one the reply chose.
     int chosen = Command();
     bool queued = ApplyQueuedCommand();
     std::string request = StepRequest();
+    // A queued step that sends nothing (the wait after an edit) gives way to a request asked later.
+    while (request.empty() && ApplyQueuedCommand()) request = StepRequest();
     if (request.empty()) {
         AskLostReadsWhileIdle();
         return;

@@ -68,9 +68,6 @@ protected:
     // A click that asks for the next request at once: the rule of a read in flight reads its reply
     // and chooses the request, but its pacing does not hold it back.
     void AskAtOnce() { m_bAskedAtOnce = true; }
-    // A click that changes what the dialog does next: the next tick takes step in place of the one
-    // the rule of the reply in flight chooses. An operator's queued request still goes out first.
-    void AskInPlace(int step) { m_askedStep = step; }
     // The watchdog write's outcome, in a box; the dialog ends.
     void EndWatchdogWrite(bool heard);
     // Settles a write whose answer ends the dialog (its outcome box, then the close): it goes out
@@ -95,7 +92,6 @@ private:
     void AskLostReadsWhileIdle();
 
     bool m_bAskedAtOnce = false;
-    std::optional<int> m_askedStep;
     std::set<int> m_lostReads;
     // The step the cycle had chosen when a lost read went out in its place.
     std::optional<int> m_returnStep;
