@@ -568,6 +568,20 @@ const std::map<std::string, ESilence> kAddressSilence = {
     {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Takes},
 };
 
+// The Modbus settings whose dialog takes an answer that is neither the echo nor the module's
+// refusal (noise, an echo spoilt or from another address) as it takes silence: the module may
+// have taken the write, and answer only where it moved.
+const std::set<std::string> kUnreadableAnswerAsSilence = {"CM6359Modbus"};
+
+// The answer as the dialog judges it.
+EConfigAnswer JudgedAs(const std::string& name, EConfigAnswer answer)
+{
+    bool unreadable = answer == EConfigAnswer::Noise || answer == EConfigAnswer::OtherAddress ||
+                      answer == EConfigAnswer::SpoiltCheck;
+    return unreadable && kUnreadableAnswerAsSilence.contains(name) ? EConfigAnswer::Silence
+                                                                   : answer;
+}
+
 // What a dialog must show for an answer: a success text, the Init* text, or neither (a write
 // whose dialog shows no verdict, or none yet). A dialog that has no text for a write not taken
 // shows neither, and polls on.
@@ -633,7 +647,7 @@ TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
         }
         EXPECT_EQ(sent, 1) << "once, and never again by itself";
         ExpectVerdict(*dlg, m_boxes.Texts(), !kAddressVerdictNotShown.contains(row.name),
-                      answer.eAnswer,
+                      JudgedAs(row.name, answer.eAnswer),
                       silence == kAddressSilence.end() ? ESilence::Unheard : silence->second,
                       !kAddressFailureNotShown.contains(row.name));
         BYTE asked = NewAddressOf(expected);
@@ -721,7 +735,8 @@ TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
         EXPECT_EQ(sent, again ? 2 : 1) << "never again by itself";
         EConfigAnswer last =
             again && answer.eAnswer == EConfigAnswer::Noise ? EConfigAnswer::Heard : answer.eAnswer;
-        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name), last,
+        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name),
+                      JudgedAs(name, last),
                       silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second,
                       !kSwitchFailureNotShown.contains(name));
         if (ModuleKeeps(last)) {
