@@ -23,6 +23,11 @@ constexpr WORD kRegRanges = 0x00C8;
 // The range registers answer a read of 64 from the second channel's: 0x00C8 to 0x0108.
 constexpr WORD kRangeRegisters = 65;
 constexpr int kSlewRows = 16;
+// The data format in the format byte's bits 0-1: engineering units, percent of the range, hex.
+constexpr BYTE kDataFormatBits = 0x03;
+constexpr BYTE kPercent = 1;
+constexpr BYTE kHex = 2;
+constexpr double kHexTop = 65535.0;
 
 // A plain decimal number as the output commands carry it: an optional sign, digits and at most
 // one point; nothing else (no blanks, exponents or hex).
@@ -110,11 +115,50 @@ bool CSimAnalogOutput::SetOutput(int channel, double value)
     return true;
 }
 
+// In the data format of the module (bits 0-1 of its format byte): engineering units ("+05.000" on
+// the four-channel model, "05.000" on the others), percent of the range ("+025.00", "025.00"),
+// or two's complement hex, 0000 at the range's low end to FFFF at its top ("3FFF").
 std::string CSimAnalogOutput::ValueText(int channel) const
 {
+    const SSimAoRange& range = RangeOf(channel);
+    double share = (Output(channel) - range.dLow) / (range.dHigh - range.dLow);
     char text[16];
-    std::snprintf(text, sizeof text, Channels() == 4 ? "%+07.3f" : "%06.3f", Output(channel));
+    switch (Format() & kDataFormatBits) {
+    case kPercent:
+        std::snprintf(text, sizeof text, Channels() == 4 ? "%+07.2f" : "%06.2f", share * 100.0);
+        break;
+    case kHex:
+        std::snprintf(text, sizeof text, "%04X",
+                      static_cast<unsigned>(std::lround(share * kHexTop)));
+        break;
+    default:
+        std::snprintf(text, sizeof text, Channels() == 4 ? "%+07.3f" : "%06.3f", Output(channel));
+        break;
+    }
     return text;
+}
+
+// A value the module takes in its data format: a number in the range's units, a percent of the
+// range from 0 to 100, or four hex digits.
+std::optional<double> CSimAnalogOutput::ValueOfText(int channel, std::string_view text) const
+{
+    const SSimAoRange& range = RangeOf(channel);
+    std::optional<double> share;
+    switch (Format() & kDataFormatBits) {
+    case kPercent:
+        share = ParseOutputNumber(text);
+        if (!share || *share < 0.0 || *share > 100.0) return std::nullopt;
+        *share /= 100.0;
+        break;
+    case kHex:
+        if (text.size() != 4) return std::nullopt;
+        if (std::optional<unsigned> code = SimParseHex(text)) share = *code / kHexTop;
+        break;
+    default:
+        return ParseOutputNumber(text);
+    }
+    if (!share) return std::nullopt;
+    return range.dLow + *share * (range.dHigh - range.dLow);
 }
 
 std::optional<std::string> CSimAnalogOutput::OnAscii(char lead, std::string_view body, DWORD)
@@ -140,7 +184,7 @@ std::string CSimAnalogOutput::Write(std::string_view body)
         if (channel < 0 || channel >= Channels()) return Refuse();
         body.remove_prefix(1);
     }
-    auto value = ParseOutputNumber(body);
+    auto value = ValueOfText(channel, body);
     if (!value || !SetOutput(channel, *value)) return Refuse();
     return ">";
 }

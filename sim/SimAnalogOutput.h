@@ -1,6 +1,7 @@
 // The analog-output family: one-, two- and four-channel voltage/current outputs. Each channel
 // holds the output value it was last given (in mA or V), readable back in ASCII ("$AA6",
-// "$AA6i") and as holding registers from 0x0000; the range codes stand in registers from 0x00C8.
+// "$AA6i", in the module's data format) and as holding registers from 0x0000; the range codes
+// stand in registers from 0x00C8.
 #pragma once
 
 #include "SimModule.h"
@@ -44,6 +45,7 @@ private:
     bool TwoChannel() const { return Channels() == 2; }
     const SSimAoRange& RangeOf(int channel) const { return *SimAoRange(TypeOf(channel)); }
     std::string ValueText(int channel) const;
+    std::optional<double> ValueOfText(int channel, std::string_view text) const;
     std::string Write(std::string_view body);
     std::optional<std::string> RangeCommand(std::string_view body);
     bool SetOutput(int channel, double value);

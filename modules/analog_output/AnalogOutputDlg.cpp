@@ -48,8 +48,10 @@ void CAnalogOutputDlg::ShowValue(int channel, const std::string& text)
     SetDlgItemText(kAoChannels[static_cast<size_t>(channel)].nReadBack, text);
     bool first = m_nSyncedChannels == channel;
     if (first) ++m_nSyncedChannels;
-    if (first || ModuleValueDue(channel))
-        ShowModuleValue(channel, text, OutputPositionOfText(text));
+    if (!first && !ModuleValueDue(channel)) return;
+    SAoScale scale = OutputScale(channel);
+    int output = AoOutputOfText(text, scale.nDataFormat).value_or(0);
+    ShowModuleValue(channel, text, AoPositionOfOutput(output, scale));
 }
 
 void CAnalogOutputDlg::ShowModuleValue(int channel, const std::string& text, int position)
@@ -60,11 +62,12 @@ void CAnalogOutputDlg::ShowModuleValue(int channel, const std::string& text, int
     Slider(channel)->SetPos(position);
 }
 
-bool CAnalogOutputDlg::QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const
+bool CAnalogOutputDlg::QueueMayGoOut(EReadAnswer answer, bool readsInTurn, int nConfigure) const
 {
     if (answer == EReadAnswer::AskAgain) return false;
-    bool lastMisfit = answer == EReadAnswer::GoOn && !Refused();
-    return !(lastMisfit && readsInTurn && m_nReadChannel == 0);
+    bool answered = answer == EReadAnswer::Fits || Refused();
+    if (!answered && QueuedCommand() == nConfigure) return false;
+    return answered || !readsInTurn || m_nReadChannel != 0;
 }
 
 EWriteAnswer CAnalogOutputDlg::SettleOutputWrite(int nCommand)
@@ -118,35 +121,41 @@ void CAnalogOutputDlg::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
     CModuleDlg::OnHScroll(nSBCode, nPos, pScrollBar);
     for (int k = 0; k < m_nChannelCount; ++k)
         SetDlgItemText(kAoChannels[static_cast<size_t>(k)].nOutput,
-                       SliderText(Slider(k)->GetPos()));
+                       SliderText(k, Slider(k)->GetPos()));
+}
+
+SAoScale CAnalogOutputDlg::OutputScale(int channel) const
+{
+    CSliderCtrl* slider = Slider(channel);
+    return {kAoEngineering, slider->GetRangeMin(), slider->GetRangeMax()};
 }
 
 void CAnalogOutputDlg::QueueSliderWrite(int k)
 {
-    m_nOutputValue[static_cast<size_t>(k)] = Slider(k)->GetPos();
+    m_nOutputValue[static_cast<size_t>(k)] =
+        AoOutputOfPosition(Slider(k)->GetPos(), OutputScale(k));
     QueueOutputWrite(k);
 }
 
-// A typed output goes out only as a number inside the channel's range; anything else is refused
-// with a message and sends nothing. (The four-channel Modbus models, whose outputs are raw codes,
-// keep their Output edits disabled.)
+// A typed output goes out only as a value of the module's data format inside the channel's range;
+// anything else is refused with a message and sends nothing. (The four-channel Modbus models,
+// whose outputs are raw codes, keep their Output edits disabled.)
 void CAnalogOutputDlg::QueueTypedWrite(int k)
 {
     if (m_bRefusing) return; // the message itself takes the focus from the edit
-    CSliderCtrl* slider = Slider(k);
-    int low = slider->GetRangeMin();
-    int high = slider->GetRangeMax();
+    SAoScale scale = OutputScale(k);
     std::string text = GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nOutput);
-    std::optional<int> value = ParseOutputValue(text, low, high);
+    std::optional<int> value = ParseAoOutput(text, scale);
     if (!value) {
+        std::array<std::string, 2> limits = AoOutputLimits(scale);
         m_bRefusing = true;
-        MessageBox(Format("Output must be a number from %s to %s!", OutputLimitText(low).c_str(),
-                          OutputLimitText(high).c_str()),
-                   "", MB_ICONEXCLAMATION);
+        MessageBox(
+            Format("Output must be a number from %s to %s!", limits[0].c_str(), limits[1].c_str()),
+            "", MB_ICONEXCLAMATION);
         m_bRefusing = false;
         return;
     }
-    slider->SetPos(*value);
+    Slider(k)->SetPos(AoPositionOfOutput(*value, scale));
     m_nOutputValue[static_cast<size_t>(k)] = *value;
     QueueOutputWrite(k);
 }

@@ -29,7 +29,8 @@ public:
     int m_nChannelCount = 4;
     int m_nReadChannel = 0;
     int m_nSyncedChannels = 0;
-    // What the write of each channel sends: thousandths of the unit, or a raw code.
+    // What the write of each channel sends, in the units of its OutputScale: thousandths of the
+    // unit, a share of the range, or a raw code.
     std::array<int, 4> m_nOutputValue{};
     std::string m_strModelText;
 
@@ -54,11 +55,12 @@ protected:
         return m_bModuleValueDue[static_cast<size_t>(channel)];
     }
     // Whether what the operator asked for may go out after the answer to the read of
-    // m_nReadChannel: once the module has answered it (a value, a refusal, or the last reply that
-    // fits nothing). A write starts the reading at channel 0 again, so on a model that reads its
-    // channels in turn channel 0's last misfit lets the reading go on to the next channel first:
-    // channel 0 is not asked three times more at once.
-    bool QueueMayGoOut(EReadAnswer answer, bool readsInTurn) const;
+    // m_nReadChannel: once the module has answered it (a value, a refusal), or the read was given
+    // up. A write starts the reading at channel 0 again, so on a model that reads its channels in
+    // turn a read of channel 0 given up lets the reading go on to the next channel first: channel
+    // 0 is not asked three times more at once. The configuration (nConfigure) goes out only after
+    // a read the module answered: silence after it would read as its acceptance.
+    bool QueueMayGoOut(EReadAnswer answer, bool readsInTurn, int nConfigure) const;
     // The last exchange's answer to the write of an output (its command) settles it; gives the
     // answer back.
     EWriteAnswer SettleOutputWrite(int nCommand);
@@ -75,8 +77,11 @@ protected:
                                    const std::string& rangeCode, const SAoFormatDigits& digits,
                                    bool clearDescription, bool protocolSwitch) const;
 
-    // The text an Output edit shows for a slider position.
-    virtual std::string SliderText(int position) const = 0;
+    // How the module takes the channel's output: in engineering units over its slider's span,
+    // unless the dialog knows of another data format.
+    virtual SAoScale OutputScale(int channel) const;
+    // The text channel's Output edit shows for a slider position.
+    virtual std::string SliderText(int channel, int position) const = 0;
 
 private:
     void QueueSliderWrite(int k);

@@ -2,6 +2,7 @@
 
 #include "AsciiCommand.h"
 #include "ModelName.h"
+#include "Strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -104,7 +105,11 @@ std::string SignedOutputValue(int thousandths)
     return (thousandths >= 0 ? "+" : "") + FormatOutputValue(thousandths);
 }
 
-std::optional<int> ParseOutputValue(const std::string& text, int min, int max)
+namespace {
+
+// A decimal number with an optional sign and at most decimals decimals, in units of its last
+// decimal; nothing for any other text.
+std::optional<long> ParseFixedPoint(std::string_view text, size_t decimals)
 {
     constexpr size_t kMaxWholeDigits = 6;
     std::string_view rest = text;
@@ -122,13 +127,106 @@ std::optional<int> ParseOutputValue(const std::string& text, int min, int max)
     };
     if (whole.empty() && fraction.empty()) return std::nullopt;
     if (!digits(whole) || !digits(fraction) || whole.size() > kMaxWholeDigits ||
-        fraction.size() > 3)
+        fraction.size() > decimals)
         return std::nullopt;
-    std::string decimals = std::string(fraction) + std::string(3 - fraction.size(), '0');
-    long value = std::atol(std::string(whole).c_str()) * 1000 + std::atol(decimals.c_str());
-    if (negative) value = -value;
-    if (value < min || value > max) return std::nullopt;
-    return static_cast<int>(value);
+    long value = std::atol(std::string(whole).c_str());
+    for (size_t i = 0; i < decimals; ++i)
+        value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+    return negative ? -value : value;
+}
+
+inline constexpr int kPercentTop = 10000; // 100.00 %
+inline constexpr int kHexTop = 0xFFFF;
+
+// Percent and hex outputs are shares of the range; any other format is engineering units.
+bool IsShareOfRange(int dataFormat)
+{
+    return dataFormat == kAoPercent || dataFormat == kAoHex;
+}
+
+// The output of a share format that stands for the range's top.
+int FormatTop(int dataFormat)
+{
+    return dataFormat == kAoPercent ? kPercentTop : kHexTop;
+}
+
+// value x numerator / denominator, rounded half up; 0 for an empty denominator.
+long Scaled(long value, long numerator, long denominator)
+{
+    if (denominator <= 0) return 0;
+    return (value * numerator + denominator / 2) / denominator;
+}
+
+} // namespace
+
+std::optional<int> ParseOutputValue(const std::string& text, int min, int max)
+{
+    std::optional<long> value = ParseFixedPoint(text, 3);
+    if (!value || *value < min || *value > max) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+std::optional<int> AoOutputOfText(const std::string& text, int dataFormat)
+{
+    switch (dataFormat) {
+    case kAoPercent: {
+        std::optional<long> value = ParseFixedPoint(text, 2);
+        if (!value) return std::nullopt;
+        return static_cast<int>(*value);
+    }
+    case kAoHex:
+        return ParseRawOutputCode(text);
+    default:
+        return ParseOutputValue(text, INT_MIN / 2, INT_MAX / 2);
+    }
+}
+
+std::optional<int> ParseAoOutput(const std::string& text, const SAoScale& scale)
+{
+    if (!IsShareOfRange(scale.nDataFormat)) return ParseOutputValue(text, scale.nLow, scale.nHigh);
+    std::optional<int> value = AoOutputOfText(text, scale.nDataFormat);
+    if (!value || *value < 0 || *value > FormatTop(scale.nDataFormat)) return std::nullopt;
+    return value;
+}
+
+std::string AoOutputText(int output, int dataFormat, bool sign)
+{
+    switch (dataFormat) {
+    case kAoPercent:
+        return (sign ? "+" : "") + Format("%03d.%02d", output / 100, output % 100);
+    case kAoHex:
+        return Format("%04X", static_cast<unsigned>(output));
+    default:
+        return sign ? SignedOutputValue(output) : FormatOutputValue(output);
+    }
+}
+
+int AoOutputOfPosition(int position, const SAoScale& scale)
+{
+    if (!IsShareOfRange(scale.nDataFormat)) return position;
+    long span = std::max(scale.nHigh - scale.nLow, 0);
+    long offset = std::clamp<long>(position - scale.nLow, 0, span);
+    return static_cast<int>(Scaled(offset, FormatTop(scale.nDataFormat), span));
+}
+
+int AoPositionOfOutput(int output, const SAoScale& scale)
+{
+    if (!IsShareOfRange(scale.nDataFormat)) return output;
+    int top = FormatTop(scale.nDataFormat);
+    long span = std::max(scale.nHigh - scale.nLow, 0);
+    return scale.nLow + static_cast<int>(Scaled(std::clamp(output, 0, top), span, top));
+}
+
+std::array<std::string, 2> AoOutputLimits(const SAoScale& scale)
+{
+    switch (scale.nDataFormat) {
+    case kAoPercent:
+        return {"0", "100"};
+    case kAoHex:
+        return {"0000", "FFFF"};
+    default:
+        return {OutputLimitText(scale.nLow), OutputLimitText(scale.nHigh)};
+    }
 }
 
 std::optional<int> ParseRawOutputCode(const std::string& text)

@@ -87,6 +87,51 @@ int OutputPositionOfText(const std::string& text);
 // The range a typed output must fall in, for the message that refuses one ("4" to "20").
 std::string OutputLimitText(int thousandths);
 
+// How a module takes and reports an output: its data format (bits 0-1 of the data-format byte)
+// and the channel's range in thousandths of the unit (its slider's positions). An output is in
+// the format's own units: thousandths of the unit (engineering units), hundredths of a percent of
+// the range (0 to 10000), or a code from 0000 at the range's low end to FFFF at its top (two's
+// complement hex). Any other format is read as engineering units.
+inline constexpr int kAoEngineering = 0;
+inline constexpr int kAoPercent = 1;
+inline constexpr int kAoHex = 2;
+struct SAoScale {
+    int nDataFormat = kAoEngineering;
+    int nLow = 0;
+    int nHigh = 0;
+};
+// A value as the module writes it in its format: a decimal number with three decimals at most
+// (engineering units) or two (percent), four hex digits at most; nothing for anything else.
+std::optional<int> AoOutputOfText(const std::string& text, int dataFormat);
+// A typed output: a value of the format inside the scale's range; nothing for anything else.
+std::optional<int> ParseAoOutput(const std::string& text, const SAoScale& scale);
+// An output as the module takes it: "05.000", "050.00" (led by the sign when sign), "7FFF".
+std::string AoOutputText(int output, int dataFormat, bool sign);
+// The output a slider position stands for, and the position of an output.
+int AoOutputOfPosition(int position, const SAoScale& scale);
+int AoPositionOfOutput(int output, const SAoScale& scale);
+// The lowest and the highest output of the scale, as the message that refuses a typed one says
+// them ("4" and "20", "0" and "100", "0000" and "FFFF").
+std::array<std::string, 2> AoOutputLimits(const SAoScale& scale);
+
+// Whether the reply in hand may be the late reply of the read before it: a read that got nothing
+// back may be answered after its time-out, with the reply to the next request. Such a reply is
+// not believed as a reading.
+class CLateReplyGuard {
+public:
+    // After each request that went out: whether it was a read, and whether nothing came back.
+    void Sent(bool read, bool nothingCame)
+    {
+        m_bMayBeLate = m_bReadUnanswered && !nothingCame;
+        m_bReadUnanswered = read && nothingCame;
+    }
+    bool MayBeLate() const { return m_bMayBeLate; }
+
+private:
+    bool m_bReadUnanswered = false; // the request that went out last, a read, got nothing back
+    bool m_bMayBeLate = false;      // a reply came to one that went out after such a read
+};
+
 // The value text a read-back gives on the two-channel Modbus kind: the register read as
 // thousandths with a sign ("+05.000"); empty when the text is no hex number.
 std::string AoRegisterValueText(const std::string& hexDigits);

@@ -38,6 +38,7 @@ inline constexpr size_t kRangeRowsLength = 2;
 // A read-back: "+05.000" on the four-channel models, "05.000" on the others.
 inline constexpr size_t kSignedValueLength = 7;
 inline constexpr size_t kValueLength = 6;
+inline constexpr size_t kHexValueLength = 4;
 
 // Controls the two-channel models hide: the watchdog line and the four-channel range list.
 const int kTwoChannelHidden[] = {IDC_AO_TIME_LABEL,    IDC_AO_HEX_LABEL,      IDC_AO_WATCHDOG,
@@ -73,29 +74,44 @@ void CM6359::ApplyModuleRange(const std::string& code, bool pageSize)
     m_nOutputKind = range->nOutputKind;
 }
 
-// "$AA9i" at opening: the channel's range row and slew row, the two characters after "!AA",
-// whatever follows them. A misfit is asked again, at most twice; after a refusal, or the last
-// misfit, the channel's lists keep no row and the dialog goes on. False when the module is silent:
-// then nothing is polled.
+// "$AA9i" at opening: the channel's range row and slew row. Asked again to the bound whatever the
+// fault; after a refusal, or the last miss, the channel's lists keep no row and the dialog goes
+// on (a lost read comes back by itself once polling runs). False when nothing at all came back.
 bool CM6359::ReadChannelRange(int channel)
 {
+    bool heard = false;
     for (;;) {
-        SendAscii(Request('$', Format("9%d", channel)), kInitTimeout);
-        std::optional<std::string> rows = ReplyData(Shaped('!', [](const std::string& data) {
-            return HoldsAtPlaces(data, std::string(kRangeRowsLength, 'H'));
-        }));
-        switch (ReadAnswer(kReadRangeCh0 + channel, rows.has_value())) {
+        Send(RangeRead(channel), kInitTimeout);
+        heard = heard || !NothingCame();
+        std::optional<std::string> rows = RangeRows();
+        switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows.has_value())) {
         case EReadAnswer::Fits:
             TakeChannelRange(channel, *rows);
             return true;
         case EReadAnswer::GoOn:
             SpanEveryRange(channel);
-            return true;
+            return heard;
         case EReadAnswer::AskAgain:
-            if (NothingCame()) return false;
             break;
         }
     }
+}
+
+std::string CM6359::RangeRead(int channel)
+{
+    SetLastCommand(kCmdReadRangeCh0 + channel);
+    return Request('$', Format("9%d", channel));
+}
+
+// The two rows after "!AA", whatever follows them.
+std::optional<std::string> CM6359::RangeRows() const
+{
+    if (m_lateReply.MayBeLate()) return std::nullopt;
+    std::optional<std::string> data = ReplyData(Shaped('!', [](const std::string& data) {
+        return HoldsAtPlaces(data, std::string(kRangeRowsLength, 'H'));
+    }));
+    if (!data) return std::nullopt;
+    return data->substr(0, kRangeRowsLength);
 }
 
 // A channel whose range the module did not tell: its lists keep no row, and its slider and
@@ -107,13 +123,15 @@ void CM6359::SpanEveryRange(int channel)
     Slider(channel)->SetPageSize(kAoPageSize);
 }
 
+// The rows show in the channel's lists unless a range command of the operator's waits; the
+// channel's scale follows the module's range either way.
 void CM6359::TakeChannelRange(int channel, const std::string& rows)
 {
     int rangeRow = rows[0] - '0';
     // The slew row stands in one character: rows 10 to 15 as the hex digits A to F.
     int slewRow = HexCharToValue(rows[1]);
     m_moduleRows[static_cast<size_t>(channel)] = {rangeRow, slewRow};
-    ShowRangeRows(channel, {rangeRow, slewRow});
+    if (!WritePending(kCmdRangeCh0 + channel)) ShowRangeRows(channel, {rangeRow, slewRow});
     ApplyChannelRange(channel, rangeRow);
 }
 
@@ -165,6 +183,7 @@ BOOL CM6359::OnInitDialog()
         ApplyModuleRange(Entry(kScript), true);
     }
     SAoFormat format = AoFormatOfBlock(Entry(kCheck), Entry(kFormat));
+    m_nDataFormat = format.nDataFormat;
     bool voltage = m_nOutputKind == kAoVoltage;
     GetDlgItem(IDC_AO_SLEW_V)->ShowWindow(voltage ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_AO_SLEW_MA)->ShowWindow(voltage ? SW_HIDE : SW_SHOW);
@@ -176,14 +195,16 @@ BOOL CM6359::OnInitDialog()
         for (int id : {IDC_AO_RANGE, IDC_AO_SLEW_V, IDC_AO_SLEW_MA})
             GetDlgItem(id)->EnableWindow(FALSE);
         for (int k = 2; k < 4; ++k) EnableChannel(k, false, false);
-        // Without both ranges the sliders would not match the module: no polling then.
-        if (!ReadChannelRange(0) || !ReadChannelRange(1)) return TRUE;
+        // A module that answers neither range read is not there: no polling then. One that
+        // answers goes on; a range it did not tell is read again once polling runs.
+        bool heard = ReadChannelRange(0);
+        if (!ReadChannelRange(1) && !heard) return TRUE;
     } else {
         for (int id : kTwoChannelPanel) GetDlgItem(id)->ShowWindow(SW_HIDE);
     }
     GetDlgItem(IDC_AO_CAL_ZERO)->EnableWindow(FALSE);
     GetDlgItem(IDC_AO_CAL_SPAN)->EnableWindow(FALSE);
-    SendAscii(FirstReadRequest(), kInitTimeout);
+    Send(ReadBackRequest(0), kInitTimeout);
     SetTimer(m_nTimerId, 300);
     return TRUE;
 }
@@ -193,16 +214,29 @@ void CM6359::OnOK()
     GetDlgItem(IDCANCEL)->SetFocus();
 }
 
-std::string CM6359::FirstReadRequest()
+// The one-channel models read channel 0 alone, with "$AA6".
+std::string CM6359::ReadBackRequest(int channel)
 {
-    if (m_eKind == EAoKind::One) return Request('$', "6");
-    m_nReadChannel = 0;
-    return Request('$', "60");
+    m_nReadChannel = channel;
+    SetLastCommand(kCmdReadBackCh0 + channel);
+    return Request('$', m_eKind == EAoKind::One ? "6" : Format("6%d", channel));
 }
 
-std::string CM6359::SliderText(int position) const
+// Typed outputs and read-backs are in the data format of the module's configuration, over the
+// channel's range.
+SAoScale CM6359::OutputScale(int channel) const
 {
-    return m_eKind == EAoKind::Four ? SignedOutputValue(position) : FormatOutputValue(position);
+    SAoScale scale = CAnalogOutputDlg::OutputScale(channel);
+    scale.nDataFormat = m_nDataFormat;
+    return scale;
+}
+
+// The four-channel models write a value with its sign.
+std::string CM6359::SliderText(int channel, int position) const
+{
+    SAoScale scale = OutputScale(channel);
+    return AoOutputText(AoOutputOfPosition(position, scale), scale.nDataFormat,
+                        m_eKind == EAoKind::Four);
 }
 
 // "$AA9i" + range row + slew row; only with both rows chosen, so the module gets a command it
@@ -299,8 +333,12 @@ void CM6359::EndConfiguration()
 
 // The output after "!AA", with its sign or without it, on every kind: the module writes it either
 // way. The one-channel kind without the checksum shows the reply's last six characters: no sign.
+// In two's complement hex it is four hex digits.
 std::optional<std::string> CM6359::ReadBackValue() const
 {
+    if (m_lateReply.MayBeLate()) return std::nullopt;
+    if (m_nDataFormat == kAoHex)
+        return ReplyData(Reading('!', kHexValueLength, EReadingSign::Unsigned));
     std::optional<std::string> value =
         ReplyData(Reading('!', kSignedValueLength, EReadingSign::Signed));
     if (!value) return ReplyData(Reading('!', kValueLength, EReadingSign::Unsigned));
@@ -308,29 +346,12 @@ std::optional<std::string> CM6359::ReadBackValue() const
     return value;
 }
 
-// Shows the value the last read brought, where it brought one, and returns the read of the next
-// channel.
-std::string CM6359::ReadBack(const std::optional<std::string>& value)
-{
-    // The one-channel models read channel 0 only.
-    if (value) ShowValue(m_nReadChannel, *value);
-    if (m_eKind == EAoKind::One) return Request('$', "6");
-    m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
-    return Request('$', Format("6%d", m_nReadChannel));
-}
-
 std::string CM6359::OutputWrite(int channel) const
 {
-    int value = m_nOutputValue[static_cast<size_t>(channel)];
-    std::string text = FormatOutputValue(value);
-    switch (m_eKind) {
-    case EAoKind::One:
-        return Request('#', text);
-    case EAoKind::Two:
-        return Request('#', Format("%d", channel) + text);
-    default:
-        return Request('#', Format("%d", channel) + SignedOutputValue(value));
-    }
+    std::string text = AoOutputText(m_nOutputValue[static_cast<size_t>(channel)], m_nDataFormat,
+                                    m_eKind == EAoKind::Four);
+    if (m_eKind == EAoKind::One) return Request('#', text);
+    return Request('#', Format("%d", channel) + text);
 }
 
 void CM6359::PollStep()
@@ -345,47 +366,84 @@ void CM6359::PollStep()
     std::string request;
     if (wrote) {
         // The reading starts again at channel 0.
-        request = FirstReadRequest();
         SetCommand(kCmdReadBack);
+        request = ReadBackRequest(0);
+    } else if (IsRangeRead(LastCommand())) {
+        request = AfterRangeRead();
     } else {
         request = AfterReadBack();
     }
-    SendAscii(request, kPollTimeout);
+    Send(request, kPollTimeout);
     Sleep(kPause);
+}
+
+// The read-backs and the range reads are reads: one of them that got nothing back may be answered
+// late, with the reply to the next request.
+void CM6359::Send(const std::string& request, WORD timeoutMs)
+{
+    SendAscii(request, timeoutMs);
+    int last = LastCommand();
+    m_lateReply.Sent(IsReadBack(last) || IsRangeRead(last), NothingCame());
 }
 
 // A read-back whose reply brought no value of its shape starts the reading again at channel 0,
 // and what the operator asked for meanwhile (a write the module did not hear too) waits for an
-// answered read. After silence that goes on for as long as it lasts; a channel whose read is
-// answered by a reply of another shape is asked three times at most. Once the module has answered,
-// what waits goes out, and the reading goes on.
+// answered read; whatever the fault, a channel is asked three times in a row at most, then the
+// reading goes on without it. Once the module has answered, what waits goes out (a read lost
+// before among it), and the reading goes on.
 std::string CM6359::AfterReadBack()
 {
+    int channel = LastCommand() - kCmdReadBackCh0;
     std::optional<std::string> value = ReadBackValue();
-    EReadAnswer answer = ReadAnswer(kReadBackCh0 + m_nReadChannel, value.has_value());
+    EReadAnswer answer = ReadAnswer(LastCommand(), value.has_value());
     SetCommand(kCmdReadBack);
-    if (answer == EReadAnswer::AskAgain) return FirstReadRequest();
-    if (QueueMayGoOut(answer, m_nChannelCount > 1)) ApplyQueuedCommand();
-    return Command() == kCmdReadBack ? ReadBack(value) : NextRequest();
+    // A reply that may be the late one of the read before: the channel is asked again.
+    if (answer == EReadAnswer::AskAgain)
+        return ReadBackRequest(m_lateReply.MayBeLate() ? channel : 0);
+    if (value) ShowValue(channel, *value);
+    if (QueueMayGoOut(answer, m_nChannelCount > 1, kCmdConfigure)) ApplyQueuedCommand();
+    if (Command() == kCmdReadBack) return ReadBackRequest((channel + 1) % m_nChannelCount);
+    return NextRequest();
+}
+
+// The rows fill the channel's lists and scale; a reply without them changes nothing. The reading
+// goes on where it was.
+std::string CM6359::AfterRangeRead()
+{
+    int channel = LastCommand() - kCmdReadRangeCh0;
+    std::optional<std::string> rows = RangeRows();
+    if (ReadAnswer(LastCommand(), rows.has_value()) == EReadAnswer::Fits)
+        TakeChannelRange(channel, *rows);
+    SetCommand(kCmdReadBack);
+    return ReadBackRequest((m_nReadChannel + 1) % m_nChannelCount);
 }
 
 std::string CM6359::NextRequest()
 {
-    switch (Command()) {
+    int command = Command();
+    switch (command) {
     case kCmdConfigure:
         SetCommand(kCmdFirstRead);
         SetLastCommand(kLastConfigure);
         return ConfigurationGoesOut();
     case kCmdRangeCh0:
     case kCmdRangeCh1: {
-        int channel = Command() - kCmdRangeCh0;
+        int channel = command - kCmdRangeCh0;
         const SRangeRows& rows = m_sentRows[static_cast<size_t>(channel)] =
             m_askedRows[static_cast<size_t>(channel)];
-        SetLastCommand(Command());
+        SetLastCommand(command);
         return Request('$', Format("9%d%d%d", channel, rows.nRange, rows.nSlew));
     }
+    case kCmdReadRangeCh0:
+    case kCmdReadRangeCh0 + 1:
+        return RangeRead(command - kCmdReadRangeCh0);
+    case kCmdReadBackCh0:
+    case kCmdReadBackCh0 + 1:
+    case kCmdReadBackCh0 + 2:
+    case kCmdReadBackCh0 + 3:
+        return ReadBackRequest(command - kCmdReadBackCh0);
     default:
-        SetLastCommand(Command());
-        return OutputWrite(Command() - kCmdWriteCh0);
+        SetLastCommand(command);
+        return OutputWrite(command - kCmdWriteCh0);
     }
 }

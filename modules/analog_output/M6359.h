@@ -20,19 +20,18 @@ public:
 
     // What the next tick sends (Command()) and whose reply it reads (LastCommand()); output
     // writes are the base's kCmdWriteCh0 + channel (10 to 13), and are their own LastCommand(), as
-    // are the range commands.
+    // are the range commands and the reads.
     enum : int {
-        kCmdReadBack = 0,
+        kCmdReadBack = 0, // the reading goes on with the next channel
         kCmdConfigure = 1,
         kCmdFirstRead = 2,
+        kCmdReadBackCh0 = 20, // 20 to 23: the read-back of channel 0 to 3
         kCmdRangeCh0 = 30,
         kCmdRangeCh1 = 31,
+        kCmdReadRangeCh0 = 40, // 40, 41: the range and slew rows of CH0, CH1 (two-channel models)
         kLastNone = 0,
         kLastConfigure = 100,
     };
-    // The reads asked again until their reply fits: the range rows of CH0 and CH1 at opening, and
-    // the read-back of each channel.
-    enum : int { kReadRangeCh0 = 0, kReadBackCh0 = 2 };
 
     int m_nOutputKind = kAoCurrent;
     bool m_bProtocolSwitch = false; // the configuration request is the switch to Modbus RTU
@@ -40,7 +39,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    std::string SliderText(int position) const override;
+    SAoScale OutputScale(int channel) const override;
+    std::string SliderText(int channel, int position) const override;
 
 private:
     // A two-channel model's range and slew rows of one channel.
@@ -50,17 +50,33 @@ private:
     };
 
     void ApplyModuleRange(const std::string& code, bool pageSize);
+    // The range read of a two-channel model's channel at opening, asked again to the bound; false
+    // when nothing at all came back.
     bool ReadChannelRange(int channel);
+    std::string RangeRead(int channel);
+    // The range and slew rows of a "$AA9i" reply: the two characters after "!AA". A reply that may
+    // be the late one of the read before brings none, nor a read-back's value.
+    std::optional<std::string> RangeRows() const;
+    static bool IsRangeRead(int nCommand)
+    {
+        return nCommand == kCmdReadRangeCh0 || nCommand == kCmdReadRangeCh0 + 1;
+    }
+    static bool IsReadBack(int nCommand)
+    {
+        return nCommand >= kCmdReadBackCh0 && nCommand < kCmdReadBackCh0 + 4;
+    }
     void TakeChannelRange(int channel, const std::string& rows);
     void SpanEveryRange(int channel);
     void ApplyChannelRange(int channel, int row);
     void QueueRangeCommand(int channel, int rangeBox, int slewBox);
     void ShowRangeRows(int channel, const SRangeRows& rows);
-    std::string FirstReadRequest();
+    // The read-back of a channel, whose reply the next tick reads.
+    std::string ReadBackRequest(int channel);
     // The value of a read-back's reply: "!AA" and one value of the model's shape.
     std::optional<std::string> ReadBackValue() const;
-    std::string ReadBack(const std::optional<std::string>& value);
     std::string AfterReadBack();
+    // A range read lost at opening, come back in the middle of the reading.
+    std::string AfterRangeRead();
     std::string OutputWrite(int channel) const;
     // The reply to an output write or a range command settles it; false when the last request
     // was none.
@@ -69,7 +85,11 @@ private:
     // The configuration's outcome closes the dialog.
     void EndConfiguration();
     std::string NextRequest();
+    void Send(const std::string& request, WORD timeoutMs);
 
+    // The data format of the module's configuration: what typed outputs and read-backs are.
+    int m_nDataFormat = kAoEngineering;
+    CLateReplyGuard m_lateReply;
     // Per channel (CH0, CH1): the rows the module works in, those of the last click and those of
     // the range command in flight.
     std::array<SRangeRows, 2> m_moduleRows;

@@ -32,16 +32,21 @@ inline constexpr int kCrcRow = 2;
 inline constexpr int kModbusRow = 1;
 inline constexpr int kRawMax = 65535;
 // Writing 0 to the protocol register is what this dialog sends for ASCII. A write that moves the
-// module (a new address, the switch) is taken by its echo, or by silence from where it was. Only
-// the address write has a text for a write not taken.
+// module (a new address, the switch) is taken by its echo, and by any other answer but the
+// module's refusal (silence, an echo spoilt on the line or come late): the module may answer at
+// its new address or protocol only. Only the address write has a text for a write refused.
 constexpr SRtuSettingForm kSetting = {
     .nAsciiValue = 0,
+    .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
+    .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
     .pszSwitchOk = "Setting ASSIC OK!",
     .pszSwitchRefused = nullptr,
 };
-// The four-channel models say the same for both, and nothing of a write not taken.
+// The four-channel models say the same for both, and nothing of a write refused.
 constexpr SRtuSettingForm kFourChannelSetting = {
     .nAsciiValue = 0,
+    .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
+    .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
     .pszAddressOk = "Setting is OK!",
     .pszSwitchOk = "Setting is OK!",
     .pszAddressRefused = nullptr,
@@ -121,29 +126,35 @@ BOOL CM6359Modbus::OnInitDialog()
     SetCommand(kCmdRead);
     // An operator's request waits until the ranges are read.
     SetStartup(true);
-    SendRtu(RangeRead(), kTimeout);
+    Send(RangeRead());
     // The code, or the module's refusal, lets the opening go on at once; anything else is judged
     // on the first tick, which asks again.
     std::optional<std::string> code = FirstRegisterCode();
     if (code || Refused()) {
         if (code) ApplyRangeCode(*code, 4);
-        SendRtu(SecondRead(), kTimeout);
-    } else {
-        SetLastCommand(kLastRange);
+        Send(SecondRead());
     }
     SetTimer(m_nTimerId, 400);
     return TRUE;
 }
 
-std::string CM6359Modbus::RangeRead() const
+std::string CM6359Modbus::RangeRead()
 {
+    SetLastCommand(kCmdReadRange);
     return m_strAddress + "0300C80001";
+}
+
+// 64 registers from 0x00C9: the first holds CH1's range.
+std::string CM6359Modbus::Ch1RangeRead()
+{
+    SetLastCommand(kCmdReadCh1Range);
+    return m_strAddress + "0300C90040";
 }
 
 // The low byte of the first register a read brought: a range code.
 std::optional<std::string> CM6359Modbus::FirstRegisterCode() const
 {
-    std::optional<std::string> data = RtuData();
+    std::optional<std::string> data = ReadData();
     if (!data) return std::nullopt;
     return Mid(*data, 2, 2);
 }
@@ -153,16 +164,15 @@ std::optional<std::string> CM6359Modbus::FirstRegisterCode() const
 std::string CM6359Modbus::SecondRead()
 {
     if (m_eKind == EAoKind::Two) {
-        SetLastCommand(kLastNone);
+        SetLastCommand(kLastRegisters);
         return m_strAddress + "0300C80040";
     }
     SetStartup(false);
-    SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
-    return ValueRead();
+    return ValueRead(0);
 }
 
 // Raw codes on the four-channel models, values as the read-back shows them otherwise.
-std::string CM6359Modbus::SliderText(int position) const
+std::string CM6359Modbus::SliderText(int, int position) const
 {
     return m_eKind == EAoKind::Four ? Format("%04x", position) : SignedOutputValue(position);
 }
@@ -187,11 +197,14 @@ void CM6359Modbus::OnSetting()
                                  AoParams(*choice, rangeCode, digits)));
 }
 
-// The four registers, or the value of the channel whose turn it is.
-std::string CM6359Modbus::ValueRead() const
+// The four registers, or the value of the channel.
+std::string CM6359Modbus::ValueRead(int channel)
 {
+    if (m_eKind == EAoKind::Four) channel = 0;
+    m_nReadChannel = channel;
+    SetLastCommand(kCmdReadValueCh0 + channel);
     if (m_eKind == EAoKind::Four) return m_strAddress + "0300000004";
-    return m_strAddress + Format("03000%d0001", m_nReadChannel);
+    return m_strAddress + Format("03000%d0001", channel);
 }
 
 std::string CM6359Modbus::OutputWrite(int channel) const
@@ -222,96 +235,111 @@ void CM6359Modbus::PollStep()
     // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
     // four-channel models judged it as it went out (Send).
     if (!written && LastCommand() == kLastConfigure) {
-        SetLastCommand(m_eKind == EAoKind::Four ? kLastNone : kLastCycle);
-        if (m_eKind != EAoKind::Four && EndRtuSetting(kSetting)) return;
+        if (m_eKind != EAoKind::Four && EndSetting()) return;
         // Not taken, and no word for it: the reply holds no value, and the reading starts again.
-        m_nReadChannel = 0;
-        Send(ValueRead());
+        Send(ValueRead(0));
         return;
     }
     Send(written ? AfterWrite(*written) : AfterRead());
+}
+
+bool CM6359Modbus::EndSetting()
+{
+    return EndRtuSetting(m_eKind == EAoKind::Four ? kFourChannelSetting : kSetting);
 }
 
 // Each reply is read as the answer to the request it came to.
 std::string CM6359Modbus::AfterRead()
 {
     switch (LastCommand()) {
-    case kLastRange:
+    case kCmdReadRange:
         return AfterRangeRead();
-    case kLastCh1Range:
+    case kCmdReadCh1Range:
         return AfterCh1RangeRead();
-    case kLastNone:
+    case kLastRegisters:
         // The two-channel models' 64 registers are not used: CH1's range follows.
-        if (m_eKind == EAoKind::Two) {
-            SetLastCommand(kLastCh1Range);
-            return m_strAddress + "0300C90040";
-        }
-        return AfterValueRead();
+        return Ch1RangeRead();
     default:
         return AfterValueRead();
     }
 }
 
-// The range read at opening, asked again after silence or a reply that brings no code (twice at
-// most); after a refusal, or the last misfit, the dialog goes on with the ranges it has.
+// The range read, at opening or come back after it was lost: asked again after silence or a reply
+// that brings no code (three sends in a row at most); after a refusal, or the last miss, the
+// dialog goes on with the ranges it has. At opening the next opening read follows; later the
+// reading goes on, and CH1 keeps a range of its own.
 std::string CM6359Modbus::AfterRangeRead()
 {
     std::optional<std::string> code = FirstRegisterCode();
-    if (ReadAnswer(kReadRange, code.has_value()) == EReadAnswer::AskAgain) return RangeRead();
+    if (ReadAnswer(kCmdReadRange, code.has_value()) == EReadAnswer::AskAgain) return RangeRead();
     if (code) ApplyRangeCode(*code, 4);
-    return SecondRead();
+    if (InStartup()) return SecondRead();
+    if (code && m_pCh1Range) ApplyCh1Range(*m_pCh1Range);
+    return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
 }
 
-// CH1's range, read as the other ranges are; then the value cycle starts at channel 0.
+// CH1's range, read as the other ranges are; at opening the value cycle then starts at channel 0,
+// later the reading goes on.
 std::string CM6359Modbus::AfterCh1RangeRead()
 {
     std::optional<std::string> code = FirstRegisterCode();
-    if (ReadAnswer(kReadCh1Range, code.has_value()) == EReadAnswer::AskAgain)
-        return m_strAddress + "0300C90040";
+    if (ReadAnswer(kCmdReadCh1Range, code.has_value()) == EReadAnswer::AskAgain)
+        return Ch1RangeRead();
     if (const SAoRange* range = code ? AoRangeOfCode(*code) : nullptr) {
-        SetSliderRange(*range, 1, false);
-        ShowRangeLabels(*range, 1);
+        m_pCh1Range = range;
+        ApplyCh1Range(*range);
     }
+    if (!InStartup()) return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
     SetStartup(false);
-    SetLastCommand(kLastCycle);
-    m_nReadChannel = 0;
-    return ValueRead();
+    return ValueRead(0);
+}
+
+void CM6359Modbus::ApplyCh1Range(const SAoRange& range)
+{
+    SetSliderRange(range, 1, false);
+    ShowRangeLabels(range, 1);
 }
 
 // A value read whose reply brought no value starts the reading again at channel 0, and what the
-// operator asked for meanwhile waits for an answered read. After silence that goes on for as long
-// as it lasts; a read answered by a reply of another shape is asked three times at most. Once the
-// module has answered, what waits goes out, and the reading goes on. The four-channel models read
-// all channels at once.
+// operator asked for meanwhile waits for an answered read; whatever the fault, a read is asked
+// three times in a row at most, then the reading goes on without it. Once the module has
+// answered, what waits goes out (a read lost before among it), and the reading goes on. The
+// four-channel models read all channels at once.
 std::string CM6359Modbus::AfterValueRead()
 {
     bool four = m_eKind == EAoKind::Four;
-    std::optional<std::string> data = RtuData();
+    std::optional<std::string> data = ReadData();
     std::string text = four || !data ? std::string() : AoRegisterValueText(*data);
     bool fits = data && (four || !text.empty());
-    EReadAnswer answer = ReadAnswer(kReadValueCh0 + m_nReadChannel, fits);
+    EReadAnswer answer = ReadAnswer(kCmdReadValueCh0 + m_nReadChannel, fits);
     SetCommand(kCmdRead);
-    if (answer == EReadAnswer::AskAgain) {
-        m_nReadChannel = 0;
-        return ValueRead();
-    }
+    // A reply that may be the late one of the read before: the channel is asked again.
+    if (answer == EReadAnswer::AskAgain)
+        return ValueRead(m_lateReply.MayBeLate() ? m_nReadChannel : 0);
     if (fits && four) ShowFourValues();
     if (fits && !four) ShowValue(m_nReadChannel, text);
-    if (QueueMayGoOut(answer, m_nChannelCount == 2) && ApplyQueuedCommand()) return QueuedRequest();
-    m_nReadChannel = (m_nReadChannel + 1) % m_nChannelCount;
-    return ValueRead();
+    if (QueueMayGoOut(answer, m_nChannelCount == 2, kCmdConfigure) && ApplyQueuedCommand())
+        return QueuedRequest();
+    return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
 }
 
-// What the operator asked for: the configuration, or a channel's output.
+// What the operator asked for (the configuration, a channel's output), or a read lost before.
 std::string CM6359Modbus::QueuedRequest()
 {
-    if (Command() != kCmdConfigure) return OutputWrite(Command() - kCmdWriteCh0);
-    // The four-channel models report its outcome at once (Send).
-    if (m_eKind != EAoKind::Four) {
-        SetCommand(kCmdRead);
-        SetLastCommand(kLastConfigure);
+    int command = Command();
+    if (IsOutputWrite(command)) return OutputWrite(command - kCmdWriteCh0);
+    if (command == kCmdConfigure) {
+        // The four-channel models report its outcome at once (Send).
+        if (m_eKind != EAoKind::Four) {
+            SetCommand(kCmdRead);
+            SetLastCommand(kLastConfigure);
+        }
+        return ConfigurationGoesOut();
     }
-    return ConfigurationGoesOut();
+    SetCommand(kCmdRead);
+    if (command == kCmdReadRange) return RangeRead();
+    if (command == kCmdReadCh1Range) return Ch1RangeRead();
+    return ValueRead(command - kCmdReadValueCh0);
 }
 
 // After a write the reading starts again at channel 0. A write the module did not hear waits for
@@ -323,7 +351,7 @@ std::string CM6359Modbus::AfterWrite(EWriteAnswer answer)
     SetCommand(kCmdRead);
     bool answered = answer == EWriteAnswer::Heard || answer == EWriteAnswer::Refused;
     if (answered && ApplyQueuedCommand()) return QueuedRequest();
-    return ValueRead();
+    return ValueRead(0);
 }
 
 // The echo is no reading.
@@ -333,18 +361,30 @@ std::optional<EWriteAnswer> CM6359Modbus::SettleLastWrite()
     return SettleOutputWrite(std::exchange(m_nWriteSent, 0));
 }
 
+// The data a read brought; nothing for a reply that may be the late one of the read before.
+std::optional<std::string> CM6359Modbus::ReadData() const
+{
+    if (m_lateReply.MayBeLate()) return std::nullopt;
+    return RtuData();
+}
+
 void CM6359Modbus::Send(const std::string& request)
 {
-    if (IsOutputWrite(Command())) {
+    bool write = IsOutputWrite(Command());
+    if (write) {
         m_nWriteSent = Command();
         SetCommand(kCmdRead);
     }
     SendRtu(request, kTimeout);
+    // The reads of one register, of the one- and two-channel models, are all alike: a late reply
+    // of one passes for another's. (The four-channel models' two reads differ in length, and a
+    // late reply of the one read of the values is those values.)
+    bool read = !write && Command() != kCmdConfigure && LastCommand() != kLastConfigure;
+    m_lateReply.Sent(read && m_eKind != EAoKind::Four, NothingCame());
     if (Command() == kCmdConfigure) {
-        // The four-channel configuration: its answer, whatever came, is the outcome; not heard,
+        // The four-channel configuration: its answer, whatever came, is the outcome; not taken,
         // it is reported, not sent again.
         SetCommand(kCmdRead);
-        if (!EndRtuSetting(kFourChannelSetting))
-            SetLastCommand(kLastConfigure); // its reply holds no values
+        if (!EndSetting()) SetLastCommand(kLastConfigure); // its reply holds no values
     }
 }

@@ -16,14 +16,16 @@ public:
 
     // What the next tick sends (Command()) and whose reply it reads (LastCommand()); writes are
     // the base's kCmdWriteCh0 + channel (10 to 13), their echo read on the next tick whatever
-    // LastCommand() says.
+    // LastCommand() says. Each read is its own LastCommand().
     enum : int {
         kCmdRead = 0,
         kCmdConfigure = 1,
-        kLastNone = 0, // the four-channel values; on the two-channel models the 64 registers
-        kLastCycle = 1,
-        kLastCh1Range = 3,
-        kLastRange = 4, // the range read at opening
+        kCmdReadRange = 20,    // the range at opening (register 0x00C8)
+        kCmdReadCh1Range = 21, // CH1's range (two-channel models)
+        // 30 to 33: the value of channel 0 to 3; on the four-channel models channel 0's stands
+        // for the read of all four
+        kCmdReadValueCh0 = 30,
+        kLastRegisters = 2, // the two-channel models' 64 registers from 0x00C8 (not used)
         kLastConfigure = 100,
     };
 
@@ -32,21 +34,22 @@ public:
     DECLARE_MESSAGE_MAP()
 
 protected:
-    std::string SliderText(int position) const override;
+    std::string SliderText(int channel, int position) const override;
 
 private:
-    // The reads asked again until their reply fits: the range at opening, CH1's range, and each
-    // channel's value.
-    enum : int { kReadRange = 0, kReadCh1Range = 1, kReadValueCh0 = 2 };
-
     // A range code for the range lists and the output kind, and (but on the four-channel models)
     // every channel's labels and the given sliders; other codes change nothing.
     void ApplyRangeCode(const std::string& code, int sliders);
+    void ApplyCh1Range(const SAoRange& range);
     void RawSetUp();
-    std::string RangeRead() const;
+    std::string RangeRead();
+    std::string Ch1RangeRead();
     std::optional<std::string> FirstRegisterCode() const;
     std::string SecondRead();
-    std::string ValueRead() const;
+    // The value read of a channel (all four on the four-channel models), whose reply the next
+    // tick reads.
+    std::string ValueRead(int channel);
+    std::optional<std::string> ReadData() const;
     void ShowFourValues();
     std::string AfterRead();
     std::string AfterRangeRead();
@@ -58,7 +61,11 @@ private:
     std::string OutputWrite(int channel) const;
     // The echo of the output write that went out last settles it; nothing when none did.
     std::optional<EWriteAnswer> SettleLastWrite();
+    // The end of a setting, by the answer its write had.
+    bool EndSetting();
     void Send(const std::string& request);
 
+    const SAoRange* m_pCh1Range = nullptr; // CH1's own range, once read
+    CLateReplyGuard m_lateReply;
     int m_nWriteSent = 0; // the output write whose echo the next tick reads
 };

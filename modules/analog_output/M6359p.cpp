@@ -82,10 +82,11 @@ BOOL CM6359p::OnInitDialog()
         GetDlgItemAs<CComboBox>(IDC_ODI_PROTOCOL)->SetCurSel(modbus ? kModbusRow : 0);
     }
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
+    EnableRangeWrites();
     OpenLine(baud);
     // Names without the module's own numbers get no opening request; the range read follows.
     std::string first = ModelHasAny(m_strModuleName, {"9359", "6359"}) ? Request('$', "8C0") : "";
-    SendAscii(first, kFirstTimeout);
+    Send(first, kFirstTimeout);
     m_bOpeningSent = !first.empty();
     SetTimer(m_nTimerId, kPeriod);
     SetCommand(kCmdFirstRange);
@@ -121,11 +122,21 @@ void CM6359p::OnRefresh()
 
 void CM6359p::OnSelchangeChannel()
 {
+    EnableRangeWrites();
     int channel = SelectedChannel();
     const SOutputDiRange* range = channel < 0 ? nullptr : OutputDiRangeOfRow(ChannelRow(channel));
     if (!range) return;
     GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->SetRange(range->nSliderMin, range->nSliderMax);
     SetDlgItemText(IDC_ODI_SCALE, range->pszScale);
+}
+
+void CM6359p::EnableRangeWrites()
+{
+    int channel = SelectedChannel();
+    bool known = channel >= 0 && m_nModuleRange[static_cast<size_t>(channel)] >= 0;
+    GetDlgItem(IDC_ODI_OUTPUT)->EnableWindow(known);
+    GetDlgItem(IDC_ODI_UPDATE_STARTUP)
+        ->EnableWindow(std::ranges::all_of(m_nModuleRange, [](int row) { return row >= 0; }));
 }
 
 void CM6359p::OnReleasedcaptureSlider()
@@ -203,14 +214,27 @@ void CM6359p::PollStep()
     // The opening request is the first step of the range read, sent once more as the read
     // starts: a reply to it that brings no range counts toward that step's tries.
     if (std::exchange(m_bOpeningSent, false))
-        ReadAnswer(kReadRangeStep0, RangeOfReply(0).has_value());
-    // After a write a read goes out, so that no write is judged by the late reply of another.
-    bool wrote = LastCommand() == kLastWrite;
+        ReadAnswer(kCmdReadStep0, RangeOfReply(0).has_value());
+    int last = LastCommand();
     ReadReply();
     if (!IsRunning()) return;
-    TakeStepReading();
-    if (!wrote) ApplyQueuedCommand();
-    SendAscii(NextRequest(), kTimeout);
+    // The reply of a step of the sequence under way (the range read, the value cycle).
+    if (last == kLastNone) TakeStepReading();
+    // After a write a read goes out, so that no write is judged by the late reply of another.
+    int interrupted = Command();
+    if (last != kLastWrite) ApplyQueuedCommand();
+    if (Command() >= kCmdReadStep0) m_nInterrupted = interrupted;
+    Send(NextRequest(), kTimeout);
+}
+
+// A value read ("$AA6Ci", "$AADCi") that got nothing back may be answered late, and its reply then
+// comes with the next request: a value reply to that one is not believed. A tick without a
+// request changes nothing of that.
+void CM6359p::Send(const std::string& request, WORD timeoutMs)
+{
+    SendAscii(request, timeoutMs);
+    std::string body = Mid(request, 3, 2);
+    if (!request.empty()) m_lateReply.Sent(body == "6C" || body == "DC", NothingCame());
 }
 
 void CM6359p::ReadReply()
@@ -237,6 +261,11 @@ void CM6359p::ReadReply()
         ShowValues();
         break;
     default:
+        // A read of the range read given up, come back; where it took the place of a step of the
+        // range read, the range read goes on.
+        TakeLostStep(last - kCmdReadStep0);
+        if (m_nInterrupted == kCmdRangeRead || m_nInterrupted == kCmdFirstRange)
+            SetCommand(m_nInterrupted);
         break;
     }
 }
@@ -296,10 +325,12 @@ void CM6359p::SettleRangeWrite(int channel)
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_ODI_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
-    if (heard)
+    if (heard) {
         m_nModuleRange[static_cast<size_t>(channel)] = OutputDiRowOfCode(m_strSent);
-    else if (!WritePending(command))
+        EnableRangeWrites();
+    } else if (!WritePending(command)) {
         ShowModuleRange(channel);
+    }
 }
 
 void CM6359p::ShowModuleRange(int channel)
@@ -347,19 +378,37 @@ bool CM6359p::StartupWritePending() const
 // keeps what it shows.
 void CM6359p::ShowRanges()
 {
-    for (int ch = 0; ch < 4; ++ch) {
-        auto k = static_cast<size_t>(ch);
-        int row = OutputDiRowOfCode(m_strReadBack[k]);
-        if (row >= 0) m_nModuleRange[k] = row;
-        if (row >= 0 && !WritePending(kCmdRangeWrite0 + ch))
-            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
-        const std::string& startup = m_strReadBack[k + 4];
-        if (startup.empty()) continue;
-        m_strModuleStartup[k] = startup;
-        if (!WritePending(kCmdStartupWrite0 + ch)) SetDlgItemText(kOdiStartupIds[ch], startup);
-    }
+    for (int step = 0; step < kRangeSteps; ++step)
+        ShowRangeEntry(step, m_strReadBack[static_cast<size_t>(step)]);
     GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
     OnSelchangeChannel();
+}
+
+void CM6359p::ShowRangeEntry(int step, const std::string& reading)
+{
+    int ch = step % 4;
+    auto k = static_cast<size_t>(ch);
+    if (step < 4) {
+        int row = OutputDiRowOfCode(reading);
+        if (row < 0) return;
+        m_nModuleRange[k] = row;
+        if (!WritePending(kCmdRangeWrite0 + ch))
+            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
+        EnableRangeWrites();
+        if (SelectedChannel() == ch) OnSelchangeChannel();
+        return;
+    }
+    if (reading.empty()) return;
+    m_strModuleStartup[k] = reading;
+    if (!WritePending(kCmdStartupWrite0 + ch)) SetDlgItemText(kOdiStartupIds[ch], reading);
+}
+
+// Fitting, its reading shows; anything else changes nothing (the read comes back again later).
+void CM6359p::TakeLostStep(int step)
+{
+    std::optional<std::string> reading = StepReading(step);
+    if (ReadAnswer(kCmdReadStep0 + step, reading.has_value()) == EReadAnswer::Fits)
+        ShowRangeEntry(step, *reading);
 }
 
 void CM6359p::ShowValues()
@@ -376,11 +425,12 @@ void CM6359p::ShowValues()
     for (int k = 0; k < 4; ++k) m_lamps.Show(k, (bits >> k) & 1);
 }
 
-// A step of the range read is asked again after silence, and after a reply of another shape twice
-// at most; after a refusal, or the last misfit, the read goes on without it.
+// A step of the range read is asked again, three sends in a row at most whatever the fault; after
+// a refusal, or the last miss, the read goes on without it (a step given up comes back by itself
+// once the module has answered another request).
 void CM6359p::TakeRangeReading(const std::optional<std::string>& reading)
 {
-    if (ReadAnswer(kReadRangeStep0 + m_nStep, reading.has_value()) == EReadAnswer::AskAgain) return;
+    if (ReadAnswer(kCmdReadStep0 + m_nStep, reading.has_value()) == EReadAnswer::AskAgain) return;
     m_strReadBack[static_cast<size_t>(m_nStep)] = reading.value_or("");
     ++m_nStep;
 }
@@ -396,23 +446,38 @@ void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
     ++m_nStep;
 }
 
+// A reply that may be the late one of the request before brings no value.
+std::optional<std::string> CM6359p::ValueOfReply() const
+{
+    if (m_lateReply.MayBeLate()) return std::nullopt;
+    return ReplyData(Reading('!', kValueLength, EReadingSign::Signed));
+}
+
 std::optional<std::string> CM6359p::RangeOfReply(int channel) const
 {
     std::optional<std::string> data = ReplyData(Lead('!'));
     return data ? ChannelCodeOfReplyData(*data, channel) : std::nullopt;
 }
 
+// "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value.
+std::optional<std::string> CM6359p::StepReading(int step) const
+{
+    return step < 4 ? RangeOfReply(step) : ValueOfReply();
+}
+
+std::string CM6359p::StepRequest(int step) const
+{
+    return step < 4 ? Request('$', Format("8C%d", step)) : Request('$', Format("DC%d", step - 4));
+}
+
 void CM6359p::TakeStepReading()
 {
     if (Command() == kCmdRangeRead && m_nStep < kRangeSteps) {
-        // "!AACiRrr" gives the range after its "R"; "!AA+05.000" the startup value.
-        TakeRangeReading(m_nStep < 4 ? RangeOfReply(m_nStep)
-                                     : ReplyData(Reading('!', kValueLength, EReadingSign::Signed)));
+        TakeRangeReading(StepReading(m_nStep));
     } else if (Command() == kCmdValueCycle && m_nStep < kValueSteps) {
         // A value, then "!AA" and one hex digit of the inputs.
-        TakeCycleReading(m_nStep < kInputsStep
-                             ? ReplyData(Reading('!', kValueLength, EReadingSign::Signed))
-                             : ReplyData(Shaped('!', IsInputsDigit)));
+        TakeCycleReading(m_nStep < kInputsStep ? ValueOfReply()
+                                               : ReplyData(Shaped('!', IsInputsDigit)));
     }
 }
 
@@ -428,8 +493,7 @@ std::string CM6359p::RangeReadStep()
         EndSequence(kLastRangesRead);
         return {};
     }
-    return m_nStep < 4 ? Request('$', Format("8C%d", m_nStep))
-                       : Request('$', Format("DC%d", m_nStep - 4));
+    return StepRequest(m_nStep);
 }
 
 std::string CM6359p::ValueCycleStep()
@@ -447,7 +511,7 @@ std::string CM6359p::NextRequest()
     case kCmdFirstRange:
         SetCommand(kCmdRangeRead);
         m_nStep = 0;
-        return Request('$', "8C0");
+        return StepRequest(0);
     case kCmdRangeRead:
         return RangeReadStep();
     case kCmdFirstValue:
@@ -462,7 +526,12 @@ std::string CM6359p::NextRequest()
         SetLastCommand(kLastConfigure);
         return ConfigurationGoesOut();
     default:
-        SetLastCommand(kLastWrite);
-        return WriteRequest(Command());
+        break;
     }
+    if (Command() >= kCmdReadStep0) {
+        SetLastCommand(Command());
+        return StepRequest(Command() - kCmdReadStep0);
+    }
+    SetLastCommand(kLastWrite);
+    return WriteRequest(Command());
 }

@@ -3,6 +3,7 @@
 // the slider or the value edit, the startup values written in turn, and the configuration.
 #pragma once
 
+#include "AoCodes.h"
 #include "Lamps.h"
 #include "ModuleDlg.h"
 
@@ -45,6 +46,9 @@ private:
         kCmdFirstRange = 12,
         kCmdRangeWrite0 = 20,   // 20 to 23: the range of CH0 to CH3
         kCmdStartupWrite0 = 30, // 30 to 33: the startup value of CH0 to CH3
+        // 40 to 47: each read of the range read, by its step: the range of CH0 to CH3 ("$AA8Ci"),
+        // then their startup values ("$AADCi")
+        kCmdReadStep0 = 40,
         kLastNone = 0,
         kLastWrite = 2, // Command() tells which
         kLastConfigure = 3,
@@ -54,8 +58,6 @@ private:
     // The range read: four ranges, then four startup values; the value cycle: four values, then
     // the inputs.
     enum : int { kRangeSteps = 8, kValueSteps = 5, kInputsStep = 4 };
-    // The reads of the range read asked again until their reply fits, by step.
-    enum : int { kReadRangeStep0 = 0 };
 
     void QueueRangeWrite(int channel);
     void ReadReply();
@@ -64,10 +66,24 @@ private:
     // it did not hear go out again.
     void TakeStepReading();
     std::string NextRequest();
+    // "!AA+05.000": a value read's value text; nothing for any other reply.
+    std::optional<std::string> ValueOfReply() const;
+    void Send(const std::string& request, WORD timeoutMs);
     // The range code of channel's "!AACiRrr" reply; nothing for any other reply.
     std::optional<std::string> RangeOfReply(int channel) const;
     // The reading of the step in hand, or nothing.
     void TakeRangeReading(const std::optional<std::string>& reading);
+    // The request of a step of the range read, and the reading its reply brings.
+    std::string StepRequest(int step) const;
+    std::optional<std::string> StepReading(int step) const;
+    // A read of the range read given up, come back on its own: its reading shows at once.
+    void TakeLostStep(int step);
+    // A step's reading (range code or startup value) in its control, unless a write to that
+    // control waits; an empty reading changes nothing.
+    void ShowRangeEntry(int step, const std::string& reading);
+    // Output and the startup Update send values in a channel's range: they are enabled only while
+    // the module's range of the channel (of every channel for Update) is known.
+    void EnableRangeWrites();
     void TakeCycleReading(const std::optional<std::string>& reading);
     // The end of the range read or the value cycle: its entries are shown next.
     void EndSequence(int nLastCommand);
@@ -88,9 +104,11 @@ private:
     void ShowModuleRange(int channel);
 
     CLamps m_lamps;
-    bool m_bSequenceMissed = false; // a reply of the value cycle under way fitted no step
-    bool m_bOpeningSent = false;    // the opening request went out; its reply is still to come
-    std::string m_strSent;          // what the write in flight sends
+    bool m_bSequenceMissed = false;      // a reply of the value cycle under way fitted no step
+    bool m_bOpeningSent = false;         // the opening request went out; its reply is still to come
+    int m_nInterrupted = kCmdFirstValue; // what a read given up took the place of when it came back
+    CLateReplyGuard m_lateReply;         // of the value reads
+    std::string m_strSent;               // what the write in flight sends
     // What the module holds, as far as the dialog knows: read, or written and heard.
     std::array<std::string, 4> m_strModuleValue;
     std::array<int, 4> m_nModuleRange{-1, -1, -1, -1};

@@ -69,7 +69,7 @@ BOOL CM6359pModbus::OnInitDialog()
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     SendRtu(RangesRead(), kTimeout);
     SetCommand(kCmdFirstReply);
-    SetLastCommand(kLastRanges);
+    SetLastCommand(kCmdReadRanges);
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
@@ -153,13 +153,13 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
     if (selected == channel) OnSelchangeChannel();
 }
 
-// The ranges read at opening, asked again between the polls after silence, and after a reply that
-// does not bring them twice at most; after a refusal, or the last misfit, no more. The first reply,
-// whatever it brought, chooses CH0, whose slider then spans its range; a later one keeps the
-// operator's channel.
+// The ranges read at opening, asked again between the polls, three sends in a row at most whatever
+// the fault; after a refusal, no more. Given up, the read comes back by itself between the polls
+// once the module answers them. The first reply, whatever it brought, chooses CH0, whose slider
+// then spans its range; a later one keeps the operator's channel.
 void CM6359pModbus::TakeRanges(const std::optional<std::string>& data)
 {
-    EReadAnswer answer = ReadAnswer(kReadRanges, data.has_value());
+    EReadAnswer answer = ReadAnswer(kCmdReadRanges, data.has_value());
     m_bRangesMissing = answer == EReadAnswer::AskAgain;
     if (answer == EReadAnswer::Fits) ReadRanges(*data);
     if (Command() == kCmdFirstReply) {
@@ -230,7 +230,7 @@ void CM6359pModbus::PollStep()
             if (data) ReadPoll(*data);
             ShowReadings();
         }
-        if (last == kLastRanges) TakeRanges(data);
+        if (last == kCmdReadRanges) TakeRanges(data);
     }
     ApplyQueuedCommand();
     SendRtu(NextRequest(last), kTimeout);
@@ -238,12 +238,14 @@ void CM6359pModbus::PollStep()
 
 std::string CM6359pModbus::NextRequest(int nLast)
 {
-    if (Command() != kCmdPoll) {
+    bool lostRangesBack = Command() == kCmdReadRanges;
+    if (Command() != kCmdPoll && !lostRangesBack) {
         SetLastCommand(kLastWrite);
         return WriteRequest(Command());
     }
-    if (m_bRangesMissing && nLast == kLastRead) {
-        SetLastCommand(kLastRanges);
+    SetCommand(kCmdPoll);
+    if (lostRangesBack || (m_bRangesMissing && nLast == kLastRead)) {
+        SetLastCommand(kCmdReadRanges);
         return RangesRead();
     }
     SetLastCommand(kLastRead);

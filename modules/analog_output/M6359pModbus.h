@@ -40,13 +40,11 @@ private:
         kCmdPoll = 0,
         kCmdRangeWrite0 = 10,  // 10 to 13: the range of CH0 to CH3
         kCmdOutputWrite0 = 20, // 20 to 23: the output code of CH0 to CH3
+        kCmdReadRanges = 40,   // the four ranges, and its own LastCommand()
         kLastNone = 0,
         kLastRead = 2,
         kLastWrite = 3,
-        kLastRanges = 4,
     };
-    // The read asked again until its reply fits: the four ranges.
-    enum : int { kReadRanges = 0 };
 
     void QueueRangeWrite(int channel);
     std::string RangesRead() const;

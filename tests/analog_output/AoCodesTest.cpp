@@ -84,6 +84,65 @@ TEST(AoCodes, TypedOutputsAreNumbersInsideTheRange)
     EXPECT_EQ(OutputPositionOfText("?01"), 0);
 }
 
+// A typed output in each data format, over a 4 to 20 mA channel: engineering units inside the
+// range, a percent of the range (two decimals at most), four hex digits at most; then the text
+// the module takes, and the slider position it stands for.
+TEST(AoCodes, OutputsInEachDataFormat)
+{
+    struct Case {
+        int format;
+        const char* typed;
+        std::optional<int> output;
+        const char* text; // signed
+        int position;
+    } cases[] = {
+        {kAoEngineering, "7.5", 7500, "+07.500", 7500},
+        {kAoEngineering, "25", {}, "", 0},
+        {kAoPercent, "25", 2500, "+025.00", 8000},
+        {kAoPercent, "+050.00", 5000, "+050.00", 12000},
+        {kAoPercent, "100", 10000, "+100.00", 20000},
+        {kAoPercent, "0", 0, "+000.00", 4000},
+        {kAoPercent, "100.01", {}, "", 0},
+        {kAoPercent, "-1", {}, "", 0},
+        {kAoPercent, "12.345", {}, "", 0},
+        {kAoPercent, "7FFF", {}, "", 0},
+        {kAoHex, "7fff", 0x7FFF, "7FFF", 12000},
+        {kAoHex, "FFFF", 0xFFFF, "FFFF", 20000},
+        {kAoHex, "0", 0, "0000", 4000},
+        {kAoHex, "10000", {}, "", 0},
+        {kAoHex, "+1", {}, "", 0},
+        {kAoHex, "5.0", {}, "", 0},
+        {kAoHex, "", {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in format " + std::to_string(c.format));
+        SAoScale scale = {c.format, 4000, 20000};
+        std::optional<int> output = ParseAoOutput(c.typed, scale);
+        EXPECT_EQ(output, c.output);
+        if (!output) continue;
+        EXPECT_EQ(AoOutputText(*output, c.format, true), c.text);
+        EXPECT_EQ(AoPositionOfOutput(*output, scale), c.position);
+        // A slider position is coarser than a hex code: only the other formats come back whole.
+        if (c.format != kAoHex) {
+            EXPECT_EQ(AoOutputOfPosition(c.position, scale), *output);
+        }
+    }
+    // Unsigned texts, and positions between the codes.
+    EXPECT_EQ(AoOutputText(2500, kAoPercent, false), "025.00");
+    EXPECT_EQ(AoOutputText(7500, kAoEngineering, false), "07.500");
+    EXPECT_EQ(AoOutputOfPosition(10000, {kAoHex, 0, 20000}), 0x8000);
+    EXPECT_EQ(AoOutputOfPosition(10000, {kAoPercent, 0, 20000}), 5000);
+    EXPECT_EQ(AoOutputOfText("+050.00", kAoPercent), 5000);
+    EXPECT_EQ(AoOutputOfText("?01", kAoHex), std::nullopt);
+    // A scale without a span takes its low end.
+    EXPECT_EQ(AoPositionOfOutput(5000, {kAoPercent, 3000, 3000}), 3000);
+    EXPECT_EQ(AoOutputOfPosition(3000, {kAoHex, 3000, 3000}), 0);
+    EXPECT_EQ(AoOutputLimits({kAoEngineering, 4000, 20000}),
+              (std::array<std::string, 2>{"4", "20"}));
+    EXPECT_EQ(AoOutputLimits({kAoPercent, 4000, 20000}), (std::array<std::string, 2>{"0", "100"}));
+    EXPECT_EQ(AoOutputLimits({kAoHex, 4000, 20000}), (std::array<std::string, 2>{"0000", "FFFF"}));
+}
+
 TEST(AoCodes, FormatByteDigits)
 {
     // Check and Format of the block: the slew index and the data format.

@@ -5,6 +5,7 @@
 
 #include "DeafLine.h"
 #include "HexText.h"
+#include "LateLine.h"
 #include "RtuFrame.h"
 #include "SimAnalogOutput.h"
 #include "SpoiltLine.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+
+#include <set>
 
 namespace {
 
@@ -154,9 +157,9 @@ TEST_F(M6359Modbus, AFourChannelSliderReleaseWritesItsRawCode)
     EXPECT_EQ(ReadBack(0), "4E20");
 }
 
-// A slider let go of while the module is silent waits for an answered read. Garbled replies are
-// no answer either, but the read is not asked again and again: after the third the write goes
-// out.
+// A slider let go of while the module's reads fail waits, but the read is not asked again and
+// again: after the third miss the write goes out. Not heard (garbled, or silent), it goes out
+// again once a read is answered.
 TEST_F(M6359Modbus, AWriteAskedForWhileReadsFailGoesOutOnceOneIsAnswered)
 {
     for (bool garbled : {true, false}) {
@@ -169,16 +172,17 @@ TEST_F(M6359Modbus, AWriteAskedForWhileReadsFailGoesOutOnceOneIsAnswered)
         (garbled ? ao.Faults().nGarbage : ao.Faults().nSilentAfter) = garbled ? 9 : 0;
         Tick(dlg);
         Drag(dlg, 1, 20000);
-        Tick(dlg, 3);
-        EXPECT_EQ(ao.OutputRegister(1), 0);
-        ao.Faults() = {};
-        TakeRequests();
         Tick(dlg, 2);
+        EXPECT_EQ(ao.OutputRegister(1), 0);
         std::string slave = garbled ? "01" : "02";
         std::string read = slave + "0300000004";
         std::string write = slave + "0600014e20";
-        EXPECT_EQ(TakeRequests(), garbled ? RtuFrames({write.c_str(), read.c_str()})
-                                          : RtuFrames({read.c_str(), write.c_str()}));
+        TakeRequests();
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), RtuFrames({write.c_str()})) << "after the third miss";
+        ao.Faults() = {};
+        Tick(dlg, 3);
+        EXPECT_EQ(TakeRequests(), RtuFrames({read.c_str(), write.c_str(), read.c_str()}));
         EXPECT_EQ(ao.OutputRegister(1), 0x4E20);
         dlg.OnCancel();
     }
@@ -247,6 +251,25 @@ TEST_F(M6359Modbus, TwoChannelsReadTheirRangesThenOneValueATick)
     EXPECT_EQ(SliderCtrl(1)->GetPos(), 12345);
     EXPECT_TRUE(m_dlg.GetDlgItem(kAoChannels[1].nOutput)->IsWindowEnabled());
     EXPECT_FALSE(m_dlg.GetDlgItem(kAoChannels[2].nSlider)->IsWindowEnabled());
+}
+
+// The value reads of the two-channel models are all alike: the reply after one that got nothing
+// back may be that one's, come late, and is not believed. CH1 never shows CH0's value.
+TEST_F(M6359Modbus, ALateValueShowsInNoOtherChannel)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    ao.SetInput(0, 5.0);
+    ao.SetInput(1, 2.0);
+    CSpoiltLine late(ESpoil::Late, "01 03 00 00 00 01", INT_MAX);
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    std::set<std::string> shown;
+    for (int i = 0; i < 30; ++i) {
+        Tick(m_dlg);
+        shown.insert(ReadBack(1));
+    }
+    EXPECT_FALSE(shown.contains("+05.000"));
+    EXPECT_TRUE(shown.contains("+02.000"));
+    EXPECT_EQ(ReadBack(0), "");
 }
 
 TEST_F(M6359Modbus, TheTwoChannelWriteSendsTheRegisterValueAsFourHexDigits)
@@ -375,10 +398,9 @@ TEST_F(M6359Modbus, AnExceptionReplyIsNoSuccess)
     }
 }
 
-// A setting write met by noise was not heard: the tick that reads its answer reports it and the
-// dialog closes (a four-channel model has no text for it: it polls on at the module's address);
-// the write is not sent again, and the module keeps its address. Silence after a new address is
-// what a module that moved there at once gives: it counts as taken.
+// Silence after a new address is what a module that moved there at once gives: it counts as
+// taken, and so does noise, which may be the echo of a write the module took, spoilt on the line.
+// The tick that reads the answer reports it and the dialog closes; the write is not sent again.
 TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
 {
     using R = CDeafLine::EReply;
@@ -404,19 +426,50 @@ TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
                           sent, [&](const std::string& r) { return r.starts_with(write); }),
                       1);
             bool four = std::string(model) == "6359";
-            Requests texts = {four ? "Setting is OK!" : "Setting Configuration OK!"};
-            if (reply == R::Noise) {
-                texts = four ? Requests{}
-                             : Requests{"Setting Configuration Error! \r\n Please Connect Init* "
-                                        "to GND!"};
+            EXPECT_EQ(m_boxes.Texts(),
+                      Requests{four ? "Setting is OK!" : "Setting Configuration OK!"});
+            EXPECT_FALSE(dlg.IsRunning());
+            EXPECT_TRUE(m_frame.m_bAnalogOutputChanged);
+            EXPECT_EQ(module.Address(), 1) << "the module never heard it";
+        }
+    }
+}
+
+// A new address answered by its echo spoilt on the line, or by the late reply of the read before
+// it (the echo comes later still), was taken by the module, which answers only at its new address
+// now: the dialog ends as after silence, with silence's text, and the row names the new address.
+TEST_F(M6359Modbus, ASettingEchoSpoiltOrLateEndsTheDialogAsSilenceDoes)
+{
+    for (const char* model : {"6359", "6355"}) {
+        for (bool late : {false, true}) {
+            SCOPED_TRACE(std::string(model) + (late ? " late" : " bad CRC"));
+            CSimBus bus;
+            CSimModule& module = bus.Add(model, 1, 9600, ESimProtocol::Rtu);
+            m_link.Attach(1, bus);
+            m_frame.m_strAnalogOutputParams = ModuleParamBlock{"01", "06", "0", "30", "0", model};
+            m_frame.m_bAnalogOutputChanged = false;
+            m_boxes.m_boxes.clear();
+            CM6359Modbus dlg;
+            dlg.Create(IDD_M6359_MODBUS);
+            Tick(dlg, 4);
+            CLateLine lateLine;
+            std::optional<CSpoiltLine> spoilt;
+            if (late) {
+                lateLine.SetLate(true);
+                Tick(dlg);
+            } else {
+                spoilt.emplace(ESpoil::BadCrc, "01 06 08 12");
             }
-            EXPECT_EQ(m_boxes.Texts(), texts);
-            EXPECT_EQ(dlg.IsRunning(), texts.empty());
-            if (dlg.IsRunning()) {
-                EXPECT_EQ(sent.back(), RtuFrame("010300000004")) << "polled where it answers";
-                dlg.OnCancel();
-            }
-            EXPECT_EQ(module.Address(), 1);
+            ui::Type(dlg, IDC_AO_ADDRESS, "5");
+            ui::Click(dlg, IDC_AO_SETTING);
+            for (int i = 0; i < 6 && dlg.IsRunning(); ++i) Tick(dlg);
+            bool four = std::string(model) == "6359";
+            EXPECT_EQ(m_boxes.Texts(),
+                      Requests{four ? "Setting is OK!" : "Setting Configuration OK!"});
+            EXPECT_FALSE(dlg.IsRunning());
+            EXPECT_EQ(module.Address(), 5);
+            EXPECT_TRUE(m_frame.m_bAnalogOutputChanged);
+            EXPECT_EQ(m_frame.m_strNewParams[0], "05");
         }
     }
 }
@@ -500,8 +553,9 @@ TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
     EXPECT_EQ(ao.Output(1), 12.0);
 }
 
-// The range read at opening is asked again after silence or a reply that brings no code (three
-// times in all at most), as is CH1's range on the two-channel models.
+// The range read at opening is asked again after silence or a reply that brings no code, three
+// sends in a row at most; given up, it comes back once the module has answered another request,
+// then every 5 s until it is answered. So is CH1's range on the two-channel models.
 TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
 {
     struct Case {
@@ -511,11 +565,11 @@ TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
         int losses;
         int channel; // whose labels show the range
     } cases[] = {
-        {"6359", "01 03 00 C8", ESpoil::Silent, 4, 0},
-        {"6359", "01 03 00 C8", ESpoil::Misfit, 2, 0},
-        {"6355", "01 03 00 C8", ESpoil::Silent, 2, 0},
-        {"6355", "01 03 00 C9", ESpoil::Silent, 4, 1},
-        {"6355", "01 03 00 C9", ESpoil::Misfit, 2, 1},
+        {"6359", "01 03 00 C8 00 01", ESpoil::Silent, 4, 0},
+        {"6359", "01 03 00 C8 00 01", ESpoil::Misfit, 2, 0},
+        {"6355", "01 03 00 C8 00 01", ESpoil::Silent, 2, 0},
+        {"6355", "01 03 00 C9 00 40", ESpoil::Silent, 4, 1},
+        {"6355", "01 03 00 C9 00 40", ESpoil::Misfit, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " " + c.read + " " + SpoilName(c.spoil));
@@ -531,9 +585,15 @@ TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
         CSpoiltLine line(c.spoil, c.read, c.losses);
         CM6359Modbus dlg;
         m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", c.model};
+        m_link.ClearTraffic();
         dlg.Create(IDD_M6359_MODBUS);
-        Tick(dlg, 8);
+        Tick(dlg, 24);
         EXPECT_EQ(line.Left(), 0);
+        int inRow = 0;
+        for (const std::string& r : TakeRequests()) {
+            inRow = r.starts_with(c.read) ? inRow + 1 : 0;
+            EXPECT_LE(inRow, 3);
+        }
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE4)->GetCurSel(), 1);
         if (ao.Channels() == 2) {
             const SAoChannelIds& ids = kAoChannels[static_cast<size_t>(c.channel)];

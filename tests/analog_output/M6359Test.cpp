@@ -13,6 +13,8 @@
 #include <QFocusEvent>
 #include <QSlider>
 
+#include <set>
+
 namespace {
 
 using Requests = std::vector<std::string>;
@@ -226,7 +228,10 @@ TEST_F(M6359, SliderReleaseWritesKeyboardMovesOnlyUpdateTheEdits)
 }
 
 // A slider let go of, or a value typed, while the module's replies fail waits: the reads go on
-// until one is answered, and the write goes out on the tick after it. A range command waits too.
+// (each channel asked three times in a row at most, then the next) until one is answered, and the
+// write goes out on the tick after it. The first reply after a read that got nothing may be that
+// read's, come late: the read is asked again, and its next reply is the one believed. A range
+// command waits too.
 TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
 {
     CSimAnalogOutput& ao = AddModule("6359");
@@ -240,8 +245,8 @@ TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
     EXPECT_TRUE(ao.OutputLog().empty());
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "#012+05.000", "$0160"}));
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(), (Requests{"$0161", "$0161", "#012+05.000", "$0160"}));
     EXPECT_EQ(ao.Output(2), 5.0);
 
     // Writes of two channels asked for meanwhile both go out, each after an answered read.
@@ -252,14 +257,14 @@ TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
     Tick(m_dlg, 2);
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg, 4);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "#012+07.000", "$0160", "#011+08.000"}));
+    Tick(m_dlg, 5);
+    EXPECT_EQ(TakeRequests(), (Requests{"$0161", "$0161", "#012+07.000", "$0160", "#011+08.000"}));
     EXPECT_EQ(ao.Output(2), 7.0);
     EXPECT_EQ(ao.Output(1), 8.0);
 }
 
 // A write that went out as the module fell silent may never have been heard: it goes out again
-// once the module answers.
+// once the module answers (a read after the first reply, which may be a late one).
 TEST_F(M6359, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
 {
     CSimAnalogOutput& ao = AddModule("6359");
@@ -271,8 +276,8 @@ TEST_F(M6359, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
     Tick(m_dlg, 3);
     EXPECT_EQ(TakeRequests(), (Requests{"#012+05.000", "$0160", "$0160"}));
     ao.Faults().nSilentAfter = -1;
-    Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "#012+05.000", "$0160"}));
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161", "#012+05.000", "$0160"}));
     EXPECT_EQ(ao.Output(2), 5.0);
 }
 
@@ -322,6 +327,89 @@ TEST_F(M6359, TypedOutputsMustBeNumbersInsideTheRange)
     }
     EXPECT_EQ(ao.OutputLog().size(), 3u);
     EXPECT_EQ(SliderCtrl(0)->GetPos(), 20000);
+}
+
+// A module whose configuration reports percent of the range or two's complement hex takes its
+// outputs in that format: a typed value is checked against it and goes out in the module's form,
+// and a slider's value is written in it too. The slider shows where the value lies in the range.
+TEST_F(M6359, OutputsFollowTheDataFormatOfTheModulesConfiguration)
+{
+    struct Case {
+        const char* model;
+        BYTE type;
+        const char* format; // the block's Format digit
+        int channel;
+        const char* typed;
+        const char* sent; // nullptr: refused with the message
+        const char* message;
+        double output; // what the module then drives
+        int position;  // the slider
+    } cases[] = {
+        {"6359", 0x30, "1", 0, "25", "#010+025.00", nullptr, 5.0, 5000},
+        {"6359", 0x31, "1", 3, "+050.00", "#013+050.00", nullptr, 12.0, 12000},
+        {"6359", 0x30, "1", 0, "100.01", nullptr, "Output must be a number from 0 to 100!", 0, 0},
+        {"6359", 0x30, "1", 0, "25.005", nullptr, "Output must be a number from 0 to 100!", 0, 0},
+        {"6358", 0x32, "2", 0, "7fff", "#017FFF", nullptr, 5.0, 5000},
+        {"6358", 0x32, "2", 0, "FFFF", "#01FFFF", nullptr, 10.0, 10000},
+        {"6358", 0x32, "2", 0, "10000", nullptr, "Output must be a number from 0000 to FFFF!", 0,
+         0},
+        {"6358", 0x32, "2", 0, "5.0", nullptr, "Output must be a number from 0000 to FFFF!", 0, 0},
+        {"6355", 0x30, "1", 1, "50", "#011050.00", nullptr, 10.0, 10000},
+        {"6355", 0x30, "5", 0, "20", "#010020.00", nullptr, 4.0, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " format " + c.format + " " + c.typed);
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add(c.model, 1, 9600));
+        if (ao.Channels() == 2) {
+            ao.SetChannelType(0, c.type);
+            ao.SetChannelType(1, c.type);
+        } else {
+            ao.SetType(c.type);
+        }
+        ao.SetFormat(static_cast<BYTE>(StrToLong(c.format, 16) & 0x03));
+        m_link.Attach(1, bus);
+        m_boxes.m_boxes.clear();
+        CM6359 dlg;
+        std::string range = ao.Channels() == 2 ? "3F" : Format("%02X", c.type);
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", range, c.format, c.model};
+        dlg.Create(IDD_M6359);
+        Tick(dlg, 5);
+        TakeRequests();
+        int slider = kAoChannels[static_cast<size_t>(c.channel)].nSlider;
+        ASSERT_TRUE(ui::Type(dlg, kAoChannels[static_cast<size_t>(c.channel)].nOutput, c.typed));
+        Tick(dlg, 2);
+        Requests sent = TakeRequests();
+        if (c.sent) {
+            EXPECT_TRUE(m_boxes.Texts().empty());
+            EXPECT_EQ(std::ranges::count(sent, c.sent), 1);
+            EXPECT_NEAR(ao.Output(c.channel), c.output, 1e-4);
+            EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(slider)->GetPos(), c.position);
+        } else {
+            EXPECT_EQ(m_boxes.Texts(), Requests{c.message});
+            EXPECT_TRUE(
+                std::ranges::none_of(sent, [](const std::string& r) { return r[0] == '#'; }));
+        }
+        dlg.OnCancel();
+    }
+
+    // A slider let go of writes its value in the module's format, and the read-back shows it so.
+    CSimBus bus;
+    auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+    ao.SetFormat(0x01);
+    m_link.Attach(1, bus);
+    CM6359 dlg;
+    m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "1", "6359"};
+    dlg.Create(IDD_M6359);
+    Tick(dlg, 5);
+    TakeRequests();
+    ASSERT_TRUE(ui::DragSlider(dlg, kAoChannels[2].nSlider, 15000));
+    EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[2].nOutput), "+075.00");
+    Tick(dlg, 6);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "#012+075.00"), 1);
+    EXPECT_EQ(ao.Output(2), 15.0);
+    EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[2].nReadBack), "+075.00");
+    dlg.OnCancel();
 }
 
 TEST_F(M6359, LeavingAnOutputEditWritesItsValueAgain)
@@ -379,8 +467,8 @@ TEST_F(M6359, ChannelRangeButtonsWriteRangeAndSlewAndReportTheOutcome)
     EXPECT_EQ(Combo(IDC_AO_SLEW_CH1)->GetCurSel(), 5) << "the operator's row stays";
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg, 3);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$019125", "$0160"}));
+    Tick(m_dlg, 4);
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161", "$019125", "$0160"}));
     EXPECT_EQ(Text(IDC_AO_STATUS), "CH1 Ready!");
     EXPECT_EQ(ao.SlewIndex(1), 5);
 }
@@ -431,7 +519,7 @@ TEST_F(M6359, TwoChannelModelsReadTheirRangesAtOpening)
     EXPECT_EQ(SliderCtrl(1)->GetRangeMin(), 4000);
     EXPECT_EQ(Text(kAoChannels[0].labels[2]), "20");
 
-    // Without an answer to a range read the dialog stays without polling.
+    // A module that answers neither range read is not there: the dialog stays without polling.
     CSimBus silent;
     m_link.Attach(1, silent);
     CM6359 dlg;
@@ -447,6 +535,42 @@ TEST_F(M6359, TwoChannelModelsReadTheirRangesAtOpening)
     paddedDlg.Create(IDD_M6359);
     EXPECT_TRUE(paddedDlg.IsTimerActive(kPollTimer));
     EXPECT_EQ(paddedDlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
+}
+
+// A read that gets nothing back may be answered after its time-out, the reply then coming with the
+// next request: the reply after such a read is not believed, so no channel shows another's value
+// or range rows.
+TEST_F(M6359, ALateReplyShowsInNoOtherChannel)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 1.0);
+    Open({"01", "06", "0", "30", "0", "6359"});
+    std::set<std::string> shown;
+    {
+        CSpoiltLine late(ESpoil::Late, "$0162", INT_MAX);
+        for (int i = 0; i < 40; ++i) {
+            Tick(m_dlg);
+            for (int k : {0, 1, 3}) shown.insert(ReadBack(k));
+        }
+    }
+    EXPECT_FALSE(shown.contains("+03.000"));
+    EXPECT_TRUE(shown.contains("+04.000"));
+    EXPECT_EQ(ReadBack(2), "");
+
+    // The range rows at opening: CH0's, come late, are not CH1's.
+    CSimBus bus;
+    auto& two = static_cast<CSimAnalogOutput&>(bus.Add("6355", 1, 9600));
+    two.SetChannelType(0, 0x32);
+    m_link.Attach(1, bus);
+    CSpoiltLine late(ESpoil::Late, "$0190", 3);
+    CM6359 dlg;
+    m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+    dlg.Create(IDD_M6359);
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
+    Tick(dlg, 4);
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH0)->GetCurSel(), 2) << "read again";
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
+    dlg.OnCancel();
 }
 
 // A read-back's reply cut short, padded or from another address carries no value of the model's
@@ -625,8 +749,8 @@ TEST_F(M6359, ASettingWhileTheModuleIsSilentGoesOutOnceItAnswers)
     EXPECT_FALSE(m_frame.m_bAnalogOutputChanged);
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), Requests{"$0160"}) << "the read after a miss";
+    Tick(m_dlg, 2);
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161"})) << "the reads after a miss";
     EXPECT_FALSE(m_frame.m_bAnalogOutputChanged);
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), Requests{"%0101300600"});

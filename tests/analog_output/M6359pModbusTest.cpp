@@ -138,9 +138,10 @@ TEST_F(M6359pModbus, RefreshBeforeTheFirstReplyKeepsTheRangeRead)
 }
 
 // A first reply that does not bring the ranges still chooses CH0 and enables Setting; the polls go
-// on, and the ranges are asked again between them: three times at most when the replies come but
-// bring no ranges (the channels then show no scaled value), until they are read when the module
-// was silent, and not at all after the module's refusal. A miss keeps the values shown.
+// on, and the ranges are asked again between them: three times in a row at most whatever the fault
+// (the channels then show no scaled value), then once more as the given-up read comes back after
+// an answered poll (the next time 5 s later), and not at all after the module's refusal. A miss
+// keeps the values shown.
 TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheValues)
 {
     struct Case {
@@ -149,7 +150,7 @@ TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheV
         int sends;
         const char* scaled;
     } cases[] = {
-        {ESpoil::Cut, 1000, 3, ""},
+        {ESpoil::Cut, 1000, 4, ""},
         {ESpoil::Silent, 2, 2, "10.002442"},
         {ESpoil::Refused, 1000, 1, ""},
     };

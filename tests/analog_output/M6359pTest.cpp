@@ -13,6 +13,8 @@
 #include "SpoiltLine.h"
 #include "Strings.h"
 
+#include <set>
+
 namespace {
 
 using Requests = std::vector<std::string>;
@@ -493,8 +495,8 @@ TEST_F(M6359p, AFailedOutputShowsTheModulesValueInTheFieldAndTheSlider)
     }
 }
 
-// A range or startup value whose read was lost is asked again (after a reply of another shape,
-// twice at most), so that its field is filled.
+// A range or startup value whose read failed is asked again, three sends in a row at most; given
+// up, it comes back once the module has answered another request, so that its field is filled.
 TEST_F(M6359p, ARangeReadStepIsAskedAgainAfterALoss)
 {
     struct Case {
@@ -502,10 +504,8 @@ TEST_F(M6359p, ARangeReadStepIsAskedAgainAfterALoss)
         ESpoil spoil;
         int losses;
     } cases[] = {
-        {"$078C1", ESpoil::Silent, 3},
-        {"$078C1", ESpoil::Misfit, 2},
-        {"$07DC2", ESpoil::Silent, 1},
-        {"$07DC2", ESpoil::Cut, 2},
+        {"$078C1", ESpoil::Silent, 3}, {"$078C1", ESpoil::Misfit, 2}, {"$078C1", ESpoil::Silent, 4},
+        {"$078C1", ESpoil::Late, 3},   {"$07DC2", ESpoil::Silent, 1}, {"$07DC2", ESpoil::Cut, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
@@ -518,7 +518,7 @@ TEST_F(M6359p, ARangeReadStepIsAskedAgainAfterALoss)
         CM6359p dlg;
         m_frame.m_strAnalogOutputParams = kBlock;
         dlg.Create(IDD_M6359P);
-        Tick(dlg, 20);
+        Tick(dlg, 40);
         EXPECT_EQ(line.Left(), 0);
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[1])->GetCurSel(), 1);
         EXPECT_EQ(dlg.GetDlgItemText(kOdiStartupIds[2]), "+06.000");
@@ -526,9 +526,11 @@ TEST_F(M6359p, ARangeReadStepIsAskedAgainAfterALoss)
     }
 }
 
-// A channel whose range the module refused to tell has no row: its output and startup value are
-// still taken, as any value one of its ranges takes, and go out.
-TEST_F(M6359p, AChannelWithoutARangeStillTakesValues)
+// What was never read is never written: a channel whose range the module refused to tell has no
+// row, and Output and the startup Update, which send values in the channel's range, stay disabled
+// and send nothing. Another channel's Output is there; once the channel takes a range the
+// operator chose, its value goes out too.
+TEST_F(M6359p, AChannelWithoutARangeTakesNoValueUntilItHasOne)
 {
     CSimOutputDi& module = AddModule();
     CSpoiltLine refusing(ESpoil::Refused, "$078C0", 1000);
@@ -536,16 +538,52 @@ TEST_F(M6359p, AChannelWithoutARangeStillTakesValues)
     Tick(m_dlg, 20);
     ASSERT_EQ(Row(kOdiRangeIds[0]), -1);
     ASSERT_EQ(Text(IDC_ODI_CHANNEL), "CH0");
+    auto enabled = [&](int id) { return m_dlg.GetDlgItem(id)->IsWindowEnabled(); };
+    EXPECT_FALSE(enabled(IDC_ODI_OUTPUT));
+    EXPECT_FALSE(enabled(IDC_ODI_UPDATE_STARTUP));
     ui::Type(m_dlg, IDC_ODI_VALUE, "5");
-    ui::Click(m_dlg, IDC_ODI_OUTPUT);
+    EXPECT_FALSE(ui::Click(m_dlg, IDC_ODI_OUTPUT));
     for (int ch = 0; ch < 4; ++ch) ui::Type(m_dlg, kOdiStartupIds[ch], "6");
-    ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP);
-    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_FALSE(ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP));
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_ODI_CHANNEL, 1));
+    EXPECT_TRUE(enabled(IDC_ODI_OUTPUT)) << "CH1's range is known";
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_ODI_CHANNEL, 0));
     TakeRequests();
     Tick(m_dlg, 10);
     Requests sent = TakeRequests();
-    EXPECT_EQ(std::ranges::count(sent, "#07C0+05.000"), 1);
-    EXPECT_EQ(std::ranges::count(sent, "#07SC0+06.000"), 1);
+    EXPECT_EQ(std::ranges::count_if(sent, [](const std::string& r) { return r[0] == '#'; }), 0);
+    EXPECT_DOUBLE_EQ(module.Output(0), 0.0);
+    EXPECT_DOUBLE_EQ(module.Startup(0), 0.0);
+
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, kOdiRangeIds[0], 0));
+    Tick(m_dlg, 2);
+    EXPECT_TRUE(enabled(IDC_ODI_OUTPUT));
+    EXPECT_TRUE(enabled(IDC_ODI_UPDATE_STARTUP));
+    ui::Type(m_dlg, IDC_ODI_VALUE, "5");
+    EXPECT_TRUE(ui::Click(m_dlg, IDC_ODI_OUTPUT));
+    TakeRequests();
+    Tick(m_dlg, 2);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "#07C0+05.000"), 1);
     EXPECT_DOUBLE_EQ(module.Output(0), 5.0);
-    EXPECT_DOUBLE_EQ(module.Startup(0), 6.0);
+}
+
+// A step of the range read whose reply comes late every time is given up, and comes back later;
+// its late reply (a value) reaches the request after it: the next startup value's read, or the
+// value cycle's first. Neither takes it: no field shows another field's value.
+TEST_F(M6359p, ALateStartupValueShowsInNoOtherField)
+{
+    CSimOutputDi& module = AddModule();
+    for (int ch = 0; ch < 4; ++ch) module.SetInput(ch, ch + 1.0);
+    Ask("#07SC2+06.000");
+    CSpoiltLine late(ESpoil::Late, "$07DC2", INT_MAX);
+    Open();
+    std::set<std::string> shown;
+    for (int i = 0; i < 80; ++i) {
+        Tick(m_dlg);
+        shown.insert(Text(kOdiCurrentIds[0]));
+    }
+    EXPECT_FALSE(shown.contains("+06.000"));
+    EXPECT_TRUE(shown.contains("+01.000"));
+    EXPECT_EQ(Text(kOdiStartupIds[2]), "");
+    EXPECT_EQ(Text(kOdiStartupIds[3]), "+00.000");
 }

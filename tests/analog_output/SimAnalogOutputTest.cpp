@@ -131,3 +131,29 @@ TEST(SimAnalogOutput, FaultsAndTheDefaultBus)
     }
     EXPECT_EQ(AskAscii(bus, "$2061"), std::nullopt);
 }
+
+// Outputs are written and read back in the data format of the module's configuration: percent of
+// the range, or four hex digits from the range's low end (0000) to its top (FFFF).
+TEST(SimAnalogOutput, ValuesFollowTheDataFormat)
+{
+    CSimBus bus;
+    auto& four = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+    four.SetType(0x31);
+    four.SetFormat(0x01);
+    ExpectAscii(bus, {{"#010+025.00", ">\r"},
+                      {"$0160", "!01+025.00\r"},
+                      {"#010100", ">\r"},
+                      {"#010+100.01", "?01\r"},
+                      {"#010+08.000X", "?01\r"}});
+    EXPECT_DOUBLE_EQ(four.Output(0), 20.0);
+    auto& one = static_cast<CSimAnalogOutput&>(bus.Add("6358", 2, 9600));
+    one.SetType(0x32);
+    one.SetFormat(0x02);
+    ExpectAscii(bus, {{"#02FFFF", ">\r"},
+                      {"$026", "!02FFFF\r"},
+                      {"#020000", ">\r"},
+                      {"$026", "!020000\r"},
+                      {"#027FF", "?02\r"},
+                      {"#02+05.000", "?02\r"}});
+    EXPECT_DOUBLE_EQ(one.Output(0), 0.0);
+}

@@ -567,7 +567,7 @@ enum class ESilence {
 const std::map<std::string, ESilence> kAddressSilence = {
     {"CM6300Modbus", ESilence::Unrefused},  {"CM6307pModbus", ESilence::Unrefused},
     {"CM6382TModbus", ESilence::Unrefused}, {"CM6384Modbus", ESilence::Takes},
-    {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Takes},
+    {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Unrefused},
     {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Unrefused},
 };
 
@@ -676,7 +676,7 @@ const std::map<std::string, ESilence> kSwitchSilence = {
     {"CM6386Modbus", ESilence::Takes},
     {"CM6359", ESilence::Takes},
     {"CM6373Modbus", ESilence::Unrefused},
-    {"CM6359Modbus", ESilence::Takes},
+    {"CM6359Modbus", ESilence::Unrefused},
 };
 
 // The dialogs that send their switch once more, framed without checksum digits, once the first

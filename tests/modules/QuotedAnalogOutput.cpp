@@ -6,6 +6,7 @@
 #include "PollTimer.h"
 #include "Presses.h"
 #include "Resource.h"
+#include "SimOutputDi.h"
 #include "Strings.h"
 #include "UiDriver.h"
 #include "analog_output/AnalogOutputIds.h"
@@ -127,6 +128,22 @@ std::function<void(CDialog&)> SetAddress(int addressBox, const char* address, in
     return TypeAndClick(addressBox, address, button);
 }
 
+// The 4359A's channel chosen for its output.
+std::function<void(CDialog&)> ChooseChannel(int channel)
+{
+    return [=](CDialog& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, channel)); };
+}
+
+// A value typed for a 4359A channel and sent with Output.
+std::function<void(CDialog&)> OutputOn(int channel, const char* value)
+{
+    return [=](CDialog& dlg) {
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, channel));
+        ASSERT_TRUE(ui::Type(dlg, IDC_ODI_VALUE, value));
+        ASSERT_TRUE(ui::Click(dlg, IDC_ODI_OUTPUT));
+    };
+}
+
 // The 4359A's four startup values typed and written.
 void WriteStartupValues(CDialog& dlg)
 {
@@ -181,6 +198,23 @@ std::vector<SQuotedReply> AnalogOutputQuotedReplies()
          .reply = "!0105.000",
          .shown = TextOf(Ao(3).nReadBack),
          .expected = "05.000"},
+        // In the data format the module's configuration reports: percent of the range, hex.
+        {.dialog = "CM6359",
+         .name = "FourChannelValuePercent",
+         .request = "$0162",
+         .reply = "!01+050.00",
+         .shown = Both({TextOf(Ao(2).nReadBack), TextOf(Ao(2).nOutput), SliderOf(Ao(2).nSlider)}),
+         .expected = "+050.00|+050.00|10000",
+         .format = "1"},
+        {.dialog = "CM6359",
+         .name = "OneChannelValueHex",
+         .bus = one,
+         .model = "6358",
+         .request = "$016",
+         .reply = "!017FFF",
+         .shown = Both({TextOf(Ao(0).nReadBack), TextOf(Ao(0).nOutput), SliderOf(Ao(0).nSlider)}),
+         .expected = "7FFF|7FFF|10000",
+         .format = "2"},
         // A refusal is no value: nothing of it shows, and the reading goes on past the channel.
         {.dialog = "CM6359",
          .name = "ReadBackRefused",
@@ -442,42 +476,81 @@ std::vector<SQuotedReply> AnalogOutputQuotedReplies()
 
 std::vector<SNeededRead> AnalogOutputNeededReads()
 {
-    const std::string two = "6355 1 9600 ascii";
-    const std::string twoRtu = "6355 1 9600 rtu";
+    const std::string two = "6355 1 9600 ascii types=31,32";
+    const std::string twoRtu = "6355 1 9600 rtu types=32,31 input0=5";
     std::vector<SNeededRead> reads = {
+        // The two-channel models' range rows at opening: lost, they come back once polling runs.
         {.dialog = "CM6359",
          .name = "RangeRowsCh0",
          .bus = two,
          .model = "6355",
          .request = "$0190",
-         .next = "$0191",
+         .next = "$016",
          .write = Drag(Ao(1).nSlider, 5000),
-         .writeRequest = "#01105.000"},
+         .writeRequest = "#01105.000",
+         .shown =
+             Both({RowOf(IDC_AO_RANGE_CH0), RowOf(IDC_AO_SLEW_CH0), SliderLowOf(Ao(0).nSlider)}),
+         .expected = "1|0|4000"},
         {.dialog = "CM6359",
          .name = "RangeRowsCh1",
          .bus = two,
          .model = "6355",
          .request = "$0191",
-         .next = "$0160"},
+         .next = "$0160",
+         .write = TypeInto(Ao(0).nOutput, "7.5"),
+         .writeRequest = "#01007.500",
+         .shown = Both({RowOf(IDC_AO_RANGE_CH1), TextOf(Ao(1).nUnit)}),
+         .expected = "2|V"},
         {.dialog = "CM6359",
          .name = "ReadBackCh0",
+         .bus = "6359 1 9600 ascii input0=5",
          .request = "$0160",
          .bOnce = false,
          .next = "$0161",
          .write = Drag(Ao(2).nSlider, 5000),
-         .writeRequest = "#012+05.000"},
+         .writeRequest = "#012+05.000",
+         .shown = TextOf(Ao(0).nReadBack),
+         .expected = "+05.000"},
+        {.dialog = "CM6359",
+         .name = "ReadBackCh2",
+         .bus = "6359 1 9600 ascii input2=7",
+         .request = "$0162",
+         .bOnce = false,
+         .next = "$0163",
+         .write = Drag(Ao(1).nSlider, 5000),
+         .writeRequest = "#011+05.000",
+         .shown = TextOf(Ao(2).nReadBack),
+         .expected = "+07.000"},
+        {.dialog = "CM6359",
+         .name = "ReadBackTwoChannelCh1",
+         .bus = "6355 1 9600 ascii input1=3",
+         .model = "6355",
+         .request = "$0161",
+         .bOnce = false,
+         .next = "$0160",
+         .write = Drag(Ao(0).nSlider, 5000),
+         .writeRequest = "#01005.000",
+         .shown = TextOf(Ao(1).nReadBack),
+         .expected = "03.000"},
         {.dialog = "CM6359Modbus",
          .name = "Range",
+         .bus = "6359 1 9600 rtu type=31",
          .request = "01 03 00 C8 00 01",
          .next = "01 03 00 00 00 04",
          .write = Drag(Ao(2).nSlider, 20000),
-         .writeRequest = "01 06 00 02 4E 20"},
+         .writeRequest = "01 06 00 02 4E 20",
+         .shown = RowOf(IDC_AO_RANGE4),
+         .expected = "1"},
         {.dialog = "CM6359Modbus",
          .name = "RangeTwoChannel",
          .bus = twoRtu,
          .model = "6355",
          .request = "01 03 00 C8 00 01",
-         .next = "01 03 00 C8 00 40"},
+         .next = "01 03 00 0",
+         .write = TypeInto(Ao(1).nOutput, "7.5"),
+         .writeRequest = "01 06 00 01 1D 4C",
+         .shown = Both({TextOf(Ao(0).nUnit), SliderHighOf(Ao(0).nSlider), TextOf(Ao(1).nUnit)}),
+         .expected = "V|10000|mA"},
         {.dialog = "CM6359Modbus",
          .name = "Ch1Range",
          .bus = twoRtu,
@@ -485,7 +558,9 @@ std::vector<SNeededRead> AnalogOutputNeededReads()
          .request = "01 03 00 C9 00 40",
          .next = "01 03 00 00 00 01",
          .write = TypeInto(Ao(1).nOutput, "7.5"),
-         .writeRequest = "01 06 00 01 1D 4C"},
+         .writeRequest = "01 06 00 01 1D 4C",
+         .shown = Both({TextOf(Ao(1).labels[0]), SliderLowOf(Ao(1).nSlider)}),
+         .expected = "4|4000"},
         {.dialog = "CM6359Modbus",
          .name = "ValueCh0",
          .bus = twoRtu,
@@ -494,29 +569,127 @@ std::vector<SNeededRead> AnalogOutputNeededReads()
          .bOnce = false,
          .next = "01 03 00 01 00 01",
          .write = TypeInto(Ao(1).nOutput, "7.5"),
-         .writeRequest = "01 06 00 01 1D 4C"},
+         .writeRequest = "01 06 00 01 1D 4C",
+         .shown = TextOf(Ao(0).nReadBack),
+         .expected = "+05.000"},
+        {.dialog = "CM6359Modbus",
+         .name = "ValueCh1",
+         .bus = "6355 1 9600 rtu types=32,31 input1=6",
+         .model = "6355",
+         .request = "01 03 00 01 00 01",
+         .bOnce = false,
+         .next = "01 03 00 00 00 01",
+         .write = Drag(Ao(0).nSlider, 5000),
+         .writeRequest = "01 06 00 00 13 88",
+         .shown = TextOf(Ao(1).nReadBack),
+         .expected = "+06.000"},
         {.dialog = "CM6359pModbus",
          .name = "Ranges",
+         .bus = "9359 7 9600 rtu types=31,32,30,31",
          .request = "07 03 00 C8 00 04",
+         .next = "07 03 00 00 00 04",
+         .write = TypeAndClick(IDC_ODI_CODE, "100", IDC_ODI_OUTPUT),
+         .writeRequest = "07 06 00 00 00 64",
+         .shown = Both({RowOf(kOdiRangeIds[0]), RowOf(kOdiRangeIds[1]), RowOf(kOdiRangeIds[2]),
+                        RowOf(kOdiRangeIds[3])}),
+         .expected = "1|2|0|1"},
+        // The polls of the output codes and of the inputs, in turn.
+        {.dialog = "CM6359pModbus",
+         .name = "Registers",
+         .bus = "9359 7 9600 rtu input0=5",
+         .request = "07 03 00 00 00 04",
+         .bOnce = false,
+         .next = "07 01 00 00 00 04",
+         .write =
+             [](CDialog& dlg) {
+                 ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1));
+                 ASSERT_TRUE(ui::Type(dlg, IDC_ODI_CODE, "100"));
+                 ASSERT_TRUE(ui::Click(dlg, IDC_ODI_OUTPUT));
+             },
+         .writeRequest = "07 06 00 01 00 64",
+         .shown = TextOf(kOdiCurrentIds[0]),
+         .expected = "5.001221"},
+        {.dialog = "CM6359pModbus",
+         .name = "Coils",
+         .request = "07 01 00 00 00 04",
+         .bOnce = false,
          .next = "07 03 00 00 00 04",
          .write = TypeAndClick(IDC_ODI_CODE, "100", IDC_ODI_OUTPUT),
          .writeRequest = "07 06 00 00 00 64"},
     };
-    // Each step of the 4359A's range read, then the next (after the last, the value cycle).
+    // Each step of the 4359A's range read, then the next (after the last, the value cycle): the
+    // range of CH0 to CH3, then their startup values. An output goes out on a channel whose range
+    // is known (CH1 while CH0's is lost), once the operator has chosen it.
     const char* const steps[] = {"$078C0", "$078C1", "$078C2", "$078C3", "$07DC0",
                                  "$07DC1", "$07DC2", "$07DC3", "$076C0"};
-    for (size_t i = 0; i + 1 < std::size(steps); ++i) {
+    const std::string odi = "9359 7 9600 ascii types=31,32,30,31";
+    for (int i = 0; i + 1 < static_cast<int>(std::size(steps)); ++i) {
+        int channel = i == 0 ? 1 : 0;
+        Shown shown = i < 4 ? RowOf(kOdiRangeIds[i]) : TextOf(kOdiStartupIds[i - 4]);
+        const char* expected[] = {"1", "2", "0", "1"};
         reads.push_back({.dialog = "CM6359p",
                          .name = std::string("RangeRead") + steps[i],
+                         .bus = odi,
+                         .press = ChooseChannel(channel),
                          .request = steps[i],
                          .next = steps[i + 1],
-                         .write = TypeAndClick(IDC_ODI_VALUE, "+05.000", IDC_ODI_OUTPUT),
-                         .writeRequest = "#07C0+05.000"});
+                         .write = OutputOn(channel, "+05.000"),
+                         .writeRequest = Format("#07C%d+05.000", channel),
+                         .shown = shown,
+                         .expected = i < 4 ? expected[i] : "+00.000"});
+    }
+    // The value cycle: each channel's output, then the inputs.
+    const char* const cycle[] = {"$076C0", "$076C1", "$076C2", "$076C3", "$07I", "$076C0"};
+    for (int i = 0; i + 1 < static_cast<int>(std::size(cycle)); ++i) {
+        SNeededRead read = {.dialog = "CM6359p",
+                            .name = std::string("ValueCycle") + cycle[i],
+                            .bus = odi + " input0=5 input1=6 input2=7 input3=8",
+                            .request = cycle[i],
+                            .bOnce = false,
+                            .next = cycle[i + 1],
+                            .write = OutputOn(i == 0 ? 1 : 0, "+05.000"),
+                            .writeRequest = Format("#07C%d+05.000", i == 0 ? 1 : 0)};
+        if (i < 4) {
+            read.shown = TextOf(kOdiCurrentIds[i]);
+            read.expected = Format("+%02d.000", 5 + i);
+        }
+        reads.push_back(std::move(read));
     }
     return reads;
 }
 
+// What was never read is never written: the 4359A's output and startup values are values in a
+// channel's range, so while a range is unknown they send nothing.
 std::vector<SWriteFromRead> AnalogOutputWritesFromReads()
 {
-    return {};
+    auto odi = [](CSimModule& module) -> CSimOutputDi& {
+        return static_cast<CSimOutputDi&>(module);
+    };
+    return {
+        {.dialog = "CM6359p",
+         .name = "OutputWithoutItsRange",
+         .read = "$078C0",
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 0);
+                 ui::Type(dlg, IDC_ODI_VALUE, "+05.000");
+                 ui::Click(dlg, IDC_ODI_OUTPUT);
+             },
+         .unchanged = [=](CSimModule& m) { return odi(m).Output(0) == 0.0; }},
+        {.dialog = "CM6359p",
+         .name = "StartupValuesWithoutARange",
+         .read = "$078C2",
+         .press =
+             [](CDialog& dlg) {
+                 for (int id : kOdiStartupIds) ui::Type(dlg, id, "6");
+                 ui::Click(dlg, IDC_ODI_UPDATE_STARTUP);
+             },
+         .unchanged =
+             [=](CSimModule& m) {
+                 for (int ch = 0; ch < 4; ++ch) {
+                     if (odi(m).Startup(ch) != 0.0) return false;
+                 }
+                 return true;
+             }},
+    };
 }
