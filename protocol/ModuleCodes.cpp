@@ -61,17 +61,11 @@ std::string ChannelMaskText(const std::array<bool, 8>& enabled)
     return ValueToHexChar(high) + ValueToHexChar(low);
 }
 
-std::array<bool, 8> ChannelMaskBits(char low, char high)
-{
-    int digits[2] = {HexDigitOrZero(low), HexDigitOrZero(high)};
-    std::array<bool, 8> bits{};
-    for (size_t k = 0; k < bits.size(); ++k) bits[k] = (digits[k / 4] >> (k % 4)) & 1;
-    return bits;
-}
-
 std::optional<std::array<bool, 8>> ChannelMaskOfDigits(std::string_view digits)
 {
-    auto isHexDigit = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    if (digits.size() != 2 || !std::ranges::all_of(digits, isHexDigit)) return std::nullopt;
-    return ChannelMaskBits(digits[1], digits[0]);
+    if (digits.size() != 2 || !std::ranges::all_of(digits, IsHexDigit)) return std::nullopt;
+    int value = HexPairAt(std::string(digits), 0);
+    std::array<bool, 8> bits{};
+    for (size_t k = 0; k < bits.size(); ++k) bits[k] = (value >> k) & 1;
+    return bits;
 }

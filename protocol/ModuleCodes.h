@@ -49,13 +49,8 @@ std::string ChecksumDigit(const std::string& oldCheck, bool on);
 // A hex digit read as a value, 0 when it is not one.
 int HexDigitOrZero(char c);
 
-// The channels whose bits the two mask digits set (low: CH0-CH3, high: CH4-CH7); a digit that is
-// no hex digit sets none.
-std::array<bool, 8> ChannelMaskBits(char low, char high);
-
 // The channels of an enable-mask reply's two digits, CH4-CH7 first ("!AA" and these): hex digits
-// of either case, a lower-case letter marking none of its four channels. Nothing for characters of
-// another kind or count: a reply of another shape.
+// of either case. Nothing for characters of another kind or count: a reply of another shape.
 std::optional<std::array<bool, 8>> ChannelMaskOfDigits(std::string_view digits);
 
 // The channel-enable mask of eight channels as two hex digits: CH4-CH7 first, then CH0-CH3.

@@ -204,13 +204,6 @@ std::optional<std::vector<std::string>> ReadingsRunOn(const std::string& data, i
     return SplitAtSigns(data, count);
 }
 
-bool IsDioState(const std::string& data, size_t length)
-{
-    constexpr size_t kDioStateLength = 5;
-    return data.size() >= length && data.size() <= kDioStateLength &&
-           std::all_of(data.begin(), data.end(), IsHexDigit);
-}
-
 bool IsDecimalNumber(const std::string& text)
 {
     size_t start = !text.empty() && IsSign(text[0]) ? 1 : 0;

@@ -62,10 +62,6 @@ std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data,
 std::optional<std::vector<std::string>> ReadingsRunOn(const std::string& data, int count,
                                                       EReadingForm form);
 
-// The digital state of an "@AADI" reply after "!AA": the status digit, the outputs' two digits and
-// the inputs' two, hex digits all, at least length of them (as far as a reader reads).
-bool IsDioState(const std::string& data, size_t length);
-
 // A decimal number as the modules write readings and limits: an optional sign, then digits with
 // at most one point ("+80", "-20.5", "12."); at least one digit.
 bool IsDecimalNumber(const std::string& text);

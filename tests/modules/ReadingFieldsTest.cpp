@@ -168,23 +168,6 @@ TEST(ReadingFields, AValueOfItsSign)
         EXPECT_FALSE(IsValueOfSign(text, EReadingSign::Unsigned)) << text;
 }
 
-// "@AADI": "!AA", the status digit, the outputs' two digits and the inputs' two; a read takes it
-// as far as it reads, never past those five.
-TEST(ReadingFields, TheDigitalStateAsFarAsItIsRead)
-{
-    struct Case {
-        const char* data;
-        size_t length;
-        bool want;
-    } cases[] = {
-        {"00300", 3, true}, {"003", 3, true},   {"0030", 3, true},    {"2", 1, true},
-        {"20000", 5, true}, {"0", 3, false},    {"003000", 3, false}, {"00G00", 3, false},
-        {"", 1, false},     {"0030", 5, false}, {"+0500", 1, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsDioState(c.data, c.length), c.want) << c.data << " " << c.length;
-}
-
 // The readings a reply carries: fewer signed readings than channels are the first channels'
 // ("+025.50+001.25-010.00" gives three), more than the channels, a reading run on into another, or
 // hex readings other than all of them are none.
