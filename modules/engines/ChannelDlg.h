@@ -1,16 +1,35 @@
 // A module dialog whose channels may have parts: enable boxes bound to the module's enable mask
 // (CEnableBoxes, EnableMaskDlg.h) and type lists whose rows stand for type codes (CTypeLists,
 // PerChannelTypes.h). A dialog holds the parts its template has, and only those; a part keeps its
-// writes and reads in the dialog's own queue and bookkeeping, through the dialog.
+// writes and reads in the dialog's own queue and bookkeeping, through CChannelCore.
 #pragma once
 
 #include "ModuleDlg.h"
+
+class CChannelDlg;
+
+// What a channel part uses of its dialog's core, and nothing more: its own writes, the answer to
+// its read, the last reply's data and the address the module answers at.
+class CChannelCore {
+public:
+    explicit CChannelCore(CChannelDlg& dlg) : m_dlg(dlg) {}
+
+    void QueueWrite(int nCommand) const;
+    EWriteAnswer SettleWrite(int nCommand) const;
+    bool WritePending(int nCommand) const;
+    EReadAnswer ReadAnswer(int nRead, bool bFits) const;
+    bool Refused() const;
+    std::optional<std::string> RtuData() const;
+    const std::string& Address() const;
+
+private:
+    CChannelDlg& m_dlg;
+};
 
 class CChannelDlg : public CModuleDlg {
 protected:
     using CModuleDlg::CModuleDlg;
 
 private:
-    friend class CEnableBoxes;
-    friend class CTypeLists;
+    friend class CChannelCore;
 };

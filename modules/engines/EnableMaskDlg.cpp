@@ -4,7 +4,7 @@
 
 CEnableBoxes::CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, SMaskBoxes boxes,
                            CEnableMask::Marks start)
-    : m_dlg(dlg), m_mask(start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
+    : m_dlg(dlg), m_core(dlg), m_mask(start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
 {
 }
 
@@ -25,15 +25,15 @@ void CEnableBoxes::Toggle(int k)
         m_dlg.SetDlgItemText(m_boxes.nStatus, kMaskNotRead);
         return;
     }
-    m_dlg.QueueWrite(m_nWriteCommand);
+    m_core.QueueWrite(m_nWriteCommand);
 }
 
 EWriteAnswer CEnableBoxes::SettleWrite()
 {
-    EWriteAnswer answer = m_dlg.SettleWrite(m_nWriteCommand);
+    EWriteAnswer answer = m_core.SettleWrite(m_nWriteCommand);
     if (answer == EWriteAnswer::Heard) {
         m_mask.Heard();
-    } else if (WriteFailed(answer) && !m_dlg.WritePending(m_nWriteCommand)) {
+    } else if (WriteFailed(answer) && !m_core.WritePending(m_nWriteCommand)) {
         m_mask.Refused();
         m_dlg.UpdateData(FALSE);
     }
@@ -42,11 +42,11 @@ EWriteAnswer CEnableBoxes::SettleWrite()
 
 EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& bits)
 {
-    EReadAnswer answer = m_dlg.ReadAnswer(m_boxes.nReadCommand, bits.has_value());
+    EReadAnswer answer = m_core.ReadAnswer(m_boxes.nReadCommand, bits.has_value());
     if (answer == EReadAnswer::Fits) {
         m_mask.Read(*bits, m_boxes.nChannels);
         ShowKnown();
-    } else if (m_dlg.Refused()) {
+    } else if (m_core.Refused()) {
         m_mask.ReadRefused();
         ShowKnown();
     }
@@ -55,7 +55,7 @@ EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& b
 
 EReadAnswer CEnableBoxes::ReadRtuAnswer()
 {
-    std::optional<std::string> data = m_dlg.RtuData();
+    std::optional<std::string> data = m_core.RtuData();
     std::optional<std::array<bool, 8>> bits;
     if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
     return ReadAnswer(bits);
@@ -66,7 +66,7 @@ void CEnableBoxes::ShowKnown()
     m_dlg.UpdateData(FALSE);
     if (m_boxes.nAddressBox)
         m_dlg.SetDlgItemText(m_boxes.nAddressBox,
-                             Format("%d", static_cast<int>(StrToLong(m_dlg.m_strAddress, 16))));
+                             Format("%d", static_cast<int>(StrToLong(m_core.Address(), 16))));
     // The boxes are usable now: a refused click's excuse no longer holds.
     if (m_dlg.GetDlgItemText(m_boxes.nStatus) == kMaskNotRead)
         m_dlg.SetDlgItemText(m_boxes.nStatus, "");

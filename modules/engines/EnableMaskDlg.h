@@ -63,7 +63,8 @@ private:
     // The boxes show the mask as it now stands; a click refused earlier no longer needs its excuse.
     void ShowKnown();
 
-    CChannelDlg& m_dlg;
+    CDialog& m_dlg;
+    CChannelCore m_core;
     CEnableMask m_mask;
     SMaskBoxes m_boxes;
     int m_nWriteCommand;

@@ -1,7 +1,7 @@
 #include "PerChannelTypes.h"
 
 CTypeLists::CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes)
-    : m_dlg(dlg), m_nChannels(nChannels), m_typeCodes(std::move(typeCodes))
+    : m_dlg(dlg), m_core(dlg), m_nChannels(nChannels), m_typeCodes(std::move(typeCodes))
 {
 }
 
@@ -29,7 +29,7 @@ void CTypeLists::SelectRow(int channel, int row)
 void CTypeLists::QueueWrite(int channel)
 {
     if (channel >= m_nChannels || Code(channel).empty()) return;
-    m_dlg.QueueWrite(WriteCommand(channel));
+    m_core.QueueWrite(WriteCommand(channel));
 }
 
 const std::string& CTypeLists::WriteGoesOut(int channel)
@@ -42,7 +42,7 @@ const std::string& CTypeLists::WriteGoesOut(int channel)
 EWriteAnswer CTypeLists::SettleWrite()
 {
     int channel = m_nWrittenChannel;
-    EWriteAnswer answer = m_dlg.SettleWrite(WriteCommand(channel));
+    EWriteAnswer answer = m_core.SettleWrite(WriteCommand(channel));
     if (answer == EWriteAnswer::Heard)
         m_nModuleTypeRow[static_cast<size_t>(channel)] = RowOfCode(m_typeCodes, m_strWrittenCode);
     else if (WriteFailed(answer) && !WritePending(channel))

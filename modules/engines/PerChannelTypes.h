@@ -44,7 +44,7 @@ public:
     // write stays pending. Gives the answer back.
     EWriteAnswer SettleWrite();
     // The channel's write waits to go out or for its answer: its list keeps the operator's row.
-    bool WritePending(int channel) const { return m_dlg.WritePending(WriteCommand(channel)); }
+    bool WritePending(int channel) const { return m_core.WritePending(WriteCommand(channel)); }
 
     // The type the module measures in, as a read or a heard write told it: the row its list shows
     // unless the channel's write is pending; a code no row stands for leaves the list as it is.
@@ -56,7 +56,8 @@ private:
     // The code of the row the channel's list shows; empty when it shows none.
     std::string Code(int channel) const;
 
-    CChannelDlg& m_dlg;
+    CDialog& m_dlg;
+    CChannelCore m_core;
     int m_nChannels;
     CodeTable m_typeCodes;
     std::array<int, 8> m_nModuleTypeRow = {-1, -1, -1, -1, -1, -1, -1, -1};
