@@ -64,4 +64,6 @@ struct SModuleDescriptor {
     UINT_PTR nTimerId = kPollTimer;
     // Closing sets g_bDialogClosed to 1; most dialogs leave it as their opening set it.
     bool bSetsDialogClosed = false;
+    // The module answers its status read with "!" and the data, without its address.
+    bool bAddresslessStatus = false;
 };

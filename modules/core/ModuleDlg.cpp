@@ -14,11 +14,7 @@ CModuleDlg::CModuleDlg(const SModuleDescriptor& descriptor)
     : CPollingDlg(descriptor.nTemplate, descriptor.eLink, descriptor.nTimerId),
       m_descriptor(descriptor)
 {
-}
-
-void CModuleDlg::OnTimer(UINT_PTR nIDEvent)
-{
-    if (!m_bTicksHeld) CPollingDlg::OnTimer(nIDEvent);
+    m_bAddresslessStatus = descriptor.bAddresslessStatus;
 }
 
 void CModuleDlg::OnTimerEnded(UINT_PTR)
@@ -361,17 +357,12 @@ bool CModuleDlg::OpenLine(DWORD baud, int parity)
 
 void CModuleDlg::CloseLine()
 {
-    if (m_descriptor.eLine == ELineOwnership::Borrowed) return;
+    // A line that never opened, or the rack's, is not this dialog's to close.
+    if (!m_bLineOpen || m_descriptor.eLine == ELineOwnership::Borrowed) return;
     if (m_descriptor.eLink == ELinkKind::Ascii)
         Link().Close_ComAscii(static_cast<BYTE>(m_nPort));
     else
         Link().Close_ComRtu(static_cast<BYTE>(m_nPort));
-}
-
-void CModuleDlg::DropQueuedCommand()
-{
-    if (m_bQueuePinned) m_configuration.reset();
-    CPollingDlg::DropQueuedCommand();
 }
 
 void CModuleDlg::QueueConfiguration(int nCommand, SConfiguration configuration)
@@ -403,7 +394,7 @@ std::string CModuleDlg::ConfigurationGoesOut()
 EWriteAnswer CModuleDlg::ConfigurationAnswer() const
 {
     if (ReplyData(At(Ack(), m_strSettingAckAddress))) return EWriteAnswer::Heard;
-    bool refused = Descriptor().eLink == ELinkKind::Rtu
+    bool refused = m_descriptor.eLink == ELinkKind::Rtu
                        ? Refused()
                        : ReplyData(At(Refusal(), Mid(m_strConfigRequest, 1, 2))).has_value();
     return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;

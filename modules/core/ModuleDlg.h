@@ -190,7 +190,6 @@ class CModuleDlg : public CPollingDlg {
 public:
     explicit CModuleDlg(const SModuleDescriptor& descriptor);
 
-    void OnTimer(UINT_PTR nIDEvent) override;
     void OnTimerEnded(UINT_PTR nIDEvent) override;
     // Closing (Cancel, Esc, the close box, or the end of a configuration): the timer stops, the
     // line closes (unless it is borrowed), g_bDialogClosed is set where the descriptor says so,
@@ -198,7 +197,6 @@ public:
     void OnCancel() override;
 
 protected:
-    const SModuleDescriptor& Descriptor() const { return m_descriptor; }
     // An entry of the block by what it holds, wherever the family's layout keeps it.
     const std::string& Entry(ParamEntry entry) const;
     // The opening steps every dialog shares: the frame, the address (hex and decimal) and model
@@ -247,8 +245,6 @@ protected:
     bool OpenLine(DWORD baud);
     bool OpenLine(DWORD baud, int parity);
 
-    // Drops what is queued; a queued configuration goes whole, nothing of it written back.
-    void DropQueuedCommand() override;
     // The setting handler queues its configuration as nCommand. No later operator request takes
     // its place; a later configuration does.
     void QueueConfiguration(int nCommand, SConfiguration configuration);
@@ -284,6 +280,9 @@ private:
     // The OK command (Enter with no default button) closes the same way: a dialog that ended with
     // its line open would keep the port from the next one.
     void OnOK() override { OnCancel(); }
+    // A queued configuration dropped goes whole, nothing of it written back.
+    void ConfigurationDropped() override { m_configuration.reset(); }
+    bool TicksHeld() const override { return m_bTicksHeld; }
     // The family's block in the frame.
     const ModuleParamBlock& Block() const;
 

@@ -15,11 +15,12 @@
 CPollingDlg::CPollingDlg(UINT nIDTemplate, ELinkKind eLink, UINT_PTR nTimerId)
     : CDialog(nIDTemplate), m_nTimerId(nTimerId), m_eLink(eLink)
 {
+    if (CMainFrame* frame = GetMainFrame()) m_nPort = frame->m_nComPort;
 }
 
 void CPollingDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != m_nTimerId) return;
+    if (nIDEvent != m_nTimerId || TicksHeld()) return;
     for (auto& [nRead, lost] : m_lostReads) ++lost.nTicks;
     PollStep();
 }
@@ -79,6 +80,7 @@ bool CPollingDlg::ApplyQueuedCommand()
 
 void CPollingDlg::DropQueuedCommand()
 {
+    if (m_bQueuePinned) ConfigurationDropped();
     for (int nCommand : m_queue) m_pendingWrites.erase(nCommand);
     m_queue.clear();
     m_bQueuePinned = false;

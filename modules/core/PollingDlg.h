@@ -85,8 +85,8 @@ protected:
     bool ApplyQueuedCommand();
     // The request that goes out first; nothing when none waits.
     std::optional<int> QueuedCommand() const;
-    // Drops what is queued.
-    virtual void DropQueuedCommand();
+    // Drops what is queued; a queued configuration goes whole, nothing of it written back.
+    void DropQueuedCommand();
 
     // An operator's write to one control, by the command that sends it: it waits in the queue
     // like any request, and stays pending until the module hears or refuses it, or its tries are
@@ -144,11 +144,8 @@ protected:
     bool NothingCame() const { return m_exchange.bNothingCame; }
 
     UINT_PTR m_nTimerId = kPollTimer;
-    int m_nPort = 0; // the line the link exchanges on
     bool m_bChecksum = false;
     std::string m_strAddress; // two upper-case hex digits
-    // The module answers its status read with "!" and the data, without its address.
-    bool m_bAddresslessStatus = false;
 
 private:
     friend class CModuleDlg;
@@ -172,6 +169,10 @@ private:
         // an acknowledgement alone or another module's reply is none.
         bool bPollAnswered = false;
     };
+    // A configuration queued (pinned) is dropped before it went out.
+    virtual void ConfigurationDropped() {}
+    // While a box shown from a tick holds the ticks, none runs.
+    virtual bool TicksHeld() const { return false; }
     // Whether the reply just come answers a read of this module (see SExchange::bPollAnswered).
     bool IsPollAnswer(std::string_view reply) const;
     // The module answered a request: the reads it lost may be asked again.
@@ -210,6 +211,9 @@ private:
         DWORD dwSince = 0;           // the time of its last send
     };
     std::map<int, SLostRead> m_lostReads;
+    int m_nPort = 0;                  // the line the link exchanges on: the frame's port
     bool m_bConfigurationOut = false; // the request about to go out is a configuration
+    // The module answers its status read with "!" and the data, without its address.
+    bool m_bAddresslessStatus = false;
     bool m_bStartup = false;
 };

@@ -10,7 +10,8 @@
 
 CPowerMeterDlg::CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTimeout,
                                std::vector<SPmSettingCommand> settings)
-    : CModuleDlg(descriptor), m_nPollTimeout(pollTimeout), m_settings(std::move(settings))
+    : CModuleDlg(descriptor), m_bRtu(descriptor.eLink == ELinkKind::Rtu),
+      m_nPollTimeout(pollTimeout), m_settings(std::move(settings))
 {
 }
 
@@ -88,14 +89,14 @@ std::string CPowerMeterDlg::CycleFromStart()
 std::string CPowerMeterDlg::GroupRequest(int group) const
 {
     const SPmGroup& request = kPmGroups[static_cast<size_t>(group)];
-    if (Descriptor().eLink == ELinkKind::Rtu) return m_strAddress + request.pszRtu;
+    if (m_bRtu) return m_strAddress + request.pszRtu;
     return Request('#', request.pszAscii);
 }
 
 void CPowerMeterDlg::SendPoll(const std::string& request)
 {
     // A register read answered with fewer registers than asked brings the readings it carries.
-    if (Descriptor().eLink == ELinkKind::Rtu)
+    if (m_bRtu)
         SendRtu(request, m_nPollTimeout, true);
     else
         SendAscii(request, m_nPollTimeout);

@@ -108,6 +108,7 @@ private:
     // The cycle's step of the request sent before the one in hand, whose late reply the reply in
     // hand may be; -1 when that request was none of the cycle's.
     int m_nStepBefore = -1;
+    bool m_bRtu; // the meter speaks Modbus RTU, not ASCII
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;
     std::optional<std::array<bool, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply

@@ -52,6 +52,8 @@ const SModuleDescriptor kDescriptor = {
     .eLink = ELinkKind::Ascii,
     .boxes = {IDC_DIO_ADDRESS, IDC_DIO_BAUD, IDC_DIO_CHECKSUM, 0, 0, IDC_DIO_PROTOCOL},
     .bCheckIsHexDigit = true,
+    // The status read "$AA6" is answered "!" and the status, without the address.
+    .bAddresslessStatus = true,
 };
 
 } // namespace
@@ -67,8 +69,6 @@ END_MESSAGE_MAP()
 
 CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii)
 {
-    // The status read "$AA6" is answered "!" and the status, without the address.
-    m_bAddresslessStatus = true;
     SetCommand(kCmdPoll);
     SetLastCommand(kCmdNone);
 }

@@ -97,7 +97,7 @@ std::string CPerChannelModbusDlg::StartRequest(EStartRead read) const
 
 void CPerChannelModbusDlg::EnableSettingsBoxes()
 {
-    const SSettingsBoxes& boxes = Descriptor().boxes;
+    const SSettingsBoxes& boxes = m_setup.descriptor.boxes;
     bool addressZero = IsAddressZero();
     GetDlgItem(boxes.nBaud)->EnableWindow(addressZero);
     GetDlgItem(boxes.nChecksum)->EnableWindow(addressZero);

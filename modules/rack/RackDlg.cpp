@@ -19,7 +19,7 @@ SModuleDescriptor RackDescriptor(UINT nIDTemplate, ModuleParamBlock CMainFrame::
 } // namespace
 
 CRackDlg::CRackDlg(UINT nIDTemplate, ModuleParamBlock CMainFrame::*slotBlock)
-    : CModuleDlg(RackDescriptor(nIDTemplate, slotBlock))
+    : CModuleDlg(RackDescriptor(nIDTemplate, slotBlock)), m_pSlotBlock(slotBlock)
 {
 }
 
@@ -29,7 +29,6 @@ void CRackDlg::InitRackContext()
     const RackParamBlock& rack = GetMainFrame()->m_strRackParams;
     m_strAddress = rack[kAddress];
     m_bChecksum = ChecksumOn(rack[kCheck]);
-    m_nPort = GetMainFrame()->m_nComPort;
     if (!OwnsLine()) m_strSlot = SlotBlock()[kSlotNumber];
 }
 

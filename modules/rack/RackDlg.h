@@ -42,8 +42,8 @@ protected:
     // The frame, address, checksum setting and port; the slot from the slot block.
     void InitRackContext();
     // The slot block this dialog was opened with (the main unit has none).
-    const ModuleParamBlock& SlotBlock() const { return GetMainFrame()->*Descriptor().pBlock; }
-    bool OwnsLine() const { return Descriptor().eLine == ELineOwnership::Own; }
+    const ModuleParamBlock& SlotBlock() const { return GetMainFrame()->*m_pSlotBlock; }
+    bool OwnsLine() const { return m_pSlotBlock == nullptr; }
 
     // lead + address + "S" + slot + body, framed; "$" + address + "XS" + slot + body, framed.
     std::string SlotRequest(char lead, const std::string& body) const;
@@ -87,6 +87,7 @@ protected:
     std::string m_strSlot;
 
 private:
+    ModuleParamBlock CMainFrame::*m_pSlotBlock;
     // While the dialog sends nothing, no answered request brings a lost read back: it is asked
     // again every kLostReadPeriodMs of ticks.
     void AskLostReadsWhileIdle();

@@ -16,7 +16,6 @@ void CRackPage::OnTimer(UINT_PTR nIDEvent)
 void CRackPage::InitPage(UINT nPeriodMs, int nFirstCommand)
 {
     m_strAddress = GetMainFrame()->m_strRackParams[kAddress];
-    m_nPort = GetMainFrame()->m_nComPort;
     SetCommand(nFirstCommand);
     SetTimer(m_nTimerId, nPeriodMs);
 }

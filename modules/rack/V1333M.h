@@ -28,8 +28,6 @@ public:
     void ParseSlotTypes(const std::string& digits);
     void ParseSlotAddresses(const std::string& digits);
 
-    // Closing passes it to the close: no port until the line has opened.
-    using CModuleDlg::m_nPort;
     bool m_bTablePending = false;
     SlotTexts m_strSlotCode;
     CTabChange m_tab;

@@ -1,6 +1,7 @@
 // The Modbus rack window against a simulated rack: the table read (asked until answered), its parse
 // into names, firmware and addresses, the tabs and their pages, closing, and replies that answer
 // nothing.
+#include "LinkTable.h"
 #include "QuotedLine.h"
 #include "RackFixture.h"
 #include "SpoiltLine.h"
@@ -176,11 +177,14 @@ TEST_F(V1333M, ALineThatDoesNotOpenLeavesAnEmptyWindowThatStillCloses)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_TRUE(m_link.Requests().empty());
     EXPECT_FALSE(m_dlg.IsTimerActive(kPollTimer));
-    EXPECT_EQ(m_dlg.m_nPort, 0); // Cancel closes no port it never opened
     EXPECT_TRUE(MainPage()->IsWindowVisible());
     EXPECT_EQ(Analog(), nullptr);
+    // Cancel closes no line it never opened: another user's stays open.
+    ASSERT_EQ(Link().Open_ComAscii(1, 9600, 8, 0, 0), 0);
     ASSERT_TRUE(ui::Click(m_dlg, IDCANCEL));
     EXPECT_FALSE(m_dlg.IsRunning());
+    EXPECT_TRUE(m_link.IsAsciiOpen());
+    Link().Close_ComAscii(1);
 }
 
 TEST_F(V1333M, AnUnansweredTableReadLeavesEverySlotEmpty)
