@@ -20,7 +20,7 @@ TEST(EveryDialogTable, HasOneRowPerRegisteredDialog)
     for (const auto& [name, count] : rows) EXPECT_EQ(count, 1) << name;
     std::map<std::string, int> registered;
     for (const std::string& name : RegisteredModuleDialogNames()) registered[name] = 1;
-    ExpectOneEntryPerRow(registered);
+    ExpectOneEntryPerRow(registered, "the dialog registry");
 }
 
 TEST_P(EveryDialog, OpensItsLineAndTalksToItsModule)

@@ -136,8 +136,8 @@ const std::map<std::string, std::optional<SNonNumberBox>>& NonNumberBoxes()
 
 TEST(EveryListTable, HasOneEntryPerDialog)
 {
-    ExpectOneEntryPerRow(UnchosenLists());
-    ExpectOneEntryPerRow(NonNumberBoxes());
+    ExpectOneEntryPerRow(UnchosenLists(), "UnchosenLists");
+    ExpectOneEntryPerRow(NonNumberBoxes(), "NonNumberBoxes");
 }
 
 template <class T> bool Declared(const std::optional<T>& entry)
@@ -149,7 +149,7 @@ class EveryList : public CEveryDialogTest {};
 
 TEST_P(EveryList, AListWithoutARowIsRefusedByItsNameAndNothingGoesOut)
 {
-    const SUnchosenList& list = *UnchosenLists().at(GetParam().name);
+    const SUnchosenList& list = *EntryOf(UnchosenLists(), "UnchosenLists", GetParam().name);
     SDialogRow row = list.bAtAddress00 ? AtAddress00(GetParam()) : GetParam();
     std::unique_ptr<CDialog> dlg = Open(row);
     ASSERT_NE(dlg, nullptr);
@@ -206,7 +206,7 @@ protected:
 
 TEST_P(EveryTypedAddress, ThatIsNoNumberOrAbove255GetsTheDialogsBox)
 {
-    const SNonNumberBox& box = *NonNumberBoxes().at(GetParam().name);
+    const SNonNumberBox& box = *EntryOf(NonNumberBoxes(), "NonNumberBoxes", GetParam().name);
     const SDialogRow& row = GetParam();
     std::unique_ptr<CDialog> dlg = Open(row);
     ASSERT_NE(dlg, nullptr);

@@ -133,12 +133,15 @@ const std::map<std::string, std::optional<SMaskDialog>>& MaskDialogs()
 
 TEST(EveryMaskReadDialog, EveryRegisteredDialogSaysWhetherItReadsTheMask)
 {
-    ExpectOneEntryPerRow(MaskDialogs());
+    ExpectOneEntryPerRow(MaskDialogs(), "MaskDialogs");
 }
 
 class EveryMaskRead : public CEveryDialogTest {
 protected:
-    const SMaskDialog& Mask() const { return *MaskDialogs().at(GetParam().name); }
+    const SMaskDialog& Mask() const
+    {
+        return *EntryOf(MaskDialogs(), "MaskDialogs", GetParam().name);
+    }
 
     std::string Boxes(CDialog& dlg) const
     {

@@ -1477,7 +1477,7 @@ const STwoWrites kTwoWrites[] = {
 
 TEST(EveryOutputWriteTable, HasOneEntryPerDialogAndNamesEachWriteOnce)
 {
-    ExpectOneEntryPerRow(WriteCases());
+    ExpectOneEntryPerRow(WriteCases(), "WriteCases");
     std::set<std::string> names;
     for (const auto& [dialog, writes] : WriteCases()) {
         for (const SWriteCase& write : writes)

@@ -39,12 +39,12 @@ TEST_P(EveryDialogOnTheEngine, IsDeclaredAsItIsBuilt)
     std::unique_ptr<CDialog> dlg = Open(GetParam());
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(dynamic_cast<CPerChannelModbusDlg*>(dlg.get()) != nullptr,
-              OnTheEngine().at(GetParam().name));
+              EntryOf(OnTheEngine(), "OnTheEngine", GetParam().name));
 }
 
 TEST(EveryDialogOnTheEngineTable, HasOneEntryPerDialog)
 {
-    ExpectOneEntryPerRow(OnTheEngine());
+    ExpectOneEntryPerRow(OnTheEngine(), "OnTheEngine");
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryDialogOnTheEngine, ::testing::ValuesIn(EveryDialogRows()),

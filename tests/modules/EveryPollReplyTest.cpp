@@ -75,7 +75,7 @@ TEST(EveryPollReplyDialog, EveryAsciiDialogNamesItsPolls)
     for (const SDialogRow& row : RowsOfLink(ELinkKind::Ascii)) {
         if (!AsciiPolls().contains(row.name)) missing.push_back(row.name);
     }
-    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "dialogs without an entry in AsciiPolls";
 }
 
 class CSpoiltReplyFixture : public CEveryDialogTest {
@@ -159,7 +159,7 @@ const std::set<std::string> kStaleIsAnotherChannels = {"CM6359", "CV1359"};
 
 TEST_P(EveryPollReply, AReplyOfAnotherShapeShowsAsSilence)
 {
-    const Prefixes& polls = AsciiPolls().at(GetParam().name);
+    const Prefixes& polls = EntryOf(AsciiPolls(), "AsciiPolls", GetParam().name);
     auto isPoll = [&polls](const std::string& r) { return IsPoll(r, polls); };
     ExpectEachAsSilence(
         GetParam(), {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherLead, ESpoil::OtherAddress}, isPoll);

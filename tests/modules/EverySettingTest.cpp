@@ -127,7 +127,7 @@ const std::map<std::string, std::string> kFirstConfiguration = {
 
 TEST(EverySettingTable, HasOneExpectationPerDialog)
 {
-    ExpectOneEntryPerRow(kFirstConfiguration);
+    ExpectOneEntryPerRow(kFirstConfiguration, "kFirstConfiguration");
 }
 
 class EveryAddressSetting : public CEverySettingTest {};
@@ -137,7 +137,7 @@ TEST_P(EveryAddressSetting, ASettingBeforeTheFirstTickGoesToTheCurrentAddress)
     const SDialogRow& row = GetParam();
     std::unique_ptr<CDialog> dlg = Open(row);
     ASSERT_NE(dlg, nullptr);
-    const std::string& expected = kFirstConfiguration.at(row.name);
+    const std::string& expected = EntryOf(kFirstConfiguration, "kFirstConfiguration", row.name);
     std::string current = expected[0] == '%' ? expected.substr(1, 2) : expected.substr(0, 2);
     ui::Type(*dlg, row.nAddressBox, "50");
     ui::Click(*dlg, row.nSettingButton);
@@ -237,7 +237,7 @@ const std::map<std::string, SProtocolSwitch> kProtocolSwitch = {
 
 TEST(EverySettingTable, HasOneProtocolSwitchPerDialog)
 {
-    ExpectOneEntryPerRow(kProtocolSwitch);
+    ExpectOneEntryPerRow(kProtocolSwitch, "kProtocolSwitch");
 }
 
 // The address the row names, and "77" typed (0x4D): none of its forms may reach the row.
@@ -285,7 +285,7 @@ class EveryProtocolSwitch : public CEverySettingTest {};
 TEST_P(EveryProtocolSwitch, LeavesTheRowsAddress)
 {
     const SDialogRow& row = GetParam();
-    const SProtocolSwitch& expected = kProtocolSwitch.at(row.name);
+    const SProtocolSwitch& expected = EntryOf(kProtocolSwitch, "kProtocolSwitch", row.name);
     std::unique_ptr<CDialog> dlg = OpenForSwitch(row, expected);
     ASSERT_NE(dlg, nullptr);
     PressProtocolSwitch(*dlg, row, expected);
@@ -348,7 +348,7 @@ const std::map<std::string, std::vector<SRefusable>> kRefusable = {
 
 TEST(EverySettingTable, HasOneRefusalPerDialog)
 {
-    ExpectOneEntryPerRow(kRefusable);
+    ExpectOneEntryPerRow(kRefusable, "kRefusable");
 }
 
 // A success text in a box or a field.
@@ -387,7 +387,7 @@ protected:
 // success, and the row keeps what it said before.
 TEST_P(EveryRefusedSetting, NeverShowsASuccessText)
 {
-    for (const SRefusable& refusable : kRefusable.at(GetParam().name)) {
+    for (const SRefusable& refusable : EntryOf(kRefusable, "kRefusable", GetParam().name)) {
         SDialogRow row = refusable.bAtAddress00 ? AtAddress00(GetParam()) : GetParam();
         int button = refusable.nButton ? refusable.nButton : row.nSettingButton;
         SCOPED_TRACE(button);
@@ -421,7 +421,7 @@ TEST_P(EveryRefusedSetting, NeverShowsASuccessText)
 TEST_P(EveryProtocolSwitch, RefusedNeverShowsASuccessText)
 {
     const SDialogRow& row = GetParam();
-    const SProtocolSwitch& chosen = kProtocolSwitch.at(row.name);
+    const SProtocolSwitch& chosen = EntryOf(kProtocolSwitch, "kProtocolSwitch", row.name);
     std::unique_ptr<CDialog> dlg = OpenForSwitch(row, chosen);
     ASSERT_NE(dlg, nullptr);
     CSimModule& module = m_bus.Module(0);
@@ -609,7 +609,8 @@ class EveryConfigurationAnswer : public CEverySettingTest {};
 // (a refused one the row too).
 TEST_P(EveryConfigurationAnswer, ShowsWhatCameBack)
 {
-    const std::string& expected = kFirstConfiguration.at(GetParam().name);
+    const std::string& expected =
+        EntryOf(kFirstConfiguration, "kFirstConfiguration", GetParam().name);
     auto silence = kAddressSilence.find(GetParam().name);
     for (const SConfigAnswer& answer : kConfigAnswers) {
         SCOPED_TRACE(answer.pszName);
@@ -699,7 +700,7 @@ const std::set<std::string> kSwitchFailureNotShown = {
 TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
 {
     const std::string& name = GetParam().name;
-    const SProtocolSwitch& chosen = kProtocolSwitch.at(name);
+    const SProtocolSwitch& chosen = EntryOf(kProtocolSwitch, "kProtocolSwitch", name);
     auto silence = kSwitchSilence.find(name);
     for (const SConfigAnswer& answer : kConfigAnswers) {
         // An ASCII switch the module takes without a word has no reply to spoil.
@@ -733,8 +734,7 @@ TEST_P(EveryProtocolSwitch, ShowsWhatCameBack)
         EXPECT_EQ(sent, again ? 2 : 1) << "never again by itself";
         EConfigAnswer last =
             again && answer.eAnswer == EConfigAnswer::Noise ? EConfigAnswer::Heard : answer.eAnswer;
-        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name),
-                      last,
+        ExpectVerdict(*dlg, m_boxes.Texts(), !kSwitchVerdictNotShown.contains(name), last,
                       silence == kSwitchSilence.end() ? ESilence::Unheard : silence->second,
                       !kSwitchFailureNotShown.contains(name));
         if (ModuleKeeps(last)) {

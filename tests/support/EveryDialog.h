@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,9 @@ std::vector<SDialogRow> OtherChannelCountRows();
 std::string DialogRowModelName(const ::testing::TestParamInfo<SDialogRow>& info);
 
 // Every row has exactly one entry in expectations (keyed by class name) and no entry names a
-// dialog without a row, so a dialog registered later fails until its expectation is written.
-template <class Map> void ExpectOneEntryPerRow(const Map& expectations)
+// dialog without a row, so a dialog registered later fails until its expectation is written; the
+// failure names the table.
+template <class Map> void ExpectOneEntryPerRow(const Map& expectations, const char* table)
 {
     std::set<std::string> rows;
     for (const SDialogRow& row : EveryDialogRows()) rows.insert(row.name);
@@ -101,8 +103,20 @@ template <class Map> void ExpectOneEntryPerRow(const Map& expectations)
     for (const auto& [name, expectation] : expectations) {
         if (!rows.contains(name)) unknown.push_back(name);
     }
-    EXPECT_EQ(missing, std::vector<std::string>{}) << "dialogs without an expectation";
-    EXPECT_EQ(unknown, std::vector<std::string>{}) << "expectations without a dialog";
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "dialogs without an entry in " << table;
+    EXPECT_EQ(unknown, std::vector<std::string>{}) << "entries of " << table << " without a dialog";
+}
+
+// A table's entry for a dialog. A dialog the table has no entry for fails its test with the names
+// of the table and the dialog.
+template <class Map>
+const typename Map::mapped_type& EntryOf(const Map& table, const char* tableName,
+                                         const std::string& dialog)
+{
+    auto it = table.find(dialog);
+    if (it == table.end())
+        throw std::out_of_range(std::string(tableName) + " has no entry for " + dialog);
+    return it->second;
 }
 
 // The rows a rule applies to: those whose entry in its expectations (keyed by class name) the
