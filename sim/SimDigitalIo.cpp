@@ -33,7 +33,6 @@ constexpr SSimDioModel kDioModels[] = {
 };
 
 constexpr BYTE kType = 0x40;
-constexpr BYTE kChecksumBit = 0x40;
 constexpr BYTE kLatchBit = 0x80;
 constexpr BYTE kProtocolBit = 0x04;
 constexpr WORD kCoilOutputs = 0x0010;
@@ -120,7 +119,7 @@ bool CSimDigitalIo::AcceptsType(BYTE type) const
 
 bool CSimDigitalIo::AcceptsDataFormat(BYTE format) const
 {
-    BYTE allowed = kChecksumBit | kLatchBit | (m_model.bOwnCommands ? kProtocolBit : 0);
+    BYTE allowed = kLatchBit | (m_model.bOwnCommands ? kProtocolBit : 0);
     return (format & ~allowed) == 0;
 }
 

@@ -66,8 +66,9 @@ void CSimModule::SetParity(int parity)
 
 void CSimModule::SetFormat(BYTE format)
 {
-    if (!AcceptsDataFormat(format)) throw std::invalid_argument("data format not taken");
-    m_nFormat = static_cast<BYTE>(format & ~kChecksumBit);
+    auto stored = static_cast<BYTE>(format & ~kChecksumBit);
+    if (!AcceptsDataFormat(stored)) throw std::invalid_argument("data format not taken");
+    m_nFormat = stored;
 }
 
 void CSimModule::SetType(BYTE type)
@@ -213,7 +214,7 @@ std::string CSimModule::Configure(std::string_view fields)
     DWORD baud = SimBaudOfCode(static_cast<BYTE>(*baudCode));
     bool checksum = (*format & kChecksumBit) != 0;
     if (!AcceptsType(static_cast<BYTE>(*type)) || baud == 0 ||
-        !AcceptsDataFormat(static_cast<BYTE>(*format)))
+        !AcceptsDataFormat(static_cast<BYTE>(*format & ~kChecksumBit)))
         return Refuse();
     if (!m_bInit && (baud != m_dwBaud || checksum != m_bChecksum)) return Refuse();
     m_nAddress = static_cast<BYTE>(*address);

@@ -116,7 +116,7 @@ protected:
     // Codes the model takes as its type (the "%" command's TT) and as a channel type.
     virtual bool AcceptsType(BYTE type) const = 0;
     virtual bool AcceptsChannelType(BYTE /*type*/) const { return false; }
-    // Data formats the model takes (bits 0-1 of the format byte).
+    // Data formats the model takes (bits 0-1 of the format byte; the checksum bit is not given).
     virtual bool AcceptsDataFormat(BYTE format) const { return (format & 0x03) != 0x03; }
     // The format byte as "$AA2" reports it, checksum bit excluded.
     virtual BYTE ReportedFormat() const { return m_nFormat; }

@@ -204,8 +204,7 @@ bool CSimRack::SetOption(std::string_view key, std::string_view value)
 
 bool CSimRack::AcceptsDataFormat(BYTE format) const
 {
-    BYTE protocol = static_cast<BYTE>(format & ~0x40);
-    return protocol == 0x00 || protocol == 0x04;
+    return format == 0x00 || format == 0x04;
 }
 
 std::string CSimRack::SlotTable() const

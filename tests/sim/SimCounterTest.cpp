@@ -1,5 +1,6 @@
 // The counter/frequency module as the counter dialog sees it.
 #include "SimCounter.h"
+#include "SimCodec.h"
 #include "SimTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,17 @@ TEST_F(SimCounterTest, OutputsAlarmsAndTheConfiguration)
     m_module.SetInput(1, 250.0);
     EXPECT_EQ(Ask("#031"), ">000000FA\r");
     EXPECT_EQ(Ask("%0303500608"), "?03\r"); // no such data format
+}
+
+// A counter whose checksum is on takes a configuration that keeps it on.
+TEST(SimCounterChecksum, AConfigurationThatKeepsTheChecksumOnIsTaken)
+{
+    CSimBus bus;
+    bus.Add("6363", 2, 9600).SetChecksum(true);
+    std::string request = "%0202510644";
+    std::optional<std::string> reply = AskAscii(bus, request + SimAsciiChecksum(request), {}, 0);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->substr(0, 3), "!02");
 }
 
 // "@AADI" comes in the long form (the inputs' two digits after the outputs) or, as some modules
