@@ -64,8 +64,9 @@ public:
 
 protected:
     // The dialog's own steps: the request the next tick sends (Command), and the one whose reply
-    // the tick reads (LastCommand). Only the tick's reply readers and senders set them; a handler
-    // asks for a request through the queue.
+    // the tick reads (LastCommand). Only the tick's reply readers and senders set them, and the
+    // opening for the request it sends before the timer starts; a handler asks for a request
+    // through the queue.
     int Command() const { return m_nCommand; }
     void SetCommand(int nCommand) { m_nCommand = nCommand; }
     int LastCommand() const { return m_nLastCommand; }
