@@ -71,6 +71,12 @@ bool CPollingDlg::ApplyQueuedCommand()
     }
     if (m_bStartup) return false;
     if (!m_bQueuePinned) QueueLostReads();
+    // A write whose read was lost since it was asked for would carry a value nobody knows now.
+    std::erase_if(m_queue, [this](int nCommand) {
+        bool stale = m_pendingWrites.contains(nCommand) && !WriteGrounded(nCommand);
+        if (stale) m_pendingWrites.erase(nCommand);
+        return stale;
+    });
     if (m_queue.empty()) return false;
     m_nCommand = m_queue.front();
     m_queue.pop_front();
@@ -86,13 +92,33 @@ void CPollingDlg::DropQueuedCommand()
     m_bQueuePinned = false;
 }
 
-void CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack)
+bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack)
 {
-    if (m_bQueuePinned) return;
+    if (m_bQueuePinned || !WriteGrounded(nCommand)) return false;
     std::erase(m_heldWrites, nCommand);
     m_pendingWrites[nCommand] = {eRepeat, 0};
     m_acks.insert_or_assign(nCommand, std::move(ack));
     QueueCommand(nCommand);
+    return true;
+}
+
+void CPollingDlg::DeclareWrite(int nWrite, std::initializer_list<int> reads)
+{
+    m_writeSources.insert_or_assign(nWrite, std::vector<int>(reads));
+}
+
+bool CPollingDlg::WriteGrounded(int nWrite) const
+{
+    auto sources = m_writeSources.find(nWrite);
+    return sources == m_writeSources.end() ||
+           std::ranges::all_of(sources->second, [this](int nRead) { return Known(nRead); });
+}
+
+std::optional<std::string> CPollingDlg::Reported(int nRead) const
+{
+    auto reported = m_reported.find(nRead);
+    if (reported == m_reported.end()) return std::nullopt;
+    return reported->second;
 }
 
 void CPollingDlg::DropWrite(int nCommand)
@@ -131,8 +157,10 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
         return answer;
     }
     SPendingWrite& write = m_pendingWrites[nCommand];
-    // Whatever the fault, silence included, a write goes out kWriteTries times at most.
-    if (++write.nMisses >= kWriteTries) {
+    // Whatever the fault, silence included, a write goes out kWriteTries times at most; a step
+    // once, and one whose read was lost meanwhile no more.
+    if (++write.nMisses >= kWriteTries || write.eRepeat == EWriteRepeat::Once ||
+        !WriteGrounded(nCommand)) {
         m_pendingWrites.erase(nCommand);
         return EWriteAnswer::GivenUp;
     }
@@ -146,6 +174,12 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 
 EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
 {
+    if (bFits) {
+        m_reported.try_emplace(nRead);
+    } else if (Refused()) {
+        // The module's answer, but it reports nothing: a write carries no value of it.
+        m_reported.erase(nRead);
+    }
     if (bFits || Refused()) {
         m_readMisses.erase(nRead);
         m_lostReads.erase(nRead);
@@ -159,7 +193,15 @@ EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
     if (++m_readMisses[nRead] < kWriteTries) return EReadAnswer::AskAgain;
     m_readMisses.erase(nRead);
     m_lostReads[nRead] = {.dwSince = GetTickCount()};
+    m_reported.erase(nRead);
     return EReadAnswer::GoOn;
+}
+
+EReadAnswer CPollingDlg::ReadAnswer(int nRead, std::optional<std::string> reported)
+{
+    EReadAnswer answer = ReadAnswer(nRead, reported.has_value());
+    if (reported) Report(nRead, std::move(*reported));
+    return answer;
 }
 
 bool CPollingDlg::Refused() const

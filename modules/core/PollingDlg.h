@@ -12,6 +12,7 @@
 
 #include <array>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,8 @@ enum class EWriteRepeat {
     OncePerAnsweredPoll,
     // At once (the module's own repeat until it is acknowledged), kWriteTries sends in all.
     UntilAcknowledged,
+    // Never again: a write whose effect adds up (a step) would be carried out twice.
+    Once,
 };
 
 // What a reply to a read the dialog needs says of that read.
@@ -94,8 +97,18 @@ protected:
     // used up. ack is the reply that hears it over ASCII (a Modbus write is heard by the reply its
     // function documents). A newer write to the same control takes its place (with tries of its
     // own); writes to other controls keep theirs.
-    void QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll,
+    // False, and nothing queued, while a read the write carries a value of is unknown
+    // (DeclareWrite).
+    bool QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll,
                     SReplyShape ack = Ack());
+    // The dialog's write table: the reads (by their commands) whose values the write of nWrite
+    // carries. A write declared with none, or never declared, carries only what the operator
+    // typed and fixed codes. What the module never reported is never written: the core refuses
+    // the write while one of its reads is unknown, and drops it when one becomes unknown before
+    // it went out again.
+    void DeclareWrite(int nWrite, std::initializer_list<int> reads);
+    // Whether every read the write of nWrite carries a value of is known.
+    bool WriteGrounded(int nWrite) const;
     // Settles the write that went out as nCommand by the answer the last exchange gives it (heard
     // by its acknowledgement; refused: "?" and the address, or the exception reply; else not
     // heard): heard or refused, it is done; not heard, it stays pending and goes out again as its
@@ -108,6 +121,16 @@ protected:
     // up is lost: the core queues nRead again, one send, once the module has answered another
     // request, then every kLostReadPeriodMs while it stays unanswered.
     EReadAnswer ReadAnswer(int nRead, bool bFits);
+    // The same for a read whose value the core keeps: reported is what the reply fitting it says
+    // (nothing for a reply that does not fit).
+    EReadAnswer ReadAnswer(int nRead, std::optional<std::string> reported);
+    // What the module reported to the read nRead (or what a write it heard made of it): nothing
+    // while the read is unknown, that is never answered since the dialog opened, or its last try
+    // given up, or refused. A read answered through the bool ReadAnswer reports an empty value.
+    std::optional<std::string> Reported(int nRead) const;
+    bool Known(int nRead) const { return m_reported.contains(nRead); }
+    // A write the module heard changed what the read nRead reports.
+    void Report(int nRead, std::string value) { m_reported.insert_or_assign(nRead, value); }
     // A write to this control waits to go out, awaits its answer or waits for the module to
     // answer a poll: its control keeps the operator's value.
     bool WritePending(int nCommand) const { return m_pendingWrites.contains(nCommand); }
@@ -212,6 +235,10 @@ private:
         DWORD dwSince = 0;           // the time of its last send
     };
     std::map<int, SLostRead> m_lostReads;
+    // What each known read reported, by its command.
+    std::map<int, std::string> m_reported;
+    // The reads each write carries values of, by the write's command.
+    std::map<int, std::vector<int>> m_writeSources;
     int m_nPort = 0;                  // the line the link exchanges on: the frame's port
     bool m_bConfigurationOut = false; // the request about to go out is a configuration
     // The module answers its status read with "!" and the data, without its address.

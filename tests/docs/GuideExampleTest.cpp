@@ -35,7 +35,8 @@ const SModuleDescriptor kDescriptor = {
 // [class]
 class CExampleDlg : public CModuleDlg {
 public:
-    CExampleDlg() : CModuleDlg(kDescriptor) {}
+    // The write table: the mask write carries the module's mask, as its read reported it.
+    CExampleDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kCmdWriteMask, {kCmdReadMask}); }
     BOOL OnInitDialog() override;
     void PollStep() override;
     void OnSetting();
@@ -53,8 +54,7 @@ private:
     std::string MaskWrite();
     void ShowWriteOutcome();
 
-    std::optional<BYTE> m_mask; // the module's enable mask, once a read of it was answered
-    BYTE m_nSentMask = 0;       // the mask the write in hand carries
+    BYTE m_nSentMask = 0; // the mask the write in hand carries
 };
 
 BEGIN_MESSAGE_MAP(CExampleDlg, CModuleDlg)
@@ -136,41 +136,38 @@ void CExampleDlg::OnSetting()
 // [/setting]
 
 // [read]
-// The module's mask, "!AA" and two hex digits: asked again at once after a miss, two times at most;
-// once given up, the core asks for it again (as kCmdReadMask) when the module answers again.
+// The module's mask, "!AA" and two hex digits, kept by the core: asked again at once after a miss,
+// two times at most; once given up, the core asks for it again (as kCmdReadMask) when the module
+// answers again.
 void CExampleDlg::ReadMask()
 {
     std::optional<std::string> digits = ReplyData(MaskDigits());
-    if (ReadAnswer(kCmdReadMask, digits.has_value()) == EReadAnswer::AskAgain)
-        SetCommand(kCmdReadMask);
-    if (!digits) return;
-    m_mask = static_cast<BYTE>(HexPairAt(*digits, 0));
+    if (ReadAnswer(kCmdReadMask, digits) == EReadAnswer::AskAgain) SetCommand(kCmdReadMask);
     ShowMask();
 }
 
 void CExampleDlg::ShowMask()
 {
-    CheckDlgButton(kAiCheckIds[0], m_mask && (*m_mask & 1) ? 1 : 0);
+    std::optional<std::string> mask = Reported(kCmdReadMask);
+    CheckDlgButton(kAiCheckIds[0], mask && (HexPairAt(*mask, 0) & 1) ? 1 : 0);
 }
 // [/read]
 
 // [write]
 // A click asks for the write; the tick sends it. "!" and the address alone acknowledges it. Until
-// the module's mask is known the box goes back and nothing is written: the write would change
-// channels nobody touched.
+// the module's mask is known the core refuses the write (it would change channels nobody touched)
+// and the box goes back.
 void CExampleDlg::OnChannelBox()
 {
-    if (!m_mask) {
-        ShowMask();
-        return;
-    }
-    QueueWrite(kCmdWriteMask, EWriteRepeat::OncePerAnsweredPoll, Ack());
+    if (!QueueWrite(kCmdWriteMask, EWriteRepeat::OncePerAnsweredPoll, Ack())) ShowMask();
 }
 
-// The module's mask with the clicked channel as its box shows it.
+// The module's mask with the clicked channel as its box shows it. The core sends the write only
+// while the mask is known.
 std::string CExampleDlg::MaskWrite()
 {
-    m_nSentMask = static_cast<BYTE>((*m_mask & ~1) | (IsDlgButtonChecked(kAiCheckIds[0]) ? 1 : 0));
+    auto mask = static_cast<BYTE>(HexPairAt(*Reported(kCmdReadMask), 0));
+    m_nSentMask = static_cast<BYTE>((mask & ~1) | (IsDlgButtonChecked(kAiCheckIds[0]) ? 1 : 0));
     return Request('$', "5" + ByteToHexPair(m_nSentMask));
 }
 
@@ -179,7 +176,7 @@ std::string CExampleDlg::MaskWrite()
 void CExampleDlg::ShowWriteOutcome()
 {
     EWriteAnswer answer = SettleWrite(kCmdWriteMask);
-    if (answer == EWriteAnswer::Heard) m_mask = m_nSentMask;
+    if (answer == EWriteAnswer::Heard) Report(kCmdReadMask, ByteToHexPair(m_nSentMask));
     if (WriteFailed(answer)) ShowMask();
     switch (answer) {
     case EWriteAnswer::Heard:

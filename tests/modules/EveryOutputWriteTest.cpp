@@ -29,6 +29,7 @@
 #include "Strings.h"
 #include "UiDriver.h"
 #include "WriteFaults.h"
+
 #include "analog_input/6385pModbus.h"
 #include "analog_input/AnalogInputIds.h"
 #include "analog_output/AnalogOutputIds.h"
@@ -43,6 +44,7 @@
 #include "rack/V1384HM.h"
 #include "rtd/RtdIds.h"
 #include "thermocouple/ThermocoupleIds.h"
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <cctype>
@@ -105,6 +107,9 @@ struct SWriteCase {
     // own: a stale reply (that acknowledgement) is no fault it can tell, and a line silent or slow
     // as a whole holds the write before it (whose own row tries it there).
     bool bAfterAnotherWrite = false;
+    // It carries only what the operator typed and fixed codes, nothing the module reported: it
+    // may go out while no read of the dialog was ever answered.
+    bool bOperatorOnly = false;
 };
 
 // ---- what the operator does
@@ -1781,6 +1786,87 @@ TEST_P(TwoWritesInOneTick, BothReachTheModule)
 INSTANTIATE_TEST_SUITE_P(, TwoWritesInOneTick, ::testing::ValuesIn(kTwoWrites),
                          [](const ::testing::TestParamInfo<STwoWrites>& info) {
                              return std::string(info.param.pszDialog) + "_" + info.param.pszFirst;
+                         });
+
+// ---- what the module never reported is never written
+
+struct SUnreadRow {
+    SWriteRow write;
+    ESpoil eSpoil; // how every request of the dialog is met
+    std::string strName;
+};
+
+void PrintTo(const SUnreadRow& row, std::ostream* os)
+{
+    *os << row.strName;
+}
+
+std::vector<SUnreadRow> UnreadRows()
+{
+    std::vector<SUnreadRow> rows;
+    for (const SWriteRow& write : WriteRows()) {
+        for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+            std::string name = write.strName + "_" + SpoilName(spoil);
+            std::ranges::replace_if(
+                name, [](char c) { return !std::isalnum(c); }, '_');
+            rows.push_back({write, spoil, name});
+        }
+    }
+    return rows;
+}
+
+class EveryWriteUnread : public CWriteTableFixture,
+                         public ::testing::WithParamInterface<SUnreadRow> {
+protected:
+    // Runs what the operator does; a control the dialog keeps disabled (or a page it never shows)
+    // is no failure here: the write then cannot go out at all.
+    static void Tolerating(const std::function<void()>& action)
+    {
+        ::testing::TestPartResultArray ignored;
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &ignored);
+        action();
+    }
+};
+
+// With every read of the dialog unanswered from its opening on (silent, or refused), the operator's
+// write goes out only where it carries nothing the module reported: any request the dialog did not
+// send before the operator asked is the write, whatever values it carries.
+TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
+{
+    const SWriteRow& row = GetParam().write;
+    const SWriteCase& write = row.write;
+    SDialogRow dialog = row.row;
+    if (write.pszBus) dialog.bus = write.pszBus;
+    if (write.pszModule) dialog.block[kModule] = write.pszModule;
+    if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
+    Prepare(dialog);
+    if (write.prepareModule) write.prepareModule(Module());
+    CSpoiltLine unanswered(GetParam().eSpoil, [](const std::string&) { return true; });
+    m_dlg = CreateModuleDialog(dialog.name);
+    ASSERT_NE(m_dlg, nullptr);
+    m_dlg->Create(dialog.nTemplate);
+    // Long enough for every read to be given up and asked again once more.
+    Tick(*m_dlg, kOpenTicks + kTicksAfter);
+    CDialog* target = m_dlg.get();
+    Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
+    Tick(*target, kPageTicks + kTicksAfter);
+    std::vector<std::string> before = TakeRequests();
+    m_boxes.m_boxes.clear();
+    Tolerating([&] { write.ask(*target); });
+    Tick(*target, kTicksAfter);
+    std::vector<std::string> made;
+    for (const std::string& request : TakeRequests()) {
+        if (std::ranges::find(before, request) == before.end()) made.push_back(request);
+    }
+    if (!write.bOperatorOnly) {
+        EXPECT_EQ(made, std::vector<std::string>{}) << "a write carried what was never reported";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryWriteUnread, ::testing::ValuesIn(UnreadRows()),
+                         [](const ::testing::TestParamInfo<SUnreadRow>& info) {
+                             return info.param.strName;
                          });
 
 } // namespace
