@@ -638,9 +638,10 @@ namespace {
 // asked again through the queue once given up.
 class CReadProbeDlg : public CModuleDlg {
 public:
-    enum { kNone, kRead, kPoll };
+    enum { kNone, kRead, kPoll, kWrite };
 
-    CReadProbeDlg() : CModuleDlg(kDescriptor) {}
+    // The write carries the first two digits the read reported.
+    CReadProbeDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kWrite, {kRead}); }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
@@ -654,14 +655,24 @@ public:
     {
         if (LastCommand() != kNone) SetCommand(kPoll);
         if (LastCommand() == kRead) {
-            m_answers.push_back(ReadAnswer(kRead, ReplyData(Exactly('!', 6)).has_value()));
+            m_answers.push_back(ReadAnswer(kRead, ReplyData(Exactly('!', 6))));
             if (m_answers.back() == EReadAnswer::AskAgain) SetCommand(kRead);
         }
+        if (LastCommand() == kWrite) m_writeAnswers.push_back(SettleWrite(kWrite));
         ApplyQueuedCommand();
         SetLastCommand(Command());
+        if (Command() == kWrite) {
+            // Never sent unknown: "??" on the wire would show the core let it through.
+            SendAscii(Request('$', "5" + Reported(kRead).value_or("??").substr(0, 2)), 100);
+            return;
+        }
         SendAscii(Command() == kRead ? Request('$', "2") : Request('#', ""), 100);
     }
+    using CPollingDlg::Known;
+    using CPollingDlg::QueueCommand;
+    using CPollingDlg::QueueWrite;
     std::vector<EReadAnswer> m_answers;
+    std::vector<EWriteAnswer> m_writeAnswers;
 };
 
 } // namespace
@@ -732,4 +743,70 @@ TEST_F(ModuleBase, ALostReadWaitsWhileTheModuleAnswersNothing)
         << "asked again once the module answers";
     EXPECT_EQ(dlg.m_answers.back(), EReadAnswer::Fits);
     dlg.OnCancel();
+}
+
+// What the module never reported is never written: a write that carries a read's value is refused
+// while the read was never answered, or refused, and goes out with what the module reported once
+// it is; a read lost again drops the write that waits for its answered poll.
+TEST_F(ModuleBase, AWriteCarriesOnlyWhatItsReadReported)
+{
+    m_bus.Add("6384", 1, 9600);
+    m_frame.m_strAnalogInputParams = {"01", "06", "0", "09", "0", "4384"};
+    auto writes = [this] {
+        return std::ranges::count_if(TakeRequests(), [](auto& r) { return r.starts_with("$015"); });
+    };
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSpoiltLine line(spoil, "$012", 3);
+        CReadProbeDlg dlg;
+        dlg.Create(IDD_M6384);
+        Tick(dlg, 4);
+        EXPECT_FALSE(dlg.Known(CReadProbeDlg::kRead));
+        EXPECT_FALSE(dlg.QueueWrite(CReadProbeDlg::kWrite));
+        Tick(dlg, 4);
+        EXPECT_EQ(writes(), 0);
+        dlg.OnCancel();
+    }
+    CReadProbeDlg dlg;
+    dlg.Create(IDD_M6384);
+    Tick(dlg, 2);
+    ASSERT_TRUE(dlg.QueueWrite(CReadProbeDlg::kWrite));
+    Tick(dlg, 2);
+    EXPECT_EQ(m_bus.ModuleAs<CSimAnalogInput8>(0).EnableMask(), 0x08) << "the reported digits";
+    // The module hears nothing now: the write waits for an answered poll, its read is asked
+    // again and lost, and the write goes no more.
+    m_bus.Module(0).Faults().nSilentAfter = 0;
+    ASSERT_TRUE(dlg.QueueWrite(CReadProbeDlg::kWrite));
+    dlg.QueueCommand(CReadProbeDlg::kRead);
+    Tick(dlg, 8);
+    EXPECT_FALSE(dlg.Known(CReadProbeDlg::kRead));
+    // The polls are answered again, the read is not.
+    CSpoiltLine unread(ESpoil::Silent, "$012", INT_MAX);
+    m_bus.Module(0).Faults() = {};
+    TakeRequests();
+    Tick(dlg, 8);
+    EXPECT_EQ(writes(), 0);
+    dlg.OnCancel();
+}
+
+// A write whose effect adds up goes out once per click: not heard, it is given up at once.
+TEST_F(WriteRule, AStepGoesOutOncePerClick)
+{
+    struct Case {
+        std::optional<ESpoil> spoil;
+        EWriteAnswer answer;
+    } cases[] = {{std::nullopt, EWriteAnswer::Heard},
+                 {ESpoil::Silent, EWriteAnswer::GivenUp},
+                 {ESpoil::Late, EWriteAnswer::GivenUp},
+                 {ESpoil::Refused, EWriteAnswer::Refused}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spoil ? SpoilName(*c.spoil) : "answered");
+        std::optional<CSpoiltLine> line;
+        if (c.spoil) line.emplace(*c.spoil, "$01503", INT_MAX);
+        m_dlg.m_answers.clear();
+        m_dlg.Write(CWriteProbeDlg::kWriteA, "03", EWriteRepeat::Once);
+        Tick(m_dlg, 10);
+        EXPECT_EQ(WritesOut("$01503"), 1);
+        EXPECT_EQ(m_dlg.m_answers, std::vector<EWriteAnswer>{c.answer});
+    }
 }
