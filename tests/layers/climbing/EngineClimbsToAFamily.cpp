@@ -1,0 +1,2 @@
+// An engine that reaches a family's header by its path.
+#include "../analog_input/AnalogInputIds.h"
