@@ -441,9 +441,8 @@ TEST_P(AlarmGroup, UpdateSendsNothingWhileATypeIsUnknown)
         std::vector<std::string> sent = TickRequests(Dlg(), 12);
         // The type read may come back once; no link of the chain goes out.
         EXPECT_LE(std::ranges::count(sent, typeRead), 1);
-        for (const std::string& r : sent) {
-            if (r != typeRead) EXPECT_FALSE(r.starts_with(Req("C0A"))) << r;
-        }
+        for (const std::string& r : sent)
+            EXPECT_TRUE(r == typeRead || !r.starts_with(Req("C0A"))) << r;
         EXPECT_TRUE(m_boxes.Texts().empty());
         EXPECT_EQ(Module().Channel(0).high.dLimit, 80.0);
         if (Dlg().IsRunning()) Dlg().OnCancel();
