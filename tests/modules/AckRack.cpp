@@ -81,7 +81,7 @@ std::vector<SAckStep> RackAckSteps()
         {.dialog = "CV1384H",
          .name = "UpdateAlarm",
          .press = UpdateAlarm(8),
-         .request = "$50S3C0AHL",
+         .request = "$50S3C0AH",
          .okTexts = {"Setting Alarm OK!"}},
         {.dialog = "CV1384H",
          .name = "ClearHighLatch",
