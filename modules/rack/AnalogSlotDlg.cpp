@@ -212,10 +212,25 @@ bool CAnalogSlotDlg::Refused(int id, const std::optional<std::string>& limit) co
     return !limit && GetDlgItem(id)->IsWindowEnabled();
 }
 
+bool CAnalogSlotDlg::AlarmsKnown(bool highLimit, bool lowLimit) const
+{
+    using ERead = SAlarmSteps::ERead;
+    for (size_t link = 0; link < m_steps.nRead.size(); ++link) {
+        ERead read = m_steps.eRead[link];
+        bool needed = read == ERead::HighType || read == ERead::LowType ||
+                      (read == ERead::HighLimit && highLimit) ||
+                      (read == ERead::LowLimit && lowLimit);
+        if (needed && !Known(m_steps.nRead[link])) return false;
+    }
+    return true;
+}
+
 void CAnalogSlotDlg::OnAlarmUpdate()
 {
     std::optional<std::string> high = LimitIn(rack_alarm::IDC_HIGH_LIMIT);
     std::optional<std::string> low = LimitIn(rack_alarm::IDC_LOW_LIMIT);
+    // The chain would send types and limits the module never reported: nothing goes out.
+    if (!AlarmsKnown(high.has_value(), low.has_value())) return;
     // A limit the operator can change must be one the module takes, or nothing is sent. One he
     // cannot change (its edit disabled) that holds none is left out of the chain.
     if (Refused(rack_alarm::IDC_HIGH_LIMIT, high) || Refused(rack_alarm::IDC_LOW_LIMIT, low)) {

@@ -111,6 +111,10 @@ public:
 private:
     // The limit a limit edit holds at Update; nothing when it holds none.
     std::optional<std::string> LimitIn(int id) const;
+    // Whether the module has reported every type, and the limits the chain sends, of the alarm
+    // channel: the chain carries them where the operator changed nothing. Asked when Update is
+    // pressed; a read lost while the chain runs does not end it, as the operator's values go on.
+    bool AlarmsKnown(bool highLimit, bool lowLimit) const;
     // Whether Update is refused for that limit: the operator can change its edit and it holds none.
     bool Refused(int id, const std::optional<std::string>& limit) const;
     // The chain's step of a link, past the limits it leaves out; kNone when the chain is done.

@@ -56,10 +56,10 @@ std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view pla
     }));
 }
 
-void CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack)
+bool CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack)
 {
-    QueueWrite(step, repeat, std::move(ack));
     AskAtOnce();
+    return QueueWrite(step, repeat, std::move(ack));
 }
 
 void CRackDlg::PollStep()
@@ -100,7 +100,13 @@ void CRackDlg::AskLostReadsWhileIdle()
 
 EReadAnswer CRackDlg::AnswerRead(int step, bool fits)
 {
-    EReadAnswer answer = ReadAnswer(step, fits);
+    return AnswerRead(step, fits ? std::optional<std::string>("") : std::nullopt);
+}
+
+EReadAnswer CRackDlg::AnswerRead(int step, std::optional<std::string> reported)
+{
+    bool fits = reported.has_value();
+    EReadAnswer answer = ReadAnswer(step, std::move(reported));
     if (answer == EReadAnswer::GoOn && !fits && !Refused())
         m_lostReads.insert(step);
     else if (answer != EReadAnswer::AskAgain)

@@ -62,8 +62,9 @@ protected:
     // another character at a place read is none of the read's.
     std::optional<std::string> DataHolding(char lead, std::string_view places) const;
     // An operator's write, acknowledged by ack, that goes out at the next tick: the rule of a read
-    // in flight reads its reply, but its pacing does not hold the write back.
-    void AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll,
+    // in flight reads its reply, but its pacing does not hold the write back. False, and nothing
+    // asked, while a read the write carries a value of is unknown.
+    bool AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll,
                   SReplyShape ack = Ack());
     // A click that asks for the next request at once: the rule of a read in flight reads its reply
     // and chooses the request, but its pacing does not hold it back.
@@ -79,6 +80,8 @@ protected:
     // follows it: the read again, or, for a lost read the core asked again in place of the step
     // the cycle had chosen, that step, or else next.
     EReadAnswer AnswerRead(int step, bool fits);
+    // The same for a read whose value the core keeps for the writes that carry it.
+    EReadAnswer AnswerRead(int step, std::optional<std::string> reported);
     int StepAfterRead(int step, EReadAnswer answer, int next) const;
     // A read the dialog went on without, after silence or replies that did not fit (not after a
     // refusal, the unit's answer): it comes back once the unit answers.

@@ -32,17 +32,20 @@ const SDioSlotModel* DioSlotModel(const std::string& model)
     return nullptr;
 }
 
-WORD DioInputs(const SDioSlotModel& model, WORD directions)
+WORD DioInputs(const SDioSlotModel& model, std::optional<WORD> directions)
 {
-    return model.bDirections ? directions : model.nInputs;
+    if (!model.bDirections) return model.nInputs;
+    return directions.value_or(0);
 }
 
-WORD DioOutputs(const SDioSlotModel& model, WORD directions)
+WORD DioOutputs(const SDioSlotModel& model, std::optional<WORD> directions)
 {
-    return model.bDirections ? static_cast<WORD>(~directions) : model.nOutputs;
+    if (!model.bDirections) return model.nOutputs;
+    return directions ? static_cast<WORD>(~*directions) : 0;
 }
 
-SDioLamps DecodeDioStatus(const SDioSlotModel& model, const std::string& reply, WORD directions)
+SDioLamps DecodeDioStatus(const SDioSlotModel& model, const std::string& reply,
+                          std::optional<WORD> directions)
 {
     WORD inputs = DioInputs(model, directions);
     WORD outputs = DioOutputs(model, directions);

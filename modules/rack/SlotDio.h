@@ -6,6 +6,7 @@
 #include "wintypes.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 // One model's layout. Masks have bit k for channel k.
@@ -31,14 +32,16 @@ struct SDioLamps {
 };
 
 // Input and output masks in force: the model's, or for the 1323 its direction bits (set: input).
-WORD DioInputs(const SDioSlotModel& model, WORD directions);
-WORD DioOutputs(const SDioSlotModel& model, WORD directions);
+// Directions not known make no channel of the 1323 an input or an output.
+WORD DioInputs(const SDioSlotModel& model, std::optional<WORD> directions);
+WORD DioOutputs(const SDioSlotModel& model, std::optional<WORD> directions);
 
 // The lamps after a status reply "!AA" + four hex digits (digit 3 = channels 12-15 ... digit 6 =
 // channels 0-3, by the model's digit table). Lamps a model does not use turn grey. A digit past
 // the end of the reply leaves its lamps as they are; "0"-"9", "A"-"F" give 0-15 and any other
 // character its character code, as the module's own digits are read.
-SDioLamps DecodeDioStatus(const SDioSlotModel& model, const std::string& reply, WORD directions);
+SDioLamps DecodeDioStatus(const SDioSlotModel& model, const std::string& reply,
+                          std::optional<WORD> directions);
 
 // A status digit as the rack's modules write them: "0"-"9" and "A"-"F" as 0-15; any other
 // character keeps its character code.

@@ -36,9 +36,8 @@ void CTrim::Choose(int step)
     // settles nothing. A save's answer is still read.
     DropQueuedCommand();
     for (int each : {kDown10, kDown1, kUp1, kUp10}) DropWrite(each);
-    // A step is the module's own repeat: it goes out until the module acknowledges it.
-    QueueWrite(step,
-               step == kSave ? EWriteRepeat::OncePerAnsweredPoll : EWriteRepeat::UntilAcknowledged);
+    // Each send of a step moves the output once more: it goes out once per click.
+    QueueWrite(step, step == kSave ? EWriteRepeat::OncePerAnsweredPoll : EWriteRepeat::Once);
 }
 
 bool CTrim::ReadReply(int step)
@@ -50,9 +49,11 @@ bool CTrim::ReadReply(int step)
     }
     SetCommand(kNone);
     if (step != kSave) {
-        // A step not heard has been queued again (it goes out in this tick); one heard, refused
-        // or given up is done.
-        SettleWrite(step);
+        // Heard, refused or not heard, a step is done; one not heard may have moved the output,
+        // so it is not sent again: the operator sees it failed and reads the meter.
+        if (WriteFailed(SettleWrite(step)))
+            TickMessageBox(m_variant.pszFailed, "Setting", MB_ICONEXCLAMATION,
+                           ETickBox::BehindPolling);
         return true;
     }
     bool saved = SettleClosingWrite(step);

@@ -1,7 +1,6 @@
 // The 4 mA and 20 mA trim dialogs of the 1359 slot module, one class with the two variants: the
 // operator nudges the output with four step buttons while watching a meter, then saves the trim.
-// A chosen step goes out again on the next tick until the module acknowledges it, three sends at
-// most, or another button is pressed; a refusal ends it.
+// A step goes out once per click: each send moves the output, so one not heard is not sent again.
 #pragma once
 
 #include "RackDlg.h"

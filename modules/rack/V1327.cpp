@@ -38,7 +38,13 @@ ON_CHANNEL_BOXES(rack_dio::kWdtBoxIds, OnTurnOnDo)
 ON_CHANNEL_BOXES((rack_dio::kWdtBoxIds + 8), OnTurnOnDoHigh)
 END_MESSAGE_MAP()
 
-CV1327::CV1327(CWnd*) : CRackDlg(IDD_RACK_DIO, &CMainFrame::m_strSlotDioParams) {}
+CV1327::CV1327(CWnd*) : CRackDlg(IDD_RACK_DIO, &CMainFrame::m_strSlotDioParams)
+{
+    // A switch turns over the output the status reported; the pattern write carries the pattern
+    // the module reported with the operator's changes.
+    for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll});
+    DeclareWrite(kWriteWdt, {kReadWdt});
+}
 
 void CV1327::DoDataExchange(CDataExchange* pDX)
 {
@@ -60,7 +66,11 @@ BOOL CV1327::OnInitDialog()
     if (m_pModel) {
         // Input-only models have no output to switch.
         m_nDoCount = std::popcount(m_pModel->nOutputs);
-        if (m_pModel->bDirections) SetLastCommand(kReadDirections);
+        if (m_pModel->bDirections) {
+            SetLastCommand(kReadDirections);
+            // Only a channel the directions make an output is switched.
+            for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll, kReadDirections});
+        }
         for (int ch = 0; ch < 16; ++ch)
             if (!(m_pModel->nWdtBoxes & (1u << ch)))
                 GetDlgItem(rack_dio::kWdtBoxIds[ch])->ShowWindow(SW_HIDE);
@@ -97,23 +107,28 @@ bool CV1327::ReadReply(int step)
         SetCommand(StepAfterRead(step, AnswerRead(step, fits), kReadWdt));
         return false;
     }
-    case kPoll:
-        if (std::optional<std::string> status = ReplyData(Shaped('!', IsStatusData))) {
+    case kPoll: {
+        // The poll goes on whatever the answer; the core keeps whether the outputs are known,
+        // which a switch needs.
+        std::optional<std::string> status = ReplyData(Shaped('!', IsStatusData));
+        ReadAnswer(kPoll, status);
+        if (status) {
             SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + status->substr(0, 2));
             SetDlgItemText(rack_dio::IDC_LOW_BYTE, "0x" + status->substr(2));
             ParseStatusReply(ReplyData(Whole('!')).value_or(""));
         }
         SetCommand(kPoll);
         return false;
+    }
     case kReadWdt: {
-        // With the checksum on the boxes are not loaded from the module, as the unit has it; while
-        // the operator's pattern waits to be written, they keep it. Until the module has told its
-        // pattern, "Updata" would write bits it never reported: the group stays disabled.
+        // While the operator's pattern waits to be written, the boxes keep it. Until the module
+        // has told its pattern, "Updata" would write bits it never reported: the group stays
+        // disabled.
         std::optional<std::string> pattern = PatternDigits();
-        if (pattern && !m_bChecksum && !WritePending(kWriteWdt))
-            SetWdtFlags(pattern->substr(0, kStatusChars));
+        if (pattern) pattern = pattern->substr(0, kStatusChars);
+        if (pattern && !WritePending(kWriteWdt)) SetWdtFlags(*pattern);
         if (pattern) EnableWatchdog(true);
-        SetCommand(StepAfterRead(step, AnswerRead(step, pattern.has_value()), kPoll));
+        SetCommand(StepAfterRead(step, AnswerRead(step, pattern), kPoll));
         return false;
     }
     case kWriteWdt:
@@ -168,10 +183,15 @@ void CV1327::OnUpdata()
     AskWrite(kWriteWdt);
 }
 
+std::optional<WORD> CV1327::Directions() const
+{
+    return Known(kReadDirections) ? std::optional(m_nIoConfig) : std::nullopt;
+}
+
 bool CV1327::Clickable(int channel) const
 {
     return m_pModel && channel < m_nDoCount &&
-           (DioOutputs(*m_pModel, m_nIoConfig) & (1u << channel));
+           (DioOutputs(*m_pModel, Directions()) & (1u << channel));
 }
 
 void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
@@ -179,13 +199,16 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
     int channel = m_outputLamps.HitTest(point);
     if (channel >= 0 && Clickable(channel) && nFlags == MK_LBUTTON) {
         bool& state = m_bDoState[static_cast<size_t>(channel)];
-        state = !state;
-        // The lamp shows the operator's state while the switch is under way.
-        m_outputLamps.Show(channel, state);
-        m_nClickedDo = channel;
         // The module's own repeat: the switch goes out until the module acknowledges it with ">"
-        // alone.
-        AskWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged, Prompt());
+        // alone. Not while the output's state is unknown: there is nothing to turn over.
+        state = !state;
+        if (AskWrite(kSwitch0 + channel, EWriteRepeat::UntilAcknowledged, Prompt())) {
+            // The lamp shows the operator's state while the switch is under way.
+            m_outputLamps.Show(channel, state);
+            m_nClickedDo = channel;
+        } else {
+            state = !state;
+        }
     } else {
         // A click that switches nothing still brings the next request at once; the reply in
         // flight is read first.
@@ -197,7 +220,7 @@ void CV1327::OnLButtonDown(UINT nFlags, CPoint point)
 void CV1327::ParseStatusReply(const std::string& reply)
 {
     if (!m_pModel) return;
-    SDioLamps lamps = DecodeDioStatus(*m_pModel, reply, m_nIoConfig);
+    SDioLamps lamps = DecodeDioStatus(*m_pModel, reply, Directions());
     auto show = [](CLamps& row, int ch, ELamp lamp) {
         if (lamp == ELamp::Grey) row.ShowIcon(ch, IDI_LAMP_UNUSED);
         if (lamp == ELamp::On || lamp == ELamp::Off) row.Show(ch, lamp == ELamp::On);

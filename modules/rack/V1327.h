@@ -55,6 +55,8 @@ private:
     std::optional<std::string> PatternDigits() const;
     // The watchdog boxes and "Updata", which writes them all.
     void EnableWatchdog(bool enable);
+    // The 1323's directions while the module's report of them is known; nothing else.
+    std::optional<WORD> Directions() const;
     // An output lamp the operator may click: one the model drives now.
     bool Clickable(int channel) const;
     static bool IsSwitch(int step) { return step >= kSwitch0 && step < kSwitch0 + 16; }

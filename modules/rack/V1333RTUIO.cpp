@@ -5,7 +5,9 @@
 #include "Resource.h"
 #include "Strings.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,9 @@ END_MESSAGE_MAP()
 CV1333RTUIO::CV1333RTUIO(CWnd*) : CRackPage(IDD_V1333RTUIO)
 {
     m_strLabel.fill("00000");
+    // A press turns over the coil the module reported.
+    for (int coil = 0; coil < kCoils; ++coil)
+        DeclareWrite(kCmdWriteCoil0 + coil, {kCmdReadCoils0 + coil / kDigitalChannels});
 }
 
 void CV1333RTUIO::DoDataExchange(CDataExchange* pDX)
@@ -50,7 +55,7 @@ void CV1333RTUIO::DoDataExchange(CDataExchange* pDX)
 BOOL CV1333RTUIO::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    InitPage(kPeriodMs, kCmdReadCoils);
+    InitPage(kPeriodMs, kCmdReadCoils0 + std::max(RackState().nCurrentSlot, 0));
     return TRUE;
 }
 
@@ -64,15 +69,21 @@ void CV1333RTUIO::PollStep()
     const CRackState& rack = RackState();
     bool wrote = IsCoilWrite(LastCommand());
     if (wrote) SettleCoilWrite(LastCommand());
-    std::optional<std::string> data = RtuData();
-    if (LastCommand() == kCmdReadCoils && data) ParseStatusReply(Left(*data, 4));
+    if (IsCoilRead(LastCommand())) {
+        // The read goes on each tick whatever the answer; the core keeps whether the slot's coils
+        // are known, which a press needs.
+        std::optional<std::string> data = RtuData();
+        if (data) data = Left(*data, 4);
+        ReadAnswer(LastCommand(), data);
+        if (data && LastCommand() - kCmdReadCoils0 == rack.nCurrentSlot) ParseStatusReply(*data);
+    }
     ShowLabels();
 
-    SetCommand(kCmdReadCoils);
+    SetCommand(kCmdReadCoils0 + rack.nCurrentSlot);
     ApplyWriteAfterRead(wrote);
     SetLastCommand(Command());
-    if (!IsCoilWrite(Command())) {
-        Exchange(CoilReadBody(rack.nCurrentSlot));
+    if (IsCoilRead(Command())) {
+        Exchange(CoilReadBody(Command() - kCmdReadCoils0));
         return;
     }
     // Built with the slot shown at the press, so a tab change before it goes out cannot send it
@@ -127,8 +138,12 @@ void CV1333RTUIO::ToggleDo(int channel)
     // The lamp shows the operator's state while the write is pending.
     m_btnChannel[c].SetIcon(on ? IDI_DOT_SET : IDI_DOT_CLEAR);
     int coil = rack.nCurrentSlot * kDigitalChannels + channel;
-    m_bCoilAsked[static_cast<size_t>(coil)] = on;
-    QueueWrite(kCmdWriteCoil0 + coil);
+    bool asked = std::exchange(m_bCoilAsked[static_cast<size_t>(coil)], on);
+    // Until the module has reported the slot's coils there is nothing to turn over.
+    if (QueueWrite(kCmdWriteCoil0 + coil)) return;
+    m_bCoilAsked[static_cast<size_t>(coil)] = asked;
+    on = !on;
+    m_btnChannel[c].SetIcon(on ? IDI_DOT_SET : IDI_DOT_CLEAR);
 }
 
 void CV1333RTUIO::OnViewMode()

@@ -9,8 +9,9 @@
 
 class CV1333RTUIO : public CRackPage {
 public:
-    // A coil write is one control a coil: kCmdWriteCoil0 + 16 x slot + channel.
-    enum : int { kCmdReadCoils = 1, kCmdWriteCoil0 = 0x100 };
+    // A slot's coil read is kCmdReadCoils0 + slot; a coil write is one control a coil:
+    // kCmdWriteCoil0 + 16 x slot + channel.
+    enum : int { kCmdReadCoils0 = 1, kCmdWriteCoil0 = 0x100 };
     static constexpr int kCoils = kRackSlots * kDigitalChannels;
 
     explicit CV1333RTUIO(CWnd* pParent = nullptr);
@@ -38,6 +39,10 @@ protected:
 private:
     void ToggleDo(int channel);
     void ShowLabels();
+    static bool IsCoilRead(int nCommand)
+    {
+        return nCommand >= kCmdReadCoils0 && nCommand < kCmdReadCoils0 + kRackSlots;
+    }
     static bool IsCoilWrite(int nCommand)
     {
         return nCommand >= kCmdWriteCoil0 && nCommand < kCmdWriteCoil0 + kCoils;

@@ -62,7 +62,15 @@ ON_BN_CLICKED(rack_ao::IDC_TRIM4, OnTrim4mA)
 ON_BN_CLICKED(rack_ao::IDC_TRIM20, OnTrim20mA)
 END_MESSAGE_MAP()
 
-CV1359::CV1359(CWnd*) : CRackDlg(IDD_RACK_AO, &CMainFrame::m_strSlotAoParams) {}
+CV1359::CV1359(CWnd*) : CRackDlg(IDD_RACK_AO, &CMainFrame::m_strSlotAoParams)
+{
+    // A channel's Update carries the slew the module reported; a Send is checked against the
+    // range it reported.
+    for (int ch = 0; ch < kChannels; ++ch) {
+        DeclareWrite(kUpdateChannel0 + ch, {kConfiguration0 + ch});
+        DeclareWrite(kSendOutput0 + ch, {kConfiguration0 + ch});
+    }
+}
 
 CSliderCtrl* CV1359::Slider(int channel) const
 {
@@ -83,8 +91,10 @@ BOOL CV1359::OnInitDialog()
     SetDlgItemText(rack_ao::IDC_FORMAT, "Engineering Units");
     for (int ch = 0; ch < kChannels; ++ch) {
         Slider(ch)->SetPageSize(1);
-        // A channel's Update writes its slew as the module reported it: not before it has.
+        // A channel's Update writes its slew as the module reported it, and a Send is checked
+        // against its range: not before it has reported them.
         GetDlgItem(rack_ao::kChannelIds[ch].nUpdate)->EnableWindow(FALSE);
+        GetDlgItem(rack_ao::kChannelIds[ch].nSend)->EnableWindow(FALSE);
     }
     SetCommand(kConfiguration0);
     SetLastCommand(kConfiguration0);
@@ -118,7 +128,7 @@ bool CV1359::ReadReply(int step)
         std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces);
         if (configuration) ReadConfiguration(step - kConfiguration0, *configuration);
         int next = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
-        SetCommand(StepAfterRead(step, AnswerRead(step, configuration.has_value()), next));
+        SetCommand(StepAfterRead(step, AnswerRead(step, configuration), next));
     } else if (step < kUpdateGeneral) {
         // An output of whatever width, with its point: a late configuration reply is no value.
         if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))
@@ -134,6 +144,12 @@ void CV1359::SettleSend(int step)
 {
     SetCommand(kReadBack0);
     EWriteAnswer answer = SettleWrite(step);
+    // "!" and the address alone is the module's answer, but not the ">" that takes a value: the
+    // Send has ended, not taken.
+    if (answer == EWriteAnswer::NotHeard && ReplyData(Ack())) {
+        DropWrite(step);
+        answer = EWriteAnswer::Refused;
+    }
     // A newer Send of the channel waits: it tells its own outcome.
     if (answer == EWriteAnswer::NotHeard || WritePending(step)) return;
     ShowOutcome(step, answer == EWriteAnswer::Heard);
@@ -199,6 +215,7 @@ void CV1359::ReadConfiguration(int channel, const std::string& configuration)
     }
     m_strChSlew[static_cast<size_t>(channel)] = slew;
     GetDlgItem(ids.nUpdate)->EnableWindow(TRUE);
+    GetDlgItem(ids.nSend)->EnableWindow(TRUE);
 }
 
 void CV1359::ReadBack(int channel, const std::string& text)
@@ -332,6 +349,8 @@ void CV1359::SendAsInitial(int channel)
 void CV1359::SendOutput(int channel)
 {
     auto i = static_cast<size_t>(channel);
+    // Until the module has reported the channel's range there is no range to check the value by.
+    if (!WriteGrounded(kSendOutput0 + channel)) return;
     float value = LeadingNumber(GetDlgItemText(rack_ao::kChannelIds[channel].nOutput));
     // A value outside the channel's range is not taken: the slider and the value to send stay as
     // they were.

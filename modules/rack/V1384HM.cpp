@@ -29,6 +29,9 @@ END_MESSAGE_MAP()
 CV1384HM::CV1384HM(CWnd*) : CRackPage(IDD_V1384HM)
 {
     m_strLabel.fill("00000");
+    // An output's count is the value scaled by the type the module reported for its channel.
+    for (int output = 0; output < kOutputs; ++output)
+        DeclareWrite(kCmdWriteOutput0 + output, {kCmdReadTypes});
 }
 
 void CV1384HM::DoDataExchange(CDataExchange* pDX)
@@ -68,7 +71,7 @@ void CV1384HM::PollStep()
         // The module's reply to the read moves the cycle on; after silence, or a reply that does
         // not answer it, the same read goes out again within the core's bound, and then the cycle
         // goes on without it. A refused read shows nothing.
-        EReadAnswer answer = ReadAnswer(LastCommand(), RtuData().has_value());
+        EReadAnswer answer = ReadAnswer(LastCommand(), RtuData());
         if (answer != EReadAnswer::AskAgain) ReadReply(slot);
     }
     ApplyWriteAfterRead(wrote);
@@ -105,7 +108,14 @@ void CV1384HM::ReadReply(int slot)
         SetCommand(kCmdReadValues);
         break;
     case kCmdReadValues:
-        if (data) ParseChannelValues(Left(*data, 32));
+        // Given up or refused, the values are no longer the module's: the rows show none, as
+        // before the first reply.
+        if (data) {
+            ParseChannelValues(Left(*data, 32));
+        } else {
+            m_strValue.fill("");
+            UpdateData(FALSE);
+        }
         SetCommand(kCmdReadAlarms);
         break;
     case kCmdReadAlarms:
@@ -194,9 +204,17 @@ void CV1384HM::SendAo(int channel)
     // The enabled states stand still in channel view: a slot without outputs takes no write.
     if (!HasAnalogOutputs(rack.CurrentModule())) return;
     size_t c = static_cast<size_t>(channel);
+    // The count is scaled by the type the module reported for the channel: none before it has.
+    std::optional<std::string> types = Reported(kCmdReadTypes);
+    if (!types) return;
+    SAnalogTypes reported;
+    ::ParseInputTypes(rack.CurrentModule(),
+                      Mid(*types, kTypeDigitsPerSlot * rack.nCurrentSlot, kTypeDigits), reported);
+    int type = reported.nType[c];
+    auto range = OutputRange(type);
+    if (!range) return;
     float value = LeadingNumber(GetDlgItemText(kRackAoEntryIds[c]));
-    int type = m_types.nType[c];
-    if (auto range = OutputRange(type); range && (value < range->fLow || value > range->fHigh)) {
+    if (value < range->fLow || value > range->fHigh) {
         MessageBox(kInvalidOutputValue, "Setting", MB_ICONEXCLAMATION);
         return;
     }

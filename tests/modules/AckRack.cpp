@@ -11,8 +11,9 @@
 
 namespace {
 
-// The alarm chain's first link, the high alarm's type, once the slot's first cycles have read the
-// alarm group (the speed input's takes longer than the others').
+// The alarm chain's first link, the high alarm's type ("AH" and the code: the type read is "AH"
+// alone), once the slot's first cycles have read the alarm group (the speed input's takes longer
+// than the others').
 std::function<void(CDialog&)> UpdateAlarm(int cycles)
 {
     return [cycles](CDialog& dlg) {
@@ -60,7 +61,7 @@ std::vector<SAckStep> RackAckSteps()
         {.dialog = "CV1300",
          .name = "UpdateAlarm",
          .press = UpdateAlarm(0),
-         .request = "$50S1C0AH",
+         .request = "$50S1C0AHL",
          .okTexts = {"Setting Alarm OK!"}},
         {.dialog = "CV1300",
          .name = "ClearHighLatch",

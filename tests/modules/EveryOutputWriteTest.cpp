@@ -401,7 +401,8 @@ Says RackAlarmSays(const char* failure)
 // The writes of the alarm group of channel 0, shared by both analog slot dialogs: the slot they
 // reach and the request's head ("$50S<slot>C0"). Its module's alarms are "M" at +80 and -20; the
 // Update chain sends every type and limit, and enables an alarm first where the module reported
-// it disabled. A link after the first goes out once the one before it is heard.
+// it disabled. A link after the first goes out once the one before it is heard. The latch clears
+// are one-shot commands that carry no value of the module.
 std::vector<SWriteCase> RackAlarmWrites(int slot)
 {
     using Ch = CSimAnalogSlotBase::SChannel;
@@ -488,7 +489,8 @@ std::vector<SWriteCase> RackAlarmWrites(int slot)
          .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.high.bLatched = true; }),
          .says = LastBox,
          .strSaysHeard = "Clear High Latch Succeeded!",
-         .strSaysRefused = "Clear High Latch Error!"},
+         .strSaysRefused = "Clear High Latch Error!",
+         .bOperatorOnly = true},
         {.pszHow = "ClearLowLatch",
          .ask = Clicks(rack_alarm::IDC_CLEAR_LOW),
          .strWrite = head + "CL",
@@ -496,11 +498,13 @@ std::vector<SWriteCase> RackAlarmWrites(int slot)
          .prepareModule = RackSlotChannel0Before(slot, [](Ch& ch) { ch.low.bLatched = true; }),
          .says = LastBox,
          .strSaysHeard = "Clear Low Latch Succeeded!",
-         .strSaysRefused = "Clear Low Latch Error!"},
+         .strSaysRefused = "Clear Low Latch Error!",
+         .bOperatorOnly = true},
     };
 }
 
-// The speed input slot's writes: a channel's range as soon as it is chosen, and its alarms.
+// The speed input slot's writes: a channel's range as soon as it is chosen, and its alarms. The
+// range and the data format carry the row chosen and fixed codes only.
 std::vector<SWriteCase> RackSpeedInputWrites()
 {
     std::vector<SWriteCase> writes = RackAlarmWrites(3);
@@ -511,7 +515,8 @@ std::vector<SWriteCase> RackSpeedInputWrites()
                           3, [](CSimAnalogSlotBase::SChannel& ch) { return ch.cRange == '5'; }),
                       .control = RowOf(rack_analog::kChannelIds[0].nSpeedRange),
                       .strAsked = "5",
-                      .strRefused = "0"});
+                      .strRefused = "0",
+                      .bOperatorOnly = true});
     auto format = [](CSimRack& m) -> char& { return m.SlotAs<CSimSpeedInputSlot>(3).cFormat; };
     writes.push_back(
         {.pszHow = "DataFormat",
@@ -525,7 +530,8 @@ std::vector<SWriteCase> RackSpeedInputWrites()
          .says = LastBox,
          .strSaysHeard = "Update Setting Succeeded!",
          .strSaysRefused = "Update Setting Error!",
-         .pszRackAddress = "00"});
+         .pszRackAddress = "00",
+         .bOperatorOnly = true});
     return writes;
 }
 
@@ -1428,6 +1434,7 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .says = LastBox,
            .strSaysHeard = "Update Channel0 Succeeded!",
            .strSaysRefused = "Update Channel0 Error!"},
+          // The module keeps its present output: the command carries none of its values.
           {.pszHow = "SendAsInitial",
            .ask = Clicks(rack_ao::kChannelIds[0].nInitial),
            .strWrite = "$50S1C04",
@@ -1438,7 +1445,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimRack& m) { m.SlotAs<CSimAnalogOutputSlot>(1).Channel(0).dStartup = 0.0; }),
            .says = LastBox,
            .strSaysHeard = "Startup Calibration Succeeded!",
-           .strSaysRefused = "Startup Calibration Error!"},
+           .strSaysRefused = "Startup Calibration Error!",
+           .bOperatorOnly = true},
           RackTrimDrive("Trim4mA", rack_ao::IDC_TRIM4, "04.000", 4.0),
           RackTrimDrive("Trim20mA", rack_ao::IDC_TRIM20, "20.000", 20.0)}},
         // The alarm group's writes (each link of the Update chain, the latch clears); the

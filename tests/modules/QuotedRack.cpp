@@ -5,6 +5,7 @@
 #include "Resource.h"
 #include "SimRack.h"
 #include "SimRackAnalog.h"
+#include "SimRackModbus.h"
 #include "Strings.h"
 #include "rack/RackIds.h"
 #include "rack/RackModbusIds.h"
@@ -626,17 +627,16 @@ std::vector<SNeededRead> RackNeededReads()
                               RackEnabled(rack_main::IDC_REFRESH)}),
          .expected = "010|enabled|enabled"},
         // The 1323's directions, asked until they come, then the watchdog pattern: channels 0 to 7
-        // are its inputs, 8 to 15 its outputs.
+        // are its inputs, 8 to 15 its outputs. Until they come no channel is an output, and a
+        // click switches none.
         {.dialog = "CV1327",
          .name = "Directions",
          .bus = "2333E 0x50 9600 ascii slots=23,59,FF,FF,FF,FF,FF,FF",
          .model = "1323",
          .request = "$50S07",
          .next = "$50XS0",
-         .write = ClickLamp(rack_dio::kOutputLampIds[15]),
-         .writeRequest = "#50S01F01",
          .shown = RackDioLamps(16),
-         .expected = "WWWWWWWWGGGGGGGG/GGGGGGGGWWWWWWWR"},
+         .expected = "WWWWWWWWGGGGGGGG/GGGGGGGGWWWWWWWW"},
         // The slot's watchdog pattern, then the poll: its boxes and "Updata" work once it came.
         {.dialog = "CV1327",
          .name = "WatchdogPattern",
@@ -723,6 +723,12 @@ CSimRack& Rack(CSimModule& module)
 bool RackWatchdogAsLoaded(CSimModule& module)
 {
     return Rack(module).WatchdogTimeout() == "010" && Rack(module).WatchdogEnables() == 0;
+}
+
+// The digital slot in slot 0 drives none of its outputs.
+bool RackSlotOutputsAreNone(CSimModule& module)
+{
+    return Rack(module).SlotAs<CSimDigitalSlot>(0).Outputs() == 0;
 }
 
 std::function<bool(CSimModule&)> RackSlotMaskIs(int slot, BYTE mask)
@@ -820,6 +826,47 @@ std::vector<SWriteFromRead> RackWritesFromReads()
              [](CSimModule& module) {
                  const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);
                  return ch.cRange == '1' && ch.nSlew == 0;
+             }},
+        // A Send is checked against the channel's range as the module reported it.
+        {.dialog = "CV1359",
+         .name = "SendWithoutTheRange",
+         .read = "$50S1C0B",
+         .press =
+             [](CDialog& dlg) {
+                 ui::Type(dlg, rack_ao::kChannelIds[0].nOutput, "12");
+                 ui::Click(dlg, rack_ao::kChannelIds[0].nSend);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 return Rack(module).SlotAs<Ao>(1).Channel(0).dOutput == 4.0;
+             }},
+        // A click on an output lamp turns over the output the status poll reported, and on the
+        // 1323 only a channel its directions make an output.
+        {.dialog = "CV1327",
+         .name = "SwitchWithoutTheStatus",
+         .read = "$50S06",
+         .press = ClickLamp(rack_dio::kOutputLampIds[0]),
+         .unchanged = RackSlotOutputsAreNone},
+        {.dialog = "CV1327",
+         .name = "SwitchWithoutTheDirections",
+         .bus = "2333E 0x50 9600 ascii slots=23,59,FF,FF,FF,FF,FF,FF",
+         .model = "1323",
+         .read = "$50S07",
+         .press = ClickLamp(rack_dio::kOutputLampIds[0]),
+         .unchanged = RackSlotOutputsAreNone},
+        // A press on a lamp of the Modbus digital page turns over the coil the module reported.
+        {.dialog = "CV1333M",
+         .name = "CoilWithoutTheCoils",
+         .read = "01 01 00 30",
+         .press =
+             [](CDialog& dlg) {
+                 RackPageTicks(4, true, 8)(dlg);
+                 ui::Click(RackPage(dlg, true), kRackIoLampIds[0]);
+                 RackPageTicks(4, true, 6)(dlg);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 return dynamic_cast<CSimRackModbus&>(module).Slot(3).nCoils == 0;
              }},
     };
 }

@@ -424,3 +424,27 @@ TEST_P(AlarmGroup, LatchClearsReportTheirOutcome)
     EXPECT_EQ(TickRequests(Dlg(), 2), Join({Req("C0CL")}, after));
     EXPECT_EQ(m_boxes.Texts().back(), "Clear Low Latch Error!");
 }
+
+// The chain sends every type and limit as the lists and edits show them: with the high alarm's type
+// never read (its read unanswered, or refused) Update sends nothing of it, and says nothing.
+TEST_P(AlarmGroup, UpdateSendsNothingWhileATypeIsUnknown)
+{
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        const std::string typeRead = Req("C0AH");
+        CSpoiltLine line(spoil, [typeRead](const std::string& r) { return r == typeRead; });
+        OpenAfresh('M', 'M', {});
+        Tick(Dlg(), 10);
+        TakeRequests();
+        SetLimits("90", "-10");
+        ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+        std::vector<std::string> sent = TickRequests(Dlg(), 12);
+        // The type read may come back once; no link of the chain goes out.
+        EXPECT_LE(std::ranges::count(sent, typeRead), 1);
+        for (const std::string& r : sent)
+            EXPECT_TRUE(r == typeRead || !r.starts_with(Req("C0A"))) << r;
+        EXPECT_TRUE(m_boxes.Texts().empty());
+        EXPECT_EQ(Module().Channel(0).high.dLimit, 80.0);
+        if (Dlg().IsRunning()) Dlg().OnCancel();
+    }
+}

@@ -96,9 +96,13 @@ TEST_F(SlotWriteAck, AWriteIsAcknowledgedByAGreaterThanSignAloneAndByNothingElse
         const char* reply; // none: the module's own, ">" alone
         bool checksum;
         const char* outcome; // of the switch and the Send; a drive opens its trim only when heard
+        // The Send's, where it differs: "!" and the address alone is the module's answer that
+        // does not take the value, which ends it with its error.
+        const char* sendOutcome = nullptr;
     } forms[] = {
-        {nullptr, false, "heard"},   {nullptr, true, "heard"},        {">00", false, "not heard"},
-        {"!00", false, "not heard"}, {">04.000", false, "not heard"}, {"?00", false, "refused"},
+        {nullptr, false, "heard"},       {nullptr, true, "heard"},
+        {">00", false, "not heard"},     {"!00", false, "not heard", "refused"},
+        {">04.000", false, "not heard"}, {"?00", false, "refused"},
         {">3F", true, "not heard"}, // with wrong checksum digits
     };
     for (EWrite write : {EWrite::Switch, EWrite::Send, EWrite::Drive4mA, EWrite::Drive20mA}) {
@@ -108,7 +112,8 @@ TEST_F(SlotWriteAck, AWriteIsAcknowledgedByAGreaterThanSignAloneAndByNothingElse
                          (form.checksum ? " with the checksum on" : ""));
             if (form.checksum) ChecksumOn();
             bool drive = write == EWrite::Drive4mA || write == EWrite::Drive20mA;
-            std::string outcome = form.outcome;
+            std::string outcome =
+                write == EWrite::Send && form.sendOutcome ? form.sendOutcome : form.outcome;
             EXPECT_EQ(Outcome(write, form.reply),
                       drive && outcome == "refused" ? "not heard" : outcome);
             m_pRack->SetChecksum(false);

@@ -29,8 +29,8 @@ protected:
 
 } // namespace
 
-// A step goes out until the module acknowledges it: once on a line that answers.
-TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenEachStepUntilAcknowledged)
+// A step goes out once per click.
+TEST_F(Trim, NothingGoesOutUntilAButtonIsPressedThenEachStepOnce)
 {
     CTrim dlg(kTrim4mA);
     dlg.Create(IDD_RACK_TRIM4);
@@ -55,13 +55,14 @@ struct STrimStep {
     const char* pszName;
     int nButton;
     const char* pszBody;
+    int nMove; // what one send moves the output by, as the module counts it
 };
 
 const STrimStep kTrimSteps[] = {
-    {"Down10", rack_trim::IDC_DOWN10, "30A"},
-    {"Down1", rack_trim::IDC_DOWN1, "301"},
-    {"Up1", rack_trim::IDC_UP1, "3FF"},
-    {"Up10", rack_trim::IDC_UP10, "3F6"},
+    {"Down10", rack_trim::IDC_DOWN10, "30A", 10},
+    {"Down1", rack_trim::IDC_DOWN1, "301", 1},
+    {"Up1", rack_trim::IDC_UP1, "3FF", -1},
+    {"Up10", rack_trim::IDC_UP10, "3F6", -10},
 };
 
 void PrintTo(const STrimStep& step, std::ostream* os)
@@ -72,27 +73,46 @@ void PrintTo(const STrimStep& step, std::ostream* os)
 class TrimStep : public Trim, public ::testing::WithParamInterface<STrimStep> {};
 
 // Each step under every fault (the trim is no registered dialog, so the every-write table does not
-// reach it: this is its table): not acknowledged, it goes out again on the next tick, three sends
-// at most whatever comes back, silence included; a refusal ends it at once; a step the module
-// carried out and acknowledged goes out no more.
-TEST_P(TrimStep, GoesOutUntilAcknowledgedUnderEveryFault)
+// reach it: this is its table). Each send moves the output once more, so a step goes out once per
+// click whatever comes back (a reply after the time-out included): not acknowledged, the dialog
+// says it failed and the operator reads the meter; the output moved at most one step.
+TEST_P(TrimStep, GoesOutOncePerClickUnderEveryFault)
 {
     const STrimStep& step = GetParam();
     for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
         if (f.bChecksum) continue; // the rack's checksum is the rack's own setting
         SCOPED_TRACE(f.pszName);
         m_pRack->Faults() = {};
+        m_boxes.m_boxes.clear();
         Module().Channel(2).nTrimSteps = 0;
         CTrim dlg(kTrim4mA);
         dlg.Create(IDD_RACK_TRIM4);
         SWriteRun run = RunWrite(dlg, *m_pRack, m_link, f, std::string("$50S1C2") + step.pszBody,
                                  ELinkKind::Ascii,
                                  [&dlg, &step] { ASSERT_TRUE(ui::Click(dlg, step.nButton)); });
-        ExpectRepeatedWriteRun(run, f, "", "", 1);
-        EXPECT_EQ(Module().Channel(2).nTrimSteps != 0, WriteCarriedOut(f, true));
-        EXPECT_TRUE(m_boxes.Texts().empty()) << "a step says nothing";
+        EXPECT_EQ(run.nDuring + run.nAfter, 1) << "one send a click";
+        // The step reaches the module unless the line keeps it from it.
+        bool reached = f.eKind != EWriteFault::NeverHeard && f.eKind != EWriteFault::Refused &&
+                       f.eKind != EWriteFault::Misfit && f.eKind != EWriteFault::LineSilent;
+        EXPECT_EQ(Module().Channel(2).nTrimSteps, reached ? step.nMove : 0);
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"4mA Calibration Error!"});
+        EXPECT_TRUE(dlg.IsRunning()) << "a step's failure does not end the dialog";
         dlg.OnCancel();
     }
+}
+
+// A step the module acknowledges says nothing; the next click sends it once more.
+TEST_F(Trim, AnAcknowledgedStepSaysNothingAndEachClickSendsItOnce)
+{
+    CTrim dlg(kTrim20mA);
+    dlg.Create(IDD_RACK_TRIM20);
+    for (int click = 0; click < 2; ++click) {
+        ui::Click(dlg, rack_trim::IDC_UP1);
+        Tick(dlg, 4);
+    }
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S1C23FF", "$50S1C23FF"}));
+    EXPECT_EQ(Module().Channel(2).nTrimSteps, -2);
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, TrimStep, ::testing::ValuesIn(kTrimSteps),

@@ -4,7 +4,10 @@
 #include "rack/RackIds.h"
 
 #include "Resource.h"
+#include "SpoiltLine.h"
 #include "UiDriver.h"
+
+#include <climits>
 
 namespace {
 
@@ -223,17 +226,62 @@ TEST_F(V1327, RefusedPatternWriteShowsTheFailureAndEnds)
     EXPECT_FALSE(m_dlg.IsRunning());
 }
 
-TEST_F(V1327, WithTheChecksumOnRequestsCarryItAndBoxesAreNotLoaded)
+// The pattern reply carries checksum digits after its four: they are set aside, the boxes show the
+// module's pattern, and "Updata" writes it with the operator's change only.
+TEST_F(V1327, WithTheChecksumOnRequestsCarryItAndTheBoxesShowTheModulesPattern)
 {
     ChecksumOn();
-    Module(0).SetWatchdogPattern(0xFFFF);
+    Module(0).SetWatchdogPattern(0x0003);
     Open(m_dlg, "0", "1327");
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), Wire({"$50S0M", "$50XS0", "$50S06"}));
-    EXPECT_EQ(Boxes(m_dlg, false), "................");
+    EXPECT_EQ(Boxes(m_dlg, false), "..............xx");
     ClickLamp(m_dlg, 10);
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(), Wire({"#50S01A01", "$50S06"}));
+    ui::Click(m_dlg, rack_dio::kWdtBoxIds[15]);
+    ui::Click(m_dlg, rack_dio::IDC_UPDATA);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(Module(0).WatchdogPattern(), 0x8003);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting OK!"});
+}
+
+// With the status poll unanswered (silent, or refused) from the opening, a click has no output
+// state to turn over: nothing is switched, and the lamp stays as it was.
+TEST_F(V1327, AClickSwitchesNothingWhileTheStatusIsUnknown)
+{
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSpoiltLine line(spoil, "$50S06", INT_MAX);
+        CV1327 dlg;
+        Open(dlg, "0", "1327");
+        Tick(dlg, 12);
+        ClickLamp(dlg, 0);
+        Tick(dlg, 6);
+        for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '#') << request;
+        EXPECT_EQ(Module(0).Outputs(), 0);
+        EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwwww");
+        EXPECT_GT(line.Spoilt(), 3);
+        dlg.OnCancel();
+    }
+}
+
+// The 1323 whose directions were never told: no channel is drawn as an output (nor as an input),
+// and a click switches nothing.
+TEST_F(V1327, The1323WithoutItsDirectionsDrawsNoOutputAndSwitchesNothing)
+{
+    Module(2).SetDirections(0x0005); // channels 0 and 2 are inputs
+    Module(2).SetInputs(0x0001);
+    CSpoiltLine line(ESpoil::Silent, "$50S27", INT_MAX);
+    Open(m_dlg, "2", "1323");
+    Tick(m_dlg, 12);
+    EXPECT_EQ(Lamps(m_dlg, rack_dio::kOutputLampIds), "gggggggggggggggg");
+    EXPECT_EQ(Lamps(m_dlg, rack_dio::kInputLampIds), "gggggggggggggggg");
+    TakeRequests();
+    for (int ch : {0, 1}) ClickLamp(m_dlg, ch);
+    Tick(m_dlg, 6);
+    for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '#') << request;
+    EXPECT_EQ(Module(2).Outputs(), 0);
 }
 
 TEST_F(V1327, AnUnansweredFirstRequestIsReportedAndPollingGoesOn)

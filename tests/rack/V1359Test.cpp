@@ -267,7 +267,8 @@ TEST_F(V1359, ASettingNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit)
 }
 
 // A configuration read answered by a read-back reply that came late ("!50" and "04.000") is no
-// configuration: its ".0" is no slew code, and a channel Update sends the slew the module told.
+// configuration: its ".0" is no slew code. Given up, the read is no longer known, and a channel
+// Update sends nothing until it has come back; then it sends the slew the module told.
 TEST_F(V1359, ALateReadBackIsNoConfiguration)
 {
     OpenAndRead();
@@ -279,6 +280,11 @@ TEST_F(V1359, ALateReadBackIsNoConfiguration)
     EXPECT_EQ(m_dlg.m_strChSlew[0], "08");
     EXPECT_EQ(m_dlg.m_strChRange[0], "1");
     EXPECT_EQ(Row(rack_ao::kChannelIds[0].nRange), 1);
+    TakeRequests();
+    ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
+    Tick(m_dlg, 2);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S1C0A")) << r;
+    Tick(m_dlg, 60); // the lost read comes back
     TakeRequests();
     ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
     Tick(m_dlg, 2);
@@ -356,4 +362,44 @@ TEST_F(V1359, AChannelsUpdateWaitsForItsConfiguration)
     EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nUpdate)->IsWindowEnabled());
     EXPECT_EQ(Module().Channel(0).cRange, '1');
     EXPECT_EQ(Module().Channel(0).nSlew, 0x08);
+}
+
+// A Send is checked against the range the module reported for its channel: until that has come,
+// the channel's Send is disabled and nothing goes out, not even a value past every range; once it
+// comes, the check refuses that value.
+TEST_F(V1359, ASendWaitsForItsChannelsRange)
+{
+    {
+        CSpoiltLine silent(ESpoil::Silent, "$50S1C0B", INT_MAX);
+        m_dlg.Create(IDD_RACK_AO);
+        Tick(m_dlg, 12);
+        EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nSend)->IsWindowEnabled());
+        EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[1].nSend)->IsWindowEnabled());
+        ui::Type(m_dlg, rack_ao::kChannelIds[0].nOutput, "25");
+        m_dlg.OnSend<0>(); // as if the button took the click
+        Tick(m_dlg, 6);
+        for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("#50S1C0")) << r;
+        EXPECT_TRUE(m_boxes.Texts().empty());
+    }
+    Tick(m_dlg, 60);
+    ASSERT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nSend)->IsWindowEnabled());
+    ui::Type(m_dlg, rack_ao::kChannelIds[0].nOutput, "25");
+    ASSERT_TRUE(ui::Click(m_dlg, rack_ao::kChannelIds[0].nSend));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Please Input Valid Value!"});
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("#50S1C0")) << r;
+    EXPECT_EQ(Module().Channel(0).dOutput, 4.0);
+}
+
+// "!" and the address alone is the module's answer to a Send, but not the ">" that takes the
+// value: the Send ends after one send, with its error.
+TEST_F(V1359, ASendAnsweredWithTheAddressAloneEndsWithItsError)
+{
+    OpenAndRead();
+    CQuotedLine line("#50S1C3", "!50", INT_MAX);
+    ui::Type(m_dlg, rack_ao::kChannelIds[3].nOutput, "6");
+    ASSERT_TRUE(ui::Click(m_dlg, rack_ao::kChannelIds[3].nSend));
+    Tick(m_dlg, 12);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "#50S1C306.000"), 1);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Output Value Error!"});
 }

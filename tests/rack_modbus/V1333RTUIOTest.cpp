@@ -2,6 +2,9 @@
 // lamp presses to function-05 frames, the label views, and replies that answer nothing.
 #include "RackFixture.h"
 #include "Resource.h"
+#include "SpoiltLine.h"
+
+#include <climits>
 
 namespace {
 
@@ -148,3 +151,29 @@ TEST_F(V1333RTUIO, AnUnansweredOrRefusedReadLeavesLampsAndFlagsAsTheyWere)
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010100200010")});
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
 }
+
+namespace {
+
+class V1333RTUIOUnread : public V1333RTUIO, public ::testing::WithParamInterface<ESpoil> {};
+
+} // namespace
+
+// With the slot's coil read unanswered (silent, or refused) from the opening, a press has no coil
+// state to turn over: nothing is written, and the lamp stays as it was.
+TEST_P(V1333RTUIOUnread, APressWritesNothingWhileTheCoilsAreUnknown)
+{
+    CSpoiltLine line(GetParam(), "01 01 00 20", INT_MAX);
+    CV1333RTUIO& page = OpenSlot2(kSimSlot1327);
+    m_rack.Slot(2).nCoils = 0x0001;
+    TickPage(&page, 8);
+    Press(page, 0);
+    for (const std::string& frame : TickPage(&page, 6)) EXPECT_NE(frame.substr(3, 2), "05");
+    EXPECT_EQ(m_rack.Slot(2).nCoils, 0x0001);
+    EXPECT_TRUE(LitLamps(page).empty());
+    EXPECT_GT(line.Spoilt(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(, V1333RTUIOUnread, ::testing::Values(ESpoil::Silent, ESpoil::Refused),
+                         [](const ::testing::TestParamInfo<ESpoil>& info) {
+                             return std::string(SpoilName(info.param));
+                         });

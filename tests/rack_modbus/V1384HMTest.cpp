@@ -235,7 +235,8 @@ TEST_F(V1384HM, AnUnansweredRequestGoesOutAgainAndChangesNothing)
 }
 
 // A reply that comes but does not answer the read (a read reply carrying no register) is asked
-// again twice more; the cycle then goes on without it, showing nothing of it.
+// again twice more; the cycle then goes on without it, showing nothing of it: the values are no
+// longer the module's, and the rows show none.
 TEST_F(V1384HM, AReadAnsweredByMisfitsGoesOutThreeTimesThenTheCycleGoesOn)
 {
     CV1384HM& page = OpenSlot1(kSimSlot1384H);
@@ -248,10 +249,11 @@ TEST_F(V1384HM, AReadAnsweredByMisfitsGoesOutThreeTimesThenTheCycleGoesOn)
     EXPECT_EQ(TickPage(&page, 4),
               (std::vector<std::string>{RtuFrame("010300080008"), RtuFrame("010300080008"),
                                         RtuFrame("010300080008"), RtuFrame("010327760002")}));
-    EXPECT_EQ(Value(page, 0), "5.000");
+    EXPECT_EQ(Value(page, 0), "");
 }
 
-// An exception reply is no reply to read: nothing is shown from it, and the cycle goes on.
+// An exception reply is no reply to read: nothing is shown from it, the values the page showed
+// are no longer the module's, and the cycle goes on.
 TEST_F(V1384HM, ARefusedReadShowsNothingAndTheCycleGoesOn)
 {
     CV1384HM& page = OpenSlot1(kSimSlot1384H);
@@ -262,7 +264,7 @@ TEST_F(V1384HM, ARefusedReadShowsNothingAndTheCycleGoesOn)
     EXPECT_EQ(TickPage(&page, 2),
               (std::vector<std::string>{RtuFrame("010300080008"), RtuFrame("010327760002")}));
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010327D80040")});
-    EXPECT_EQ(Value(page, 0), "5.000");
+    EXPECT_EQ(Value(page, 0), "");
 }
 
 // A write the module did not hear goes out again once it answers a read, and no sooner; a
@@ -342,9 +344,10 @@ class V1384HMValueFault : public V1384HM, public ::testing::WithParamInterface<E
 
 } // namespace
 
-// An exception to the value read shows what silence to it shows: the values the page last read
-// stay, nothing of the refusal is read as a value, and the rest of the cycle goes on, the alarm
-// lamps following the module.
+// An exception to the value read shows what silence to it shows: once the read is given up or
+// refused the rows show no value (the last ones are no longer the module's), nothing of the
+// refusal is read as a value, and the rest of the cycle goes on, the alarm lamps following the
+// module.
 TEST_P(V1384HMValueFault, AnExceptionShowsWhatSilenceShows)
 {
     CV1384HM& page = OpenSlot1(kSimSlot1384H);
@@ -357,7 +360,7 @@ TEST_P(V1384HMValueFault, AnExceptionShowsWhatSilenceShows)
     CSpoiltLine line(GetParam(), "01 03 00 08", INT_MAX);
     TickPage(&page, 12);
     EXPECT_GT(line.Spoilt(), 1);
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(Value(page, r), "5.000") << r;
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(Value(page, r), "") << r;
     EXPECT_EQ(Range(page, 0), "0~10V");
     EXPECT_EQ(page.GetDlgItemAs<CStatic>(kRackAiHighLampIds[0])->GetIcon(), IDI_DOT_SET);
 }
@@ -366,3 +369,24 @@ INSTANTIATE_TEST_SUITE_P(, V1384HMValueFault, ::testing::Values(ESpoil::Silent, 
                          [](const ::testing::TestParamInfo<ESpoil>& info) {
                              return std::string(SpoilName(info.param));
                          });
+
+// The output count is the value scaled by the channel's type: with the type read unanswered
+// (silent, or refused) from the opening, a Send writes nothing; once the types come, it does.
+TEST_P(V1384HMValueFault, ASendWritesNothingWhileTheTypesAreUnknown)
+{
+    CV1384HM* page = nullptr;
+    {
+        CSpoiltLine line(GetParam(), "01 03 27 D8", INT_MAX);
+        page = &OpenSlot1(kSimSlot1359);
+        m_rack.Slot(1).nTypes = {0x32, 0x32, 0x32, 0x32, 0, 0, 0, 0}; // 0~10V
+        TickPage(page, 12);
+        Send(*page, 0, "12");
+        for (const std::string& frame : TickPage(page, 6)) EXPECT_NE(frame.substr(3, 2), "06");
+        EXPECT_GT(line.Spoilt(), 2);
+    }
+    EXPECT_EQ(m_rack.Slot(1).nRaw[0], 0);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    Cycle(*page);
+    Send(*page, 0, "5");
+    EXPECT_EQ(TickPage(page), std::vector<std::string>{RtuFrame("0106000807FF")});
+}
