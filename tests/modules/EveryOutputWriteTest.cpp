@@ -314,7 +314,9 @@ SWriteCase RtdCalibrationStep(const char* how, int button, const char* write,
                        .done = Holds<CSimRtd>(std::move(done)),
                        .says = StatusOf(IDC_RTD_STATUS),
                        .strSaysHeard = heard,
-                       .strSaysRefused = failed};
+                       .strSaysRefused = failed,
+                       // A fixed code: the step carries nothing the module reported.
+                       .bOperatorOnly = true};
     if (button != IDC_RTD_CALIBRATION) {
         step.prepare = [](CDialog& dlg) -> CDialog& {
             EXPECT_TRUE(ui::Click(dlg, IDC_RTD_CALIBRATION));
@@ -628,7 +630,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "250",
            .strRefused = "1",
            .says = StatusOf(IDC_PM_STATUS),
-           .bSaysNothing = true},
+           .bSaysNothing = true,
+           // The typed ratio alone.
+           .bOperatorOnly = true},
           {.pszHow = "SetCT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -639,7 +643,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "5",
            .strRefused = "1",
            .says = StatusOf(IDC_PM_STATUS),
-           .bSaysNothing = true}}},
+           .bSaysNothing = true,
+           // The typed ratio alone.
+           .bOperatorOnly = true}}},
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
@@ -1272,7 +1278,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .ask = Clicks(DioChannelControls[1].nClear),
            .strWrite = "$01C1",
            .done = Holds<Dio>([](const Dio& m) { return m.Counter(1) == 0; }),
-           .prepareModule = Before<Dio>([](Dio& m) { m.SetCounter(1, 7); })},
+           .prepareModule = Before<Dio>([](Dio& m) { m.SetCounter(1, 7); }),
+           // A fixed code.
+           .bOperatorOnly = true},
           {.pszHow = "ClearLatch",
            .ask = Clicks(IDC_DIO_CLEAR_LATCH),
            .strWrite = "$01C",
@@ -1280,7 +1288,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .prepareModule = Before<Dio>([](Dio& m) {
                m.SetDigitalInput(1, true);
                m.SetDigitalInput(1, false);
-           })},
+           }),
+           // A fixed code.
+           .bOperatorOnly = true},
           {.pszHow = "SetPowerOn",
            .ask = Clicks(IDC_DIO_SET_POWERON),
            .strWrite = "~015P",
@@ -1291,7 +1301,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "Set PowerOn Value Error!",
            .says = StatusOf(IDC_DIO_ANSWER),
            .strSaysHeard = "!01",
-           .strSaysRefused = "Set PowerOn Value Error!"},
+           .strSaysRefused = "Set PowerOn Value Error!",
+           // The module takes its own outputs: nothing of the dialog's goes with it.
+           .bOperatorOnly = true},
           {.pszHow = "SetSafe",
            .ask = Clicks(IDC_DIO_SET_SAFE),
            .strWrite = "~015S",
@@ -1302,7 +1314,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "Set Safe Value Error!",
            .says = StatusOf(IDC_DIO_ANSWER),
            .strSaysHeard = "!01",
-           .strSaysRefused = "Set Safe Value Error!"},
+           .strSaysRefused = "Set Safe Value Error!",
+           // The module takes its own outputs: nothing of the dialog's goes with it.
+           .bOperatorOnly = true},
           // The 6322 writes its outputs in a form of its own.
           {.pszHow = "Lamp0Of6322",
            .pszBus = "6322 1 9600 ascii",
