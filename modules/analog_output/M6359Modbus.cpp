@@ -42,14 +42,13 @@ constexpr SRtuSettingForm kSetting = {
     .pszSwitchOk = "Setting ASSIC OK!",
     .pszSwitchRefused = nullptr,
 };
-// The four-channel models say the same for both, and nothing of a write refused.
+// The four-channel models say the same for both; of a write refused, only the address's.
 constexpr SRtuSettingForm kFourChannelSetting = {
     .nAsciiValue = 0,
     .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
     .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
     .pszAddressOk = "Setting is OK!",
     .pszSwitchOk = "Setting is OK!",
-    .pszAddressRefused = nullptr,
     .pszSwitchRefused = nullptr,
 };
 

@@ -38,11 +38,6 @@ std::string Hex4(unsigned value)
     return Format("%04X", value & 0xFFFF);
 }
 
-bool IsUpperHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
-
 const SDioLampMap* LampMapOf(int row)
 {
     auto it = std::find_if(DioLampMap.begin(), DioLampMap.end(),
@@ -131,10 +126,12 @@ SDioLampStates DioLampStates(const std::string& model, WORD status, EDioDialog d
 
 std::optional<WORD> DioParseStatus(const std::string& data)
 {
-    if (data.size() < 4 || !std::all_of(data.begin(), data.begin() + 4, IsUpperHex))
-        return std::nullopt;
+    // Four hex digits of either case: a module that writes them in lower case means the same.
+    std::string digits = data.substr(0, 4);
+    std::vector<BYTE> bytes = IsHexBytesText(digits) ? HexTextToBytes(digits) : std::vector<BYTE>{};
+    if (bytes.size() != 2) return std::nullopt;
     if (data.size() > 4 && data.substr(4) != "00") return std::nullopt;
-    return static_cast<WORD>(std::stoul(data.substr(0, 4), nullptr, 16));
+    return static_cast<WORD>(bytes[0] << 8 | bytes[1]);
 }
 
 std::optional<std::string> DioParseCounter(const std::string& data)

@@ -34,13 +34,13 @@ const SModuleDescriptor kDescriptor = {
 // A module that takes its new address answers there, so silence takes the address write too, and so
 // does whatever else comes back but the module's refusal (an echo spoilt on the line, a late reply
 // of the poll before): it may follow a write the module took. The switch leaves the row as it is.
-// The refusal leaves the module where it was: no word for it, and the poll goes on there.
+// A refused address says so, as a failed setting does; a refused switch has no word, and the poll
+// goes on where the module was.
 constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
                                       .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
                                       .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
                                       .pszAddressOk = "Setting  OK!",
                                       .pszSwitchOk = "Setting ASCII OK!",
-                                      .pszAddressRefused = nullptr,
                                       .pszSwitchRefused = nullptr};
 
 } // namespace

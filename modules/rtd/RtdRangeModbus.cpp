@@ -46,11 +46,11 @@ SPerChannelModbusSetup SetupOf(const SRtdRangeModbusModel& model)
         .nRangeBox = IDC_RTDM_RANGE,
         .bKeepOnShortData = true,
         // The switch to ASCII writes nothing back. A write that moves the module ends the dialog
-        // whatever answers it but the module's refusal, for which neither write has a text.
+        // whatever answers it but the module's refusal; a refused address says so, as a failed
+        // setting does, a refused switch has no text.
         .setting = {.bSwitchWritesBack = false,
                     .eAddressVerdict = ERtuVerdict::EchoOrUnrefusedMove,
                     .eSwitchVerdict = ERtuVerdict::EchoOrUnrefusedMove,
-                    .pszAddressRefused = nullptr,
                     .pszSwitchRefused = nullptr,
                     .bBoxBehindPolling = true},
     };

@@ -368,15 +368,15 @@ TEST_F(M6359Modbus, TheSwitchToAsciiGoesToTheModulesOwnAddress)
     EXPECT_EQ(m_frame.m_strNewParams[0], "01");
 }
 
-// The four-channel models have no text for a write not taken: they show none and poll on; the
-// others show the Init* text and close.
+// A refused address says so with the Init* text, four-channel models and others alike, and the
+// dialog closes.
 TEST_F(M6359Modbus, AnExceptionReplyIsNoSuccess)
 {
     struct Case {
         const char* model;
         int ticks;
         Requests texts;
-    } cases[] = {{"6359", 1, {}},
+    } cases[] = {{"6359", 2, {"Setting Configuration Error! \r\n Please Connect Init* to GND!"}},
                  {"6355", 2, {"Setting Configuration Error! \r\n Please Connect Init* to GND!"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

@@ -157,8 +157,12 @@ TEST(DioLampMap, OnlyAFullStatusReplyGivesAStatus)
     // The data after "!": the status reply carries no address.
     EXPECT_EQ(DioParseStatus("0F0500"), 0x0F05);
     EXPECT_EQ(DioParseStatus("ABCD"), 0xABCD);
+    // A module that writes its digits in lower case means the same status.
+    EXPECT_EQ(DioParseStatus("0a0500"), 0x0A05);
+    EXPECT_EQ(DioParseStatus("abcd"), 0xABCD);
     // A counter's reply ("!AA" and five digits) that comes late to a status read is no status.
-    for (const char* data : {"RROR", "0F0", "", "0f05", "0G05", "0F 5", "0100012", "0F0501"})
+    for (const char* data :
+         {"RROR", "0F0", "", "0g05", "0G05", "0F 5", "0 a ", "0100012", "0F0501"})
         EXPECT_EQ(DioParseStatus(data), std::nullopt) << data;
     // The data after "!" and the address.
     EXPECT_EQ(DioParseCounter("00012"), "00012");

@@ -293,14 +293,15 @@ TEST_F(CM6373ModbusTest, ALampClickAfterSettingWaitsBehindTheAddressChange)
 
 // The address write is judged by its echo or by silence (a module that took its new address
 // answers there): an echo with a bad CRC or an exception is no success, and only the exception, a
-// refusal, takes the write-back back (an unheard write may have reached the module). The dialog has
-// only success texts: a refusal shows nothing, and the dialog polls on where the module stayed.
+// refusal, takes the write-back back (an unheard write may have reached the module). A refused
+// address says so, as a failed setting does, and the dialog closes; a refused switch has no text:
+// the dialog polls on where the module stayed.
 // Anything else that comes back (an echo spoilt on the line, the late reply of the poll before)
 // may follow a write the module took: the dialog ends as it does after silence, and polls no
 // address the module may have left. The switch to ASCII may fall silent.
 TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
 {
-    enum class EReply { Module, Silent, BadCrc, Late };
+    enum class EReply { Module, Silent, BadCrc, Late, Refused };
     struct Case {
         const char* name;
         int protocolRow;
@@ -310,7 +311,9 @@ TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
         bool flag;
     } cases[] = {
         {"address write unanswered", 0, "12", EReply::Silent, "Setting  OK!", true},
-        {"address write refused", 0, "0", EReply::Module, nullptr, false},
+        {"address write refused", 0, "0", EReply::Module,
+         "Setting Configuration Error! \r\n Please Connect Init* to GND!", false},
+        {"switch refused", 1, "10", EReply::Refused, nullptr, false},
         {"switch unanswered", 1, "10", EReply::Silent, "Setting ASCII OK!", false},
         {"address write echoed with a bad CRC", 0, "12", EReply::BadCrc, "Setting  OK!", true},
         {"address write answered late", 0, "12", EReply::Late, "Setting  OK!", true},
@@ -334,6 +337,7 @@ TEST_F(CM6373ModbusTest, TheSettingsVerdictFollowsTheAnswer)
             std::optional<CSpoiltLine> spoilt;
             std::optional<CLateLine> late;
             if (c.reply == EReply::BadCrc) spoilt.emplace(ESpoil::BadCrc, "0A 06 08", 1);
+            if (c.reply == EReply::Refused) spoilt.emplace(ESpoil::Declined, "0A 06 08", 1);
             if (c.reply == EReply::Late) {
                 late.emplace().SetLate(true);
                 Tick(dlg);

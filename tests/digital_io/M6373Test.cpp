@@ -185,6 +185,41 @@ TEST_F(CM6373Test, ALampClickWritesEveryOutputAtTheNextTick)
     }
 }
 
+// A module that writes its status digits in lower case reports the same status: the lamps show
+// it, and the output write built from it goes in upper case.
+TEST_F(CM6373Test, ALowerCaseStatusShowsItsLampsAndTheOutputWriteGoesInUpperCase)
+{
+    struct Case {
+        const char* model;
+        const char* status;
+        const char* di;
+        const char* dout;
+        int lamp;
+        const char* write;
+    } cases[] = {
+        {"6373", "!0a0500", "RWRWGGGGGGGGGGGG", "WRWRGGGGGGGGGGGG", 0, "@01B"},
+        {"6390", "!fa05", "GGGGGGGGGGGGGGGG", "RWRWWWWWWRWRRRRR", 1, "@01FA07"},
+        {"6322", "!a5f000", "WWWWRRRRGGGGGGGG", "RWRWWRWRGGGGGGGG", 1, "#0100A7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        FreshModule(c.model);
+        CM6373 dlg;
+        Block("01", c.model);
+        {
+            CQuotedLine line("$016", c.status, 1);
+            dlg.Create(IDD_M6373);
+            Tick(dlg);
+        }
+        EXPECT_EQ(Lamps(dlg, false), c.di);
+        EXPECT_EQ(Lamps(dlg, true), c.dout);
+        TakeRequests();
+        ClickDoLamp(dlg, c.lamp);
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), Requests{c.write});
+    }
+}
+
 TEST_F(CM6373Test, InputOnlyModelsWriteTheirEmptyOrZeroDoText)
 {
     for (auto [model, request] : {std::pair{"6320", "@01"}, std::pair{"6398", "@010000"}}) {

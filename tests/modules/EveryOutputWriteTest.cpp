@@ -314,7 +314,9 @@ SWriteCase RtdCalibrationStep(const char* how, int button, const char* write,
                        .done = Holds<CSimRtd>(std::move(done)),
                        .says = StatusOf(IDC_RTD_STATUS),
                        .strSaysHeard = heard,
-                       .strSaysRefused = failed};
+                       .strSaysRefused = failed,
+                       // A fixed code: the step carries nothing the module reported.
+                       .bOperatorOnly = true};
     if (button != IDC_RTD_CALIBRATION) {
         step.prepare = [](CDialog& dlg) -> CDialog& {
             EXPECT_TRUE(ui::Click(dlg, IDC_RTD_CALIBRATION));
@@ -634,7 +636,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "250",
            .strRefused = "1",
            .says = StatusOf(IDC_PM_STATUS),
-           .bSaysNothing = true},
+           .bSaysNothing = true,
+           // The typed ratio alone.
+           .bOperatorOnly = true},
           {.pszHow = "SetCT",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -645,7 +649,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "5",
            .strRefused = "1",
            .says = StatusOf(IDC_PM_STATUS),
-           .bSaysNothing = true}}},
+           .bSaysNothing = true,
+           // The typed ratio alone.
+           .bOperatorOnly = true}}},
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
@@ -1278,7 +1284,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .ask = Clicks(DioChannelControls[1].nClear),
            .strWrite = "$01C1",
            .done = Holds<Dio>([](const Dio& m) { return m.Counter(1) == 0; }),
-           .prepareModule = Before<Dio>([](Dio& m) { m.SetCounter(1, 7); })},
+           .prepareModule = Before<Dio>([](Dio& m) { m.SetCounter(1, 7); }),
+           // A fixed code.
+           .bOperatorOnly = true},
           {.pszHow = "ClearLatch",
            .ask = Clicks(IDC_DIO_CLEAR_LATCH),
            .strWrite = "$01C",
@@ -1286,7 +1294,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .prepareModule = Before<Dio>([](Dio& m) {
                m.SetDigitalInput(1, true);
                m.SetDigitalInput(1, false);
-           })},
+           }),
+           // A fixed code.
+           .bOperatorOnly = true},
           {.pszHow = "SetPowerOn",
            .ask = Clicks(IDC_DIO_SET_POWERON),
            .strWrite = "~015P",
@@ -1297,7 +1307,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "Set PowerOn Value Error!",
            .says = StatusOf(IDC_DIO_ANSWER),
            .strSaysHeard = "!01",
-           .strSaysRefused = "Set PowerOn Value Error!"},
+           .strSaysRefused = "Set PowerOn Value Error!",
+           // The module takes its own outputs: nothing of the dialog's goes with it.
+           .bOperatorOnly = true},
           {.pszHow = "SetSafe",
            .ask = Clicks(IDC_DIO_SET_SAFE),
            .strWrite = "~015S",
@@ -1308,7 +1320,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "Set Safe Value Error!",
            .says = StatusOf(IDC_DIO_ANSWER),
            .strSaysHeard = "!01",
-           .strSaysRefused = "Set Safe Value Error!"},
+           .strSaysRefused = "Set Safe Value Error!",
+           // The module takes its own outputs: nothing of the dialog's goes with it.
+           .bOperatorOnly = true},
           // The 6322 writes its outputs in a form of its own.
           {.pszHow = "Lamp0Of6322",
            .pszBus = "6322 1 9600 ascii",

@@ -595,10 +595,8 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
 // The address writes whose dialog shows no verdict at all: it closes on the tick after the write.
 const std::set<std::string> kAddressVerdictNotShown = {"CM6380"};
 
-// The address writes whose dialog has a success text only (the analog output's row is a
-// four-channel model): one not taken shows nothing.
-const std::set<std::string> kAddressFailureNotShown = {
-    "CM6307pModbus", "CM6300Modbus", "CM6382TModbus", "CM6373Modbus", "CM6359Modbus"};
+// The address writes whose dialog has a success text only: one not taken shows nothing.
+const std::set<std::string> kAddressFailureNotShown = {"CM6382TModbus"};
 
 class EveryConfigurationAnswer : public CEverySettingTest {};
 

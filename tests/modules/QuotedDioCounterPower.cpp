@@ -163,6 +163,13 @@ std::vector<SQuotedReply> DioCounterPowerQuotedReplies()
          .reply = "!0F0500",
          .shown = DioLampsShown(),
          .expected = "RWRWGGGGGGGGGGGG RRRRGGGGGGGGGGGG"},
+        // Digits in lower case mean the same status.
+        {.dialog = "CM6373",
+         .name = "Status0a05",
+         .request = "$016",
+         .reply = "!0a0500",
+         .shown = DioLampsShown(),
+         .expected = "RWRWGGGGGGGGGGGG WRWRGGGGGGGGGGGG"},
         {.dialog = "CM6373",
          .name = "Status6325DA500",
          .bus = "6325 1 9600 ascii",

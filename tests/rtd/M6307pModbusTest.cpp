@@ -7,10 +7,13 @@
 #include "rtd/RtdIds.h"
 
 #include "LateLine.h"
+#include "ModuleDialogs.h"
 #include "SimRtd.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -195,24 +198,63 @@ TEST_F(M6307pModbus, TheSwitchToAsciiWritesNothingBack)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
 }
 
-// A refused address write claims nothing, nor shows a text the dialog does not have: the dialog
-// stays open, polls the module where it still answers, and does not send the write again.
-TEST_F(M6307pModbus, ARefusedWriteShowsNothingAndPollingGoesOnAtTheOldAddress)
+// A refused address write (the module's exception) claims nothing and says so, as a failed
+// setting does: the row keeps its address, the module stays where it was, and the write is not
+// sent again.
+TEST_F(M6307pModbus, ARefusedAddressWriteSaysSoAndKeepsTheRow)
 {
-    CSimModule& module = AddModule("6307", 12, 0x2D);
-    Open();
-    Tick(m_dlg, 2);
-    Setting("0", 1); // the module refuses the broadcast address with an exception
-    TakeRequests();
-    Tick(m_dlg, 2);
-    module.SetInput(0, 650.0);
-    Tick(m_dlg, 2);
-    EXPECT_TRUE(m_boxes.m_boxes.empty());
-    EXPECT_TRUE(m_dlg.IsRunning());
-    EXPECT_EQ(TakeRequests(),
-              RtuFrames({"0C0608120000", "0C0300000006", "0C0300000006", "0C0300000006"}));
-    EXPECT_EQ(Value(0), "650.000000");
-    EXPECT_FALSE(m_frame.m_bRtdInputChanged) << "the refusal takes the write-back back";
+    struct Case {
+        const char* dialog;
+        const char* model;
+        int address;
+        BYTE range;
+        ModuleParamBlock block;
+        UINT nTemplate;
+        const char* write;
+    } cases[] = {
+        {"CM6307pModbus",
+         "6307",
+         12,
+         0x2D,
+         {"6307", "c", "06", "2", "4", ""},
+         IDD_M6307P_MODBUS,
+         "0C0608120000"},
+        {"CM6300Modbus",
+         "6300",
+         0x1A,
+         0x20,
+         {"6300", "1a", "06", "0", "0", ""},
+         IDD_M6300_MODBUS,
+         "1A0608120000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        m_bus = CSimBus{};
+        m_boxes.m_boxes.clear();
+        m_frame.m_bRtdInputChanged = false;
+        CSimModule& module = AddModule(c.model, c.address, c.range);
+        m_frame.m_strM6307ModbusParams = c.block;
+        m_frame.m_strM6300ModbusParams = c.block;
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog(c.dialog);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Create(c.nTemplate);
+        Tick(*dlg, 2);
+        // The module refuses the broadcast address with an exception.
+        ui::Type(*dlg, IDC_PC_ADDRESS, "0");
+        ui::ChooseRow(*dlg, IDC_PC_PROTOCOL, 1);
+        ui::Click(*dlg, IDC_PC_UPDATE);
+        TakeRequests();
+        Tick(*dlg, 4);
+        EXPECT_EQ(m_boxes.Texts(),
+                  std::vector<std::string>{
+                      "Setting Configuration Error! \r\n Please Connect Init* to GND!"});
+        EXPECT_FALSE(dlg->IsRunning());
+        std::vector<std::string> sent = TakeRequests();
+        EXPECT_EQ(std::ranges::count(sent, RtuFrames({c.write})[0]), 1) << "sent once";
+        EXPECT_EQ(module.Address(), c.address);
+        EXPECT_FALSE(m_frame.m_bRtdInputChanged) << "the refusal takes the write-back back";
+        if (dlg->IsRunning()) dlg->OnCancel();
+    }
 }
 
 // The module took the new address, but its echo came spoilt, from another address, or after the
