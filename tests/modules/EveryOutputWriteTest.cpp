@@ -4,7 +4,8 @@
 // value meanwhile and shows the module's after a refusal or once given up; the dialog's text says
 // what came of it; and the module ends with the operator's value, or keeps its own after a refusal.
 // On a line that answers, each write goes out once, and two controls written before one tick both
-// reach the module.
+// reach the module. A write the module missed goes out again only after the module's own reply to
+// a poll: an acknowledgement alone or another module's reply is none.
 #include "EveryDialog.h"
 
 #include "AckSteps.h"
@@ -13,6 +14,7 @@
 #include "ModuleDialogs.h"
 #include "PerChannelIds.h"
 #include "Presses.h"
+#include "QuotedLine.h"
 #include "SimAnalogInput.h"
 #include "SimAnalogOutput.h"
 #include "SimBridgeInput.h"
@@ -1888,6 +1890,124 @@ TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
 
 INSTANTIATE_TEST_SUITE_P(, EveryWriteUnread, ::testing::ValuesIn(UnreadRows()),
                          [](const ::testing::TestParamInfo<SUnreadRow>& info) {
+                             return info.param.strName;
+                         });
+
+// ---- a write the module missed waits for the module's own reply to a poll
+
+// What answers every request of the dialog once the module has missed the write.
+enum class EForeignReply {
+    AckAlone,     // "!AA" and nothing more: a write's acknowledgement, no reading
+    PromptAlone,  // ">" alone
+    OtherAddress, // the reply of the module at the next address up (Modbus: the next slave)
+};
+
+const char* ForeignReplyName(EForeignReply reply)
+{
+    static const char* const names[] = {"ack alone", "prompt alone", "other address"};
+    return names[static_cast<int>(reply)];
+}
+
+struct SHeldRow {
+    SWriteRow write;
+    EForeignReply eReply;
+    std::string strName;
+};
+
+void PrintTo(const SHeldRow& row, std::ostream* os)
+{
+    *os << row.strName;
+}
+
+std::vector<SHeldRow> HeldRows()
+{
+    using R = EForeignReply;
+    std::vector<SHeldRow> rows;
+    for (const SWriteRow& write : WriteRows()) {
+        // A write its dialog sends again at once until it is acknowledged waits for no poll: its
+        // repeats are the module's own protocol (EveryWrite tries them).
+        if (write.write.bRepeated) continue;
+        std::vector<R> replies;
+        if (write.row.eLink == ELinkKind::Ascii) replies = {R::AckAlone, R::PromptAlone};
+        // The digital I/O module answers its status read with "!" and the data, without its
+        // address: there the next module's reply reads as its own, and the core takes it so.
+        if (write.row.name != "CM6373") replies.push_back(R::OtherAddress);
+        for (R reply : replies) {
+            std::string name = write.strName + "_" + ForeignReplyName(reply);
+            std::ranges::replace_if(
+                name, [](char c) { return !std::isalnum(c); }, '_');
+            rows.push_back({write, reply, name});
+        }
+    }
+    return rows;
+}
+
+class EveryHeldWrite : public CWriteTableFixture, public ::testing::WithParamInterface<SHeldRow> {
+protected:
+    // Asks for the write on the open dialog and ticks until it went out: its first send never
+    // reaches the module, and line noise comes back.
+    void MissTheWrite(CDialog& target, const SWriteRow& row)
+    {
+        const SWriteCase& write = row.write;
+        bool ascii = row.row.eLink == ELinkKind::Ascii;
+        CSpoiltLine missed(
+            ESpoil::Unheard,
+            ascii ? write.strWrite : Trim(BytesToHexText(HexTextToBytes(write.strWrite))), 1);
+        missed.HideFrom(m_bus);
+        write.ask(target);
+        for (int i = 0; i < kFaultTicks && missed.Left() > 0; ++i) Tick(target);
+        ASSERT_EQ(missed.Left(), 0) << "the write never went out";
+    }
+    // Ticks until count requests, whatever they were, got the foreign reply (a dialog may pause
+    // between its requests).
+    void AnswerForeign(CDialog& target, const SHeldRow& held, int count)
+    {
+        std::optional<CQuotedLine> alone;
+        std::optional<CSpoiltLine> other;
+        if (held.eReply == EForeignReply::OtherAddress) {
+            other.emplace(ESpoil::OtherAddress, [](const std::string&) { return true; });
+        } else {
+            std::string address = held.write.write.strWrite.substr(1, 2);
+            alone.emplace("", held.eReply == EForeignReply::AckAlone ? "!" + address : ">",
+                          INT_MAX);
+        }
+        auto given = [&] { return alone ? alone->Given() : other->Spoilt(); };
+        for (int i = 0; i < kFaultTicks && given() < count; ++i) Tick(target);
+        ASSERT_GE(given(), count) << "the dialog sent nothing after the write";
+    }
+};
+
+// The module never hears the write's first send. While every reply after it is an acknowledgement
+// alone or another module's reply, no poll of the module is answered and the write waits. Two
+// such replies leave every read a try: the first poll the module then answers itself sends the
+// write once more, and the module carries it out. Most dialogs ask a read met by foreign replies
+// again at once and turn to their queue only once its third send is given up: with one foreign
+// reply after that, the write waits there too (and may have lost the read it carries).
+TEST_P(EveryHeldWrite, GoesOutAgainOnlyOnceTheModuleAnsweredAPollItself)
+{
+    const SWriteRow& row = GetParam().write;
+    for (int foreign : {kWriteTries - 1, kWriteTries + 1}) {
+        SCOPED_TRACE(Format("%d foreign replies", foreign));
+        m_bus = CSimBus{};
+        CDialog& target = Open(row.row, {&row.write}, false);
+        ASSERT_NO_FATAL_FAILURE(MissTheWrite(target, row));
+        ASSERT_NO_FATAL_FAILURE(AnswerForeign(target, GetParam(), foreign));
+        EXPECT_EQ(Count(TakeRequests(), row), 1)
+            << "sent again while no poll of the module was answered";
+        EXPECT_FALSE(row.write.done(Module()));
+        if (foreign < kWriteTries) {
+            Tick(target, kTicksAfter);
+            EXPECT_EQ(Count(TakeRequests(), row), 1)
+                << "once the module answered a poll itself, once more";
+            EXPECT_TRUE(row.write.done(Module()));
+        }
+        m_dlg->OnCancel();
+        m_dlg.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryHeldWrite, ::testing::ValuesIn(HeldRows()),
+                         [](const ::testing::TestParamInfo<SHeldRow>& info) {
                              return info.param.strName;
                          });
 
