@@ -7,6 +7,8 @@
 
 #include "PollTimer.h"
 #include "Presses.h"
+#include "SimRack.h"
+#include "SimRackAnalog.h"
 #include "rack/RackIds.h"
 
 namespace {
@@ -62,6 +64,17 @@ std::vector<SAckStep> RackAckSteps()
          .name = "UpdateAlarm",
          .press = UpdateAlarm(0),
          .request = "$50S1C0AHL",
+         .okTexts = {"Setting Alarm OK!"}},
+        // The high alarm enabled again: the module reports it disabled first.
+        {.dialog = "CV1300",
+         .name = "EnableHigh",
+         .prepareModule =
+             [](CSimModule& rack) {
+                 dynamic_cast<CSimRack&>(rack).SlotAs<CSimAnalogSlotBase>(1).Channel(0).high.cType =
+                     'D';
+             },
+         .press = ChooseAndClick(rack_alarm::IDC_HIGH_TYPE, 0, rack_alarm::IDC_UPDATE),
+         .request = "$50S1C0AHE",
          .okTexts = {"Setting Alarm OK!"}},
         {.dialog = "CV1300",
          .name = "ClearHighLatch",

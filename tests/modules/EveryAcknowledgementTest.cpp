@@ -80,7 +80,14 @@ protected:
         m_bus = CSimBus{};
         m_boxes.m_boxes.clear();
         SDialogRow row = Row();
-        std::unique_ptr<CDialog> dlg = Open(row);
+        Prepare(row);
+        if (GetParam().prepareModule) GetParam().prepareModule(m_bus.Module(0));
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
+        if (!dlg) {
+            ADD_FAILURE() << row.name << " is not registered";
+            return false;
+        }
+        dlg->Create(row.nTemplate);
         // In place from the start, so that a stale reply is one the dialog had before.
         std::optional<CSpoiltLine> line;
         if (spoil) line.emplace(*spoil, GetParam().request, INT_MAX);

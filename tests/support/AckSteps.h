@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class CSimModule;
+
 struct SAckStep {
     std::string dialog; // the registered class: its row of the every-dialog table
     std::string name;   // the step, for the test's name
@@ -20,6 +22,8 @@ struct SAckStep {
     // where the step is a model's own; empty: the row's.
     std::string bus;
     std::string model;
+    // The module before the dialog opens, where the step needs a state the bus text cannot give.
+    std::function<void(CSimModule&)> prepareModule = {};
     // What the operator does once the dialog has run a few ticks.
     std::function<void(CDialog&)> press;
     // The start of the request whose reply is tried (ASCII as sent). Each ASCII write of the
