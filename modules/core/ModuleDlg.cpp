@@ -249,11 +249,11 @@ SConfiguration CModuleDlg::SettingOf(const SSettingsChoice& choice, bool bDollar
 {
     SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, choice);
     if (bDollarSwitch) {
-        return {FrameAsciiCommand(ModbusSwitchText(kSwitchDollarR1, fields), m_bChecksum),
-                m_strSettingAddress,
-                m_bChecksum,
-                {},
-                {}};
+        return {.strRequest =
+                    FrameAsciiCommand(ModbusSwitchText(kSwitchDollarR1, fields), m_bChecksum),
+                .strNewAddress = m_strSettingAddress,
+                .bNewChecksum = m_bChecksum,
+                .bSwitchesToModbus = choice.bModbus};
     }
     return SettingOf(choice, fields);
 }
@@ -261,8 +261,12 @@ SConfiguration CModuleDlg::SettingOf(const SSettingsChoice& choice, bool bDollar
 SConfiguration CModuleDlg::SettingOf(const SSettingsChoice& choice,
                                      const SConfigurationFields& fields) const
 {
-    return {FrameAsciiCommand(ConfigurationText(fields), m_bChecksum), choice.strAddress,
-            choice.bChecksumOn, RowTextsOf(m_strModuleName, choice), ParamsOf(choice)};
+    return {.strRequest = FrameAsciiCommand(ConfigurationText(fields), m_bChecksum),
+            .strNewAddress = choice.strAddress,
+            .bNewChecksum = choice.bChecksumOn,
+            .rowTexts = RowTextsOf(m_strModuleName, choice),
+            .params = ParamsOf(choice),
+            .bSwitchesToModbus = choice.bModbus};
 }
 
 SConfiguration CModuleDlg::SettingOf(const SRtuSettingForm& form, const std::string& slave,
@@ -379,6 +383,7 @@ std::string CModuleDlg::ConfigurationGoesOut()
     if (!m_bLineOpen) return m_strConfigRequest;
     m_bConfigurationOut = true;
     const SConfiguration& c = *m_configuration;
+    m_bSwitchOut = c.bSwitchesToModbus;
     // The module acknowledges at the address it answers to once it has taken the request.
     m_strAddress = m_strSettingAddress = m_strSettingAckAddress = c.strNewAddress;
     m_bChecksum = c.bNewChecksum;
@@ -398,6 +403,13 @@ EWriteAnswer CModuleDlg::ConfigurationAnswer() const
                        ? Refused()
                        : ReplyData(At(Refusal(), Mid(m_strConfigRequest, 1, 2))).has_value();
     return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
+}
+
+ESettingOutcome CModuleDlg::ConfigurationOutcome() const
+{
+    EWriteAnswer answer = ConfigurationAnswer();
+    return SettingOutcome(answer == EWriteAnswer::Heard, answer == EWriteAnswer::Refused,
+                          m_bSwitchOut && NothingCame());
 }
 
 void CModuleDlg::SettleConfiguration(bool bAccepted)

@@ -149,6 +149,8 @@ struct SConfiguration {
     SettingTexts rowTexts;
     SettingTexts params;
     EWriteBack eWriteBack = EWriteBack::AtSend;
+    // The request switches the module to Modbus RTU, after which it answers no more in ASCII.
+    bool bSwitchesToModbus = false;
 };
 
 // The rate a Baudrate code stands for, to open the line at; a code none of the rows stands for
@@ -263,6 +265,10 @@ protected:
     // answers at once it has taken it, the one it answers at now for the "$" switch, nothing more),
     // refused ("?" and the address the request went to, or the exception reply), or not heard.
     EWriteAnswer ConfigurationAnswer() const;
+    // The outcome of the configuration that went out, by the one verdict every ASCII setting
+    // takes: accepted when heard; refused when refused; and where it switches the module to Modbus
+    // RTU, nothing at all coming back is its answer (noise or a spoilt reply is none).
+    ESettingOutcome ConfigurationOutcome() const;
 
     // A message box asked for by a tick, standing to polling as mode says.
     void TickMessageBox(const std::string& text, const char* caption, UINT nType,
@@ -302,6 +308,8 @@ private:
     // The address the module's acknowledgement of the setting carries: the new one for a "%"
     // request, the one it answers at now for the "$" switch. Set as the configuration goes out.
     std::string m_strSettingAckAddress;
+    // The configuration that went out switches the module to Modbus RTU.
+    bool m_bSwitchOut = false;
     struct SPendingBox {
         std::string strText;
         std::optional<std::string> strCaption; // none: the application title

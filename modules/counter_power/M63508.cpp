@@ -196,15 +196,12 @@ std::string CM63508::NextCycleRequest()
 
 void CM63508::ReadSettingReply()
 {
-    // Silence means success only for the switch, after which the meter no longer speaks ASCII;
-    // noise or a spoilt reply is no answer.
-    bool switched = NothingCame() && m_bSwitchSent;
-    bool accepted = ConfigurationAnswer() == EWriteAnswer::Heard;
-    SettleConfiguration(switched || accepted);
-    if (switched)
+    ESettingOutcome outcome = ConfigurationOutcome();
+    SettleConfiguration(outcome != ESettingOutcome::Refused);
+    if (outcome == ESettingOutcome::SwitchedToModbus)
         TickMessageBox(kSwitchOk, "Setting", MB_ICONEXCLAMATION);
     else
-        ShowSettingOutcome(accepted);
+        ShowSettingOutcome(outcome == ESettingOutcome::Accepted);
     OnCancel();
 }
 
@@ -256,7 +253,7 @@ void CM63508::OnSetting()
     fields.strType = m_bModbusRtu ? "02" : "01";
     fields.strFormat = "0";
     SConfiguration configuration = SettingOf(*choice, fields);
-    m_bSwitchSent = m_bModbusRtu;
+    configuration.bSwitchesToModbus = m_bModbusRtu;
     // A typed checksum text that is neither row keeps the module's setting, and the row says which.
     configuration.rowTexts[kChecksumText] = choice->bChecksumOn ? "Enable" : "Disable";
     configuration.rowTexts[kDescriptionText] = kDescription;

@@ -19,7 +19,6 @@ public:
     void OnSetCt();
 
     bool m_bModbusRtu = false;  // the "MODBUS/RTU" box: Setting switches the meter to Modbus RTU
-    bool m_bSwitchSent = false; // the configuration that went out switches to Modbus RTU
     std::string m_strPtDigits;
     std::string m_strCtDigits;
 

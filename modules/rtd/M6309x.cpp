@@ -136,11 +136,7 @@ void CM6309x::ShowReadings()
 void CM6309x::PollStep()
 {
     if (LastCommand() == kLastSetting) {
-        // A module that took the switch answers no more in ASCII: nothing at all coming back is
-        // its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
-                                                 ConfigurationAnswer() == EWriteAnswer::Refused,
-                                                 m_bSwitchSent && NothingCame());
+        ESettingOutcome outcome = ConfigurationOutcome();
         SettleConfiguration(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();
@@ -166,6 +162,5 @@ void CM6309x::OnSetting()
     std::optional<SSettingsChoice> choice =
         ReadSettings(kAddressZero, EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    m_bSwitchSent = choice->bModbus;
-    QueueConfiguration(kCmdSetting, SettingOf(*choice, m_bSwitchSent));
+    QueueConfiguration(kCmdSetting, SettingOf(*choice, choice->bModbus));
 }

@@ -33,5 +33,4 @@ private:
 
     std::string m_strModelText;
     int m_nChannels = 0;
-    bool m_bSwitchSent = false; // the setting request is the switch to Modbus RTU
 };
