@@ -367,9 +367,10 @@ TEST_F(M6384, OpenComErrorKeepsPollingAnUnopenedLine)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_EQ(m_boxes.m_boxes[0].caption, "talvik4333");
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
-    // The ticks run the failure path: no box is ticked (no mask came), so the field is cleared.
+    // The ticks run the failure path: once the opening reads are given up the poll goes out
+    // unanswered, and no box is ticked (no mask came), so the field is cleared.
     m_dlg.SetDlgItemText(kAiValueIds[0], "stale");
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 10);
     EXPECT_EQ(Value(0), "");
 }
 
@@ -472,15 +473,14 @@ TEST_F(M6384, TheOutputReadLightsEachLampByItsBit)
 }
 
 // A press while the start-up alarm-mode read is awaited waits for its reply, then goes out as it
-// was pressed: the lamp's output, the alarm mode chosen, the setting.
+// was pressed: the alarm mode chosen, the setting. (A lamp's write carries the outputs that read
+// reports: a click before it is answered writes nothing.)
 TEST_F(M6384, APressWhileTheModeReadIsAwaitedGoesOutOnceItIsRead)
 {
     const struct {
         const char* request;
         void (*press)(CM6384&);
     } cases[] = {
-        {"@01DO01",
-         [](CM6384& dlg) { dlg.OnLButtonDown(MK_LBUTTON, ui::CentreOf(dlg, IDC_AI_LAMP0)); }},
         {"@01EAM",
          [](CM6384& dlg) {
              ui::ChooseRow(dlg, IDC_AI_ALARM_MODE, 1);

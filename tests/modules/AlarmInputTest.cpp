@@ -399,10 +399,10 @@ TEST_F(AlarmInput, ARefusedDigitalStateReadLetsTheCycleGoOn)
     }
 }
 
-// While an unanswered output read holds the cycle (it goes out again while tries are left), CH0
-// shows what an unanswered poll shows, not the last reading as if it were live; after its third
-// send the cycle goes on, and the next poll shows the reading again.
-TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
+// The reading field shows its own poll's outcome alone: while an unanswered output read ("@AADI",
+// answered every time by nothing) holds the cycle, CH0 keeps the last poll's reading, and only an
+// unanswered poll shows what silence shows.
+TEST_F(AlarmInput, AnUnansweredOutputReadLeavesCh0WithItsPollsReading)
 {
     // The output read goes out spoilt at the second of these ticks, and again at the next two.
     const int kAskedAgain = 4;
@@ -415,7 +415,7 @@ TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
         std::vector<std::string> screen =
             ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kAskedAgain);
         EXPECT_EQ(screen[4], "CH0");
-        EXPECT_EQ(screen[5], unanswered);
+        EXPECT_EQ(screen[5], live);
         EXPECT_EQ(ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kPolledAfter)[5], live);
     }
 }
