@@ -885,6 +885,16 @@ std::vector<SNeededRead> AnalogInputNeededReads()
     };
 }
 
+namespace {
+
+// A single-channel alarm model with both outputs off.
+bool NoOutputOn(CSimModule& module)
+{
+    return dynamic_cast<CSimAnalogInputAlarm&>(module).Outputs(0) == 0;
+}
+
+} // namespace
+
 std::vector<SWriteFromRead> AnalogInputWritesFromReads()
 {
     // A click on CH1's box: the module keeps all eight channels on, its mask as it reported none.
@@ -918,6 +928,30 @@ std::vector<SWriteFromRead> AnalogInputWritesFromReads()
          .read = "$106",
          .press = Clicks(kTcCheckIds[1]),
          .unchanged = allOn},
+        // A single-channel model's lamp writes both outputs: the other as "@AADI" reported it.
+        {.dialog = "CM6384",
+         .name = "Lamp0",
+         .bus = "6385 1 9600 ascii",
+         .model = "4385",
+         .read = "@01DI",
+         .press = ClickLamp(IDC_AI_LAMP0),
+         .unchanged = NoOutputOn},
+        {.dialog = "CM6386",
+         .name = "LowLamp",
+         .bus = "4388 0x10 9600 ascii",
+         .model = "4388",
+         .read = "@10DI",
+         .press = ClickLamp(IDC_TC_LOW_LAMP),
+         .unchanged = NoOutputOn},
+        // The conversion mode's setting carries the other bits of the format byte "$AA2" reported:
+        // a module in Fast mode stays in it.
+        {.dialog = "CM6384",
+         .name = "Setting6384F",
+         .bus = "6384F 1 9600 ascii format=20",
+         .model = "6384F",
+         .read = "$012",
+         .press = Clicks(IDC_AI_SETTING),
+         .unchanged = [](CSimModule& m) { return m.Format() == 0x20; }},
         // The 6385P's lamp switches its output from the state the module reported.
         {.dialog = "C6385pModbus",
          .name = "Lamp0",
