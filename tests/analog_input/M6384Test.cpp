@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -267,6 +268,40 @@ TEST_F(M6384, AConversionModeModelSendsItsModeInPlaceOfTheChecksumDigit)
         EXPECT_EQ(TakeRequests(), std::vector<std::string>{c.wire});
         EXPECT_EQ(m_frame.m_strNewParams[2], "4");
         dlg.OnCancel();
+    }
+}
+
+// What was never read is never written: the conversion mode goes out with the other bits of the
+// format byte "$AA2" reported. A module in Fast mode whose "$AA2" is answered keeps Fast; with the
+// read unanswered or refused, Setting sends nothing and says so, and the module stays in Fast mode.
+TEST_F(M6384, TheModeSettingGoesOutOnlyAsTheConfigurationReadReportedIt)
+{
+    for (std::optional<ESpoil> spoil :
+         {std::optional<ESpoil>(), std::optional(ESpoil::Silent), std::optional(ESpoil::Refused)}) {
+        SCOPED_TRACE(spoil ? SpoilName(*spoil) : "answered");
+        CSimBus bus;
+        CSimModule& module = bus.Add("6384F", 1, 9600);
+        module.SetFormat(0x20);
+        m_link.Attach(1, bus);
+        std::optional<CSpoiltLine> line;
+        if (spoil) line.emplace(*spoil, "$012", INT_MAX);
+        CM6384 dlg;
+        Open(dlg, {"01", "06", "0", "08", "0", "6384F"});
+        Tick(dlg, 12);
+        TakeRequests();
+        ui::Click(dlg, IDC_AI_SETTING);
+        Tick(dlg);
+        std::vector<std::string> sent = TakeRequests();
+        if (!spoil) {
+            EXPECT_EQ(sent, std::vector<std::string>{"%0101080620"});
+        } else {
+            for (const std::string& request : sent) EXPECT_NE(request.front(), '%') << request;
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Mode not read yet!");
+            EXPECT_TRUE(dlg.IsRunning());
+        }
+        EXPECT_EQ(module.Format(), 0x20);
+        if (dlg.IsRunning()) dlg.OnCancel();
+        m_link.Attach(1, m_bus);
     }
 }
 
