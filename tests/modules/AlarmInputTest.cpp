@@ -813,7 +813,9 @@ TEST_F(AlarmInput, AnUnansweredLimitReadLeavesCh0WithItsPollsReading)
             std::unique_ptr<CDialog> dlg = Open(c, c.single);
             for (int tick = 0; tick < 12; ++tick) {
                 Tick(*dlg);
-                if (tick >= 2) EXPECT_NE(dlg->GetDlgItemText(c.nValue0), "ERROR!!") << tick;
+                if (tick >= 2) {
+                    EXPECT_NE(dlg->GetDlgItemText(c.nValue0), "ERROR!!") << tick;
+                }
             }
             EXPECT_EQ(dlg->GetDlgItemText(c.nValue0).size(), 7u);
             dlg->OnCancel();
