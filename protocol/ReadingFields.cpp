@@ -186,12 +186,12 @@ std::optional<std::vector<std::string>> ReadingsOfShape(const std::string& data,
 }
 
 std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data, int count,
-                                                        EReadingForm form)
+                                                        EReadingForm form, size_t width)
 {
     if (FormOfData(data, form) != EReadingForm::Decimal) return ReadingsOfShape(data, count, form);
     auto carried = static_cast<int>(std::count_if(data.begin(), data.end(), IsSign));
     if (carried < 1 || carried > count) return std::nullopt;
-    return ReadingsOfShape(data, carried, EReadingForm::Decimal);
+    return ReadingsOfShape(data, carried, EReadingForm::Decimal, width);
 }
 
 std::optional<std::vector<std::string>> ReadingsRunOn(const std::string& data, int count,

@@ -52,9 +52,10 @@ std::optional<std::vector<std::string>> ReadingsOfShape(const std::string& data,
 
 // The readings the data carries, count at most: decimal readings each from its sign to the next,
 // one to count of them (a module may send fewer than its channels); readings of the other forms
-// count of them, as ReadingsOfShape takes them. Nothing for data of any other shape.
+// count of them, as ReadingsOfShape takes them. width, when not 0, is the width of every decimal
+// reading. Nothing for data of any other shape.
 std::optional<std::vector<std::string>> ReadingsCarried(const std::string& data, int count,
-                                                        EReadingForm form);
+                                                        EReadingForm form, size_t width = 0);
 
 // Decimal readings, more than count of them, as count fields: each from its sign to the next, the
 // last from its sign to the end of the data (the later readings inside it). Nothing for data of any

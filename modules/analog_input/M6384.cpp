@@ -69,6 +69,8 @@ inline constexpr DWORD kPause = 150;
 // byte's high digit holds the conversion mode.
 inline constexpr size_t kConfigurationLength = 6;
 inline constexpr size_t kFormatHighDigit = 4;
+// Setting pressed while the conversion mode's configuration read is unknown: nothing is sent.
+inline constexpr const char* kModeNotRead = "Mode not read yet!";
 
 } // namespace
 
@@ -176,8 +178,14 @@ void CM6384::OnSetting()
     // which goes to the address the module answers to now.
     m_bProtocolSwitch = choice->bModbus && !perChannel;
     if (!perChannel && !choice->bModbus && HasConversionMode(m_strModuleName)) {
-        // The conversion mode takes the checksum digit's place.
-        int high = HexDigitOrZero(CharAt(m_strFormatHighDigit, 0));
+        // The conversion mode takes the checksum digit's place, with the other bits of the format
+        // byte's high digit as "$AA2" reported them: not known, nothing is sent.
+        std::optional<std::string> reported = Reported(kCmdReadConfiguration);
+        if (!reported) {
+            SetStatus(kModeNotRead);
+            return;
+        }
+        int high = HexDigitOrZero(CharAt(*reported, kFormatHighDigit));
         bool fast = GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel() == 1;
         m_strFormatHighDigit = ValueToHexChar(fast ? (high | 0x2) : (high & 0x8));
         fields.strCheck = m_strFormatHighDigit;
@@ -232,13 +240,13 @@ void CM6384::ChooseAfterPoll()
     }
 }
 
-bool CM6384::ReadConfigurationMode()
+std::optional<std::string> CM6384::ReadConfigurationMode()
 {
     std::optional<std::string> configuration = ReplyData(Exactly('!', kConfigurationLength));
     if (configuration) m_strFormatHighDigit = configuration->substr(kFormatHighDigit, 1);
     bool fast = HexCharToValue(CharAt(m_strFormatHighDigit, 0)) & 0x2;
     GetDlgItemAs<CComboBox>(IDC_AI_MODE)->SetCurSel(fast ? 1 : 0);
-    return configuration.has_value();
+    return configuration;
 }
 
 bool CM6384::ReadLastCommand()
@@ -262,10 +270,13 @@ bool CM6384::ReadLastCommand()
         bool opening = InStartup();
         m_bOpeningEnds = opening;
         SetStartup(false);
-        bool read = ReadConfigurationMode();
+        std::optional<std::string> configuration = ReadConfigurationMode();
+        bool read = configuration.has_value();
         // Not answered, it goes out again between the polls while tries are left; lost, it comes
-        // back by itself, and a miss then changes nothing shown. The module's refusal ends it.
-        m_bConfigurationMissing = ReadAnswer(kCmdReadConfiguration, read) == EReadAnswer::AskAgain;
+        // back by itself, and a miss then changes nothing shown. The module's refusal ends it. The
+        // core keeps its fields, which a configuration of the conversion mode carries.
+        m_bConfigurationMissing =
+            ReadAnswer(kCmdReadConfiguration, configuration) == EReadAnswer::AskAgain;
         if (read || opening) SetStatus(read ? "Ready!" : "Error!");
     }
     return true;
@@ -299,12 +310,10 @@ void CM6384::PollStep()
     // framed as the line was opened.
     bool answered = ReplyData(AnyReply()).has_value();
     std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
-    if (!answered) ShowFailureTexts();
     if (!ReadLastCommand()) return;
-    // A read's reply that is neither the module's own nor its refusal is a missed exchange.
-    if (ReadMissed()) ShowFailureTexts();
     // The poll's reply is read before the operator's request takes the tick: a write the module
-    // did not hear goes out again once it has answered a poll.
+    // did not hear goes out again once it has answered a poll. The fields show the poll's outcome
+    // alone: another read that met silence or a refusal says nothing of the readings.
     bool atPoll = Command() == kCmdPoll;
     if (atPoll) ShowReadings();
     // The operator's request goes out now.

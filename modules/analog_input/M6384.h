@@ -36,8 +36,8 @@ private:
     void ChooseAfterPoll();
     // False when the reply closed the dialog.
     bool ReadLastCommand();
-    // The conversion mode of a "$AA2" reply; false when the reply is none.
-    bool ReadConfigurationMode();
+    // The conversion mode of a "$AA2" reply, and its fields; nothing when the reply is none.
+    std::optional<std::string> ReadConfigurationMode();
     // The "$AA2" read, whose reply the next tick reads.
     std::string ConfigurationRead();
     std::string NextRequest(const std::string& poll);

@@ -41,9 +41,9 @@ ON_BN_CLICKED(IDC_AI_SETTING, OnSetting)
 ON_CHANNEL_BOXES(kAiCheckIds, OnToggleChannel)
 END_MESSAGE_MAP()
 
-// The dialog starts with every channel shown. A click writes the mask only once the module's own
-// has been read (a write of boxes never read would switch off channels nobody touched); the
-// module's refusal of the read leaves the boxes to the operator.
+// The dialog starts with every channel shown. A click writes the mask only while the module's own
+// is known (a write of boxes never read would switch channels nobody touched); the module's
+// refusal of the read reports no mask, as silence does.
 CM6384Modbus::CM6384Modbus(CWnd*)
     : CEnableMaskDlg(kDescriptor, kCmdWriteMask,
                      {.checkIds = std::to_array(kAiCheckIds),
@@ -102,7 +102,6 @@ BOOL CM6384Modbus::OnInitDialog()
 
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     // The module's mask first: the operator's requests wait for it.
-    AwaitMask();
     SetStartup(true);
     SendRtu(MaskRead(), kTimeout);
     SetTimer(m_nTimerId, 200);

@@ -32,10 +32,12 @@ SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
 
 } // namespace
 
-// The dialogs start with no box ticked.
+// The dialogs start with no box ticked. A lamp's write carries the other output as the module
+// reported it.
 CAlarmInputDlg::CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarmInputSetup& setup)
     : CEnableMaskDlg(descriptor, kCmdWriteMask, MaskBoxesOf(setup)), m_setup(setup)
 {
+    DeclareWrite(kCmdWriteOutputs, {kCmdReadOutputs});
 }
 
 void CAlarmInputDlg::DoDataExchange(CDataExchange* pDX)
@@ -52,7 +54,6 @@ void CAlarmInputDlg::AttachLamps()
 
 void CAlarmInputDlg::SendOpeningMaskRead(WORD timeoutMs, int nNext)
 {
-    AwaitMask();
     m_nAfterOpeningMask = nNext;
     SetCommand(kCmdReadMask);
     SetLastCommand(kCmdReadMask);
@@ -210,11 +211,21 @@ void CAlarmInputDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_lamps.HitTest(point);
     if (lamp < 0) return;
-    bool& on = m_bDoState[static_cast<size_t>(lamp)];
-    if (nFlags == MK_LBUTTON) on = !on;
+    // The outputs the click goes from: those of a write still pending (the operator's), else the
+    // module's as "@AADI" reported them. Not known, nothing is written and the lamps show the
+    // module's state.
+    std::optional<std::string> reported = Reported(kCmdReadOutputs);
+    int bits = reported ? RowOfCode(kOutputPairs, *reported) : -1;
+    if (bits < 0) {
+        ShowModuleOutputs();
+        return;
+    }
+    if (WritePending(kCmdWriteOutputs)) bits = (m_bDoState[0] ? 1 : 0) + (m_bDoState[1] ? 2 : 0);
+    if (nFlags == MK_LBUTTON) bits ^= 1 << lamp;
+    for (size_t i = 0; i < m_bDoState.size(); ++i) m_bDoState[i] = ((bits >> i) & 1) != 0;
     // The outputs as the click leaves them, whatever a read in flight reports meanwhile; the lamps
     // follow the module at the next output read, not the click.
-    m_strOutputBody = Format("DO0%d", (m_bDoState[0] ? 1 : 0) + (m_bDoState[1] ? 2 : 0));
+    m_strOutputBody = "DO" + CodeOfRow(kOutputPairs, bits);
     QueueWrite(kCmdWriteOutputs);
 }
 
@@ -246,6 +257,9 @@ void CAlarmInputDlg::ReadOutputWrite(int last)
     ShowOutcome(m_setup.nStatus, answer);
     SetCommand(kCmdBackToPoll);
     bool outputs = last == kCmdWriteOutputs;
+    // The outputs heard are what the module holds: the body's pair after "DO".
+    if (answer == EWriteAnswer::Heard && outputs)
+        Report(kCmdReadOutputs, m_strOutputBody.substr(2));
     if (answer == EWriteAnswer::Heard && !outputs) m_nModuleMode = m_nAlarmModeSent;
     if (!WriteFailed(answer) || WritePending(last)) return;
     if (outputs) {
@@ -272,30 +286,31 @@ std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
     }));
 }
 
-void CAlarmInputDlg::NoteRead(bool fits)
+void CAlarmInputDlg::ShowModuleMode(const std::optional<std::string>& state)
 {
-    // Silence too: the dialogs show for it what they show for a missed exchange.
-    m_bReadMissed = !fits && !Refused();
+    int mode = state ? CharAt(*state, 0) - '0' : -1;
+    if (mode < 0 || mode > 2) return;
+    m_nModuleMode = mode;
+    if (!WritePending(kCmdWriteAlarmMode))
+        GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(mode);
 }
 
 void CAlarmInputDlg::ReadAlarmModeReply()
 {
     std::optional<std::string> state = DioState(kModeLength);
-    NoteRead(state.has_value());
-    int mode = state ? CharAt(*state, 0) - '0' : -1;
-    if (mode >= 0 && mode <= 2) {
-        m_nModuleMode = mode;
-        if (!WritePending(kCmdWriteAlarmMode))
-            GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(mode);
-    }
+    ShowModuleMode(state);
     if (m_setup.eModeRead == EModeRead::UntilAcknowledged) {
         bool again = ReadAnswer(kCmdReadAlarmMode, state.has_value()) == EReadAnswer::AskAgain;
         SetCommand(again ? kCmdReadAlarmMode : kCmdBackToPoll);
         if (!again) SetStartup(false);
         return;
     }
-    // The same "@AADI" reply carries the outputs, where it goes on to them.
-    if (state && state->size() >= kOutputsLength) ShowLamps(state->substr(1, 2));
+    // The same "@AADI" reply carries the outputs, where it goes on to them: the module reported
+    // them as the outputs read does.
+    if (state && state->size() >= kOutputsLength) {
+        Report(kCmdReadOutputs, state->substr(1, 2));
+        ShowLamps(state->substr(1, 2));
+    }
     SetDlgItemText(m_setup.nStatus, state ? "Ready!" : "Error!");
     SetCommand(kCmdBackToPoll);
     SetStartup(false);
@@ -304,7 +319,6 @@ void CAlarmInputDlg::ReadAlarmModeReply()
 void CAlarmInputDlg::ReadLimitReply(int last)
 {
     std::optional<std::string> limit = ReplyData(Shaped('!', IsFixedWidthValue));
-    NoteRead(limit.has_value());
     // Asked again while tries are left; its refusal, or its last try not answered, and the reads
     // go on without it (lost, it comes back by itself).
     if (ReadAnswer(last, limit.has_value()) == EReadAnswer::AskAgain) {
@@ -328,8 +342,10 @@ void CAlarmInputDlg::ReadLimitReply(int last)
 void CAlarmInputDlg::ReadOutputsReply()
 {
     std::optional<std::string> state = DioState(kOutputsLength);
-    NoteRead(state.has_value());
     if (state) ShowLamps(state->substr(1, 2));
+    // Its status digit is the alarm mode: the box takes it while the mode is not known (the
+    // opening read of it lost).
+    if (m_nModuleMode < 0) ShowModuleMode(state);
     // The module's own reply shows as it came (a refusal too); any other, as silence.
     std::optional<std::string> own = state       ? ReplyData(Whole('!'))
                                      : Refused() ? ReplyData(Whole('?'))
@@ -337,7 +353,8 @@ void CAlarmInputDlg::ReadOutputsReply()
     SetDlgItemText(m_setup.nStatus, own.value_or(kNoReply));
     // Asked again while tries are left (the reading waits meanwhile); a refusal will not change
     // by asking again, so it, or the last try not answered, lets the cycle go on.
-    bool again = ReadAnswer(kCmdReadOutputs, state.has_value()) == EReadAnswer::AskAgain;
+    std::optional<std::string> outputs = state ? std::optional(state->substr(1, 2)) : std::nullopt;
+    bool again = ReadAnswer(kCmdReadOutputs, outputs) == EReadAnswer::AskAgain;
     SetCommand(again ? kCmdReadOutputs : kCmdBackToPoll);
 }
 
@@ -406,7 +423,6 @@ void CAlarmInputDlg::ReadChannelType()
     // A code of no row leaves the row.
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nReadChannel);
-    NoteRead(code.has_value());
     // A read that names no channel (the box has no row) leaves nothing to miss.
     m_bChannelTypeMissing = m_nReadChannel >= 0 &&
                             ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
@@ -421,7 +437,6 @@ void CAlarmInputDlg::ReadChannelType()
 
 bool CAlarmInputDlg::ReadSharedReply()
 {
-    m_bReadMissed = false;
     if (m_eLowLimit == ELowLimit::AfterNextReply) QueueLowLimit();
     int last = LastCommand();
     switch (last) {

@@ -101,7 +101,9 @@ public:
     enum : int { kLastNone = 0, kLastConfigure = 100 };
 
     void DoDataExchange(CDataExchange* pDX) override;
-    // A click on a lamp switches its output (Shift or Ctrl held: the outputs are sent unchanged).
+    // A click on a lamp switches its output (Shift or Ctrl held: the outputs are sent unchanged);
+    // the write carries the other output as the module reported it, and nothing goes out while
+    // the outputs are not known.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
 
     void OnChannelRead();
@@ -114,7 +116,8 @@ public:
     void OnAlarmTypeSetting();
     void OnAlarmClear();
 
-    // Outputs 0 and 1 as the last output read showed them, switched by lamp clicks.
+    // Outputs 0 and 1 as the last output read showed them, switched by lamp clicks while their
+    // write is pending.
     std::array<bool, 2> m_bDoState{};
 
 protected:
@@ -142,9 +145,6 @@ protected:
     // its sign or four hex digits as the reply itself is written, a single channel's too
     // (ReadingsOfShape); nothing for a reply of any other shape.
     std::optional<std::vector<std::string>> PollReadings(int count) const;
-    // The reply to the read the last shared reader took was neither the module's own nor its
-    // refusal: a missed exchange.
-    bool ReadMissed() const { return m_bReadMissed; }
 
 private:
     // The reply to a "$AA6": the module's mask, or its refusal, which marks no channel. Not
@@ -156,8 +156,9 @@ private:
     // two digits and the inputs' two, the first length of them hex digits, whatever follows;
     // nothing for any other reply.
     std::optional<std::string> DioState(size_t length) const;
-    // Records whether a read's reply was a missed exchange.
-    void NoteRead(bool fits);
+    // The alarm mode of an "@AADI" reply's status digit, which the box shows unless a mode write
+    // is pending; a reply without one changes nothing.
+    void ShowModuleMode(const std::optional<std::string>& state);
     void ReadAlarmModeReply();
     void ReadLimitReply(int last);
     void ReadOutputsReply();
@@ -181,7 +182,6 @@ private:
 
     const SAlarmInputSetup& m_setup;
     int m_nAfterOpeningMask = kCmdBackToPoll; // the request after the opening mask read
-    bool m_bReadMissed = false;
     bool m_bChannelTypeMissing = false;
     // "FOLLOW CH0": CH0's type written to CH0 to CH7 in turn, one write per acknowledged reply.
     SSequence m_follow;

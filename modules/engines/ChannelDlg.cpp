@@ -1,8 +1,15 @@
 #include "ChannelDlg.h"
 
-void CChannelCore::QueueWrite(int nCommand) const
+#include <utility>
+
+bool CChannelCore::QueueWrite(int nCommand) const
 {
-    m_dlg.QueueWrite(nCommand);
+    return m_dlg.QueueWrite(nCommand);
+}
+
+void CChannelCore::DeclareWrite(int nWrite, int nRead) const
+{
+    m_dlg.DeclareWrite(nWrite, {nRead});
 }
 
 EWriteAnswer CChannelCore::SettleWrite(int nCommand) const
@@ -20,9 +27,19 @@ EReadAnswer CChannelCore::ReadAnswer(int nRead, bool bFits) const
     return m_dlg.ReadAnswer(nRead, bFits);
 }
 
-bool CChannelCore::Refused() const
+EReadAnswer CChannelCore::ReadAnswer(int nRead, std::optional<std::string> reported) const
 {
-    return m_dlg.Refused();
+    return m_dlg.ReadAnswer(nRead, std::move(reported));
+}
+
+std::optional<std::string> CChannelCore::Reported(int nRead) const
+{
+    return m_dlg.Reported(nRead);
+}
+
+void CChannelCore::Report(int nRead, std::string value) const
+{
+    m_dlg.Report(nRead, std::move(value));
 }
 
 std::optional<std::string> CChannelCore::RtuData() const

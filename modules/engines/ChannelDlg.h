@@ -8,17 +8,21 @@
 
 class CChannelDlg;
 
-// What a channel part uses of its dialog's core, and nothing more: its own writes, the answer to
-// its read, the last reply's data and the address the module answers at.
+// What a channel part uses of its dialog's core, and nothing more: its own writes and the reads
+// they carry values of, the answer to its read and what the module reported to it, the last
+// reply's data and the address the module answers at.
 class CChannelCore {
 public:
     explicit CChannelCore(CChannelDlg& dlg) : m_dlg(dlg) {}
 
-    void QueueWrite(int nCommand) const;
+    bool QueueWrite(int nCommand) const;
+    void DeclareWrite(int nWrite, int nRead) const;
     EWriteAnswer SettleWrite(int nCommand) const;
     bool WritePending(int nCommand) const;
     EReadAnswer ReadAnswer(int nRead, bool bFits) const;
-    bool Refused() const;
+    EReadAnswer ReadAnswer(int nRead, std::optional<std::string> reported) const;
+    std::optional<std::string> Reported(int nRead) const;
+    void Report(int nRead, std::string value) const;
     std::optional<std::string> RtuData() const;
     const std::string& Address() const;
 

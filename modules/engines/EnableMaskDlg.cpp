@@ -6,6 +6,8 @@ CEnableBoxes::CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, SMaskBoxes boxes
                            CEnableMask::Marks start)
     : m_dlg(dlg), m_core(dlg), m_mask(start), m_boxes(boxes), m_nWriteCommand(nWriteCommand)
 {
+    // The write carries the mask the read reported, where the dialog reads it.
+    if (m_boxes.nReadCommand) m_core.DeclareWrite(m_nWriteCommand, m_boxes.nReadCommand);
 }
 
 void CEnableBoxes::Exchange(CDataExchange* pDX)
@@ -18,14 +20,26 @@ void CEnableBoxes::Exchange(CDataExchange* pDX)
 
 void CEnableBoxes::Toggle(int k)
 {
-    // Without the module's own mask, a write would change channels nobody touched.
-    if (!m_mask.Toggle(k)) {
+    // Without the module's own mask, a write would change channels nobody touched: the core
+    // refuses it.
+    if (!m_core.QueueWrite(m_nWriteCommand)) {
         auto i = static_cast<size_t>(k);
         m_dlg.CheckDlgButton(m_boxes.checkIds[i], m_mask.m_bBoxes[i] ? 1U : 0U);
         m_dlg.SetDlgItemText(m_boxes.nStatus, kMaskNotRead);
         return;
     }
-    m_core.QueueWrite(m_nWriteCommand);
+    m_mask.Toggle(k);
+}
+
+std::string CEnableBoxes::WriteGoesOut()
+{
+    // The module's mask as its read reported it (the core sends the write only while it is known);
+    // a dialog that does not read the mask goes from its boxes' start.
+    CEnableMask::Marks module = m_mask.Module();
+    if (m_boxes.nReadCommand)
+        module = ChannelMaskOfDigits(m_core.Reported(m_boxes.nReadCommand).value_or(""))
+                     .value_or(module);
+    return m_mask.Send(module);
 }
 
 EWriteAnswer CEnableBoxes::SettleWrite()
@@ -33,6 +47,8 @@ EWriteAnswer CEnableBoxes::SettleWrite()
     EWriteAnswer answer = m_core.SettleWrite(m_nWriteCommand);
     if (answer == EWriteAnswer::Heard) {
         m_mask.Heard();
+        if (m_boxes.nReadCommand)
+            m_core.Report(m_boxes.nReadCommand, ChannelMaskText(m_mask.Sent()));
     } else if (WriteFailed(answer) && !m_core.WritePending(m_nWriteCommand)) {
         m_mask.Refused();
         m_dlg.UpdateData(FALSE);
@@ -40,14 +56,14 @@ EWriteAnswer CEnableBoxes::SettleWrite()
     return answer;
 }
 
-EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& bits)
+EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::string>& digits)
 {
-    EReadAnswer answer = m_core.ReadAnswer(m_boxes.nReadCommand, bits.has_value());
+    std::optional<CEnableMask::Marks> bits = digits ? ChannelMaskOfDigits(*digits) : std::nullopt;
+    // The core keeps the module's whole mask, channels the dialog has no box for included.
+    EReadAnswer answer = m_core.ReadAnswer(
+        m_boxes.nReadCommand, bits ? std::optional(ChannelMaskText(*bits)) : std::nullopt);
     if (answer == EReadAnswer::Fits) {
         m_mask.Read(*bits, m_boxes.nChannels);
-        ShowKnown();
-    } else if (m_core.Refused()) {
-        m_mask.ReadRefused();
         ShowKnown();
     }
     return answer;
@@ -56,9 +72,7 @@ EReadAnswer CEnableBoxes::ReadAnswer(const std::optional<std::array<bool, 8>>& b
 EReadAnswer CEnableBoxes::ReadRtuAnswer()
 {
     std::optional<std::string> data = m_core.RtuData();
-    std::optional<std::array<bool, 8>> bits;
-    if (data && data->size() == 4) bits = ChannelMaskOfDigits(Mid(*data, 2, 2));
-    return ReadAnswer(bits);
+    return ReadAnswer(data && data->size() == 4 ? std::optional(Mid(*data, 2, 2)) : std::nullopt);
 }
 
 void CEnableBoxes::ShowKnown()
@@ -80,6 +94,5 @@ CEnableMaskDlg::CEnableMaskDlg(const SModuleDescriptor& descriptor, int nWriteCo
 
 EReadAnswer CEnableMaskDlg::ReadAsciiMaskReply()
 {
-    std::optional<std::string> digits = ReplyData(MaskDigits());
-    return ReadMaskAnswer(digits ? ChannelMaskOfDigits(*digits) : std::nullopt);
+    return m_enableBoxes.ReadAnswer(ReplyData(MaskDigits()));
 }

@@ -1,9 +1,10 @@
 // The channel enable boxes bound to the module's enable mask: the read of the module's mask, a
-// click's write of the mask and its answer. Until a read of the mask is answered a click writes
-// nothing: a write carries the module's mask with the clicked channels changed, never bits the
-// module did not report. The dialog chooses when its requests go out; the mask's bookkeeping is
-// here alone. CEnableBoxes is the part a dialog holds; CEnableMaskDlg, a dialog that always has the
-// boxes.
+// click's write of the mask and its answer. The mask the read reported is the core's, and the
+// write carries it: until a read of the mask is answered (or once it is refused or given up) a
+// click writes nothing; a write is the module's reported mask with the clicked channels changed,
+// never bits the module did not report. The dialog chooses when its requests go out; the mask's
+// bookkeeping is here alone. CEnableBoxes is the part a dialog holds; CEnableMaskDlg, a dialog that
+// always has the boxes.
 #pragma once
 
 #include "ChannelDlg.h"
@@ -20,44 +21,41 @@ struct SMaskBoxes {
     int nStatus = 0;               // where a click refused while the mask is not known says so
     int nAddressBox = 0;           // the Address box, which a redraw of the boxes resets
     // The command that sends the read of the module's mask: the name the read is answered by,
-    // which the core queues again while the read is lost.
+    // which the core queues again while the read is lost, and which keeps what it reported. 0: the
+    // dialog does not read the mask, and the boxes start as the module's mask.
     int nReadCommand = 0;
 };
 
 class CEnableBoxes {
 public:
     // nWriteCommand: the command the dialog sends the mask write as. start: the boxes at the start,
-    // the module's mask unless the dialog reads it (Await).
+    // the module's mask where the dialog does not read it.
     CEnableBoxes(CChannelDlg& dlg, int nWriteCommand, SMaskBoxes boxes,
                  CEnableMask::Marks start = {});
 
     // A click on channel k's box queues the mask write; while the module's mask is not known the
-    // box stays as it was and the status field says why.
+    // box shows the module's last known mark and the status field says why.
     void Toggle(int k);
     // The boxes' part of the data exchange.
     void Exchange(CDataExchange* pDX);
     bool Enabled(int channel) const { return m_mask.m_bBoxes[static_cast<size_t>(channel)]; }
 
-    // The mask write goes out: the marks as they stand now, as its two hex digits.
-    std::string WriteGoesOut() { return m_mask.Send(); }
+    // The mask write goes out: the module's reported mask with the channels clicked as their
+    // boxes stand now, as its two hex digits.
+    std::string WriteGoesOut();
     // Settles the mask write that went out last by the last exchange: heard, the module's mask is
     // the one written; refused or given up, the boxes show the module's mask again; not heard, it
     // stays pending. Gives the answer back.
     EWriteAnswer SettleWrite();
 
-    // The module's mask is to be read: until a read of it is answered a click writes nothing.
-    void Await() { m_mask.Await(); }
-    // The answer to the mask read (bits: the mask the reply carries; nothing for a reply of any
-    // other shape), as the core judges it by the read's command: the module's mask, which the boxes
-    // show; its refusal, which reports no mask and leaves the boxes to the operator (a click then
-    // writes them); anything else leaves the mask as it was, not known until a later read is
-    // answered. AskAgain: the dialog sends the read again.
-    EReadAnswer ReadAnswer(const std::optional<std::array<bool, 8>>& bits);
+    // The answer to the mask read (digits: the mask's two hex digits the reply carries; nothing
+    // for a reply of any other shape), as the core judges it by the read's command: the module's
+    // mask, which the core keeps and the boxes show. A refusal reports no mask, as silence does:
+    // the mask stays unknown and a click writes nothing. AskAgain: the dialog sends the read again.
+    EReadAnswer ReadAnswer(const std::optional<std::string>& digits);
     // The same of the Modbus RTU read of the mask's register (0x00DC): one register, whose low
     // byte is the mask.
     EReadAnswer ReadRtuAnswer();
-    // The module's mask is not known: a click writes nothing.
-    bool Missing() const { return !m_mask.Known(); }
 
 private:
     // The boxes show the mask as it now stands; a click refused earlier no longer needs its excuse.
@@ -82,17 +80,11 @@ protected:
     bool ChannelEnabled(int channel) const { return m_enableBoxes.Enabled(channel); }
     std::string MaskWriteGoesOut() { return m_enableBoxes.WriteGoesOut(); }
     EWriteAnswer SettleMaskWrite() { return m_enableBoxes.SettleWrite(); }
-    void AwaitMask() { m_enableBoxes.Await(); }
-    EReadAnswer ReadMaskAnswer(const std::optional<std::array<bool, 8>>& bits)
-    {
-        return m_enableBoxes.ReadAnswer(bits);
-    }
     // The answer to a "$AA6": "!AA" and the mask's two hex digits, of either case; a reply of any
     // other shape carries no mask.
     EReadAnswer ReadAsciiMaskReply();
     // The answer to the Modbus RTU read of the mask's register.
     EReadAnswer ReadRtuMaskReply() { return m_enableBoxes.ReadRtuAnswer(); }
-    bool MaskMissing() const { return m_enableBoxes.Missing(); }
 
 private:
     CEnableBoxes m_enableBoxes;

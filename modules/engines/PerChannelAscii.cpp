@@ -96,7 +96,6 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     // until a read of it is answered.
     SetCommand(RefreshCommand());
     SetLastCommand(ReadsTypes() ? kNothing : kMaskRead);
-    if (!ReadsTypes()) AwaitMask();
     SetTimer(m_nTimerId, m_setup.nPeriod);
     return TRUE;
 }

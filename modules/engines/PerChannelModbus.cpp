@@ -43,16 +43,19 @@ CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
 {
     const SChannelRows& rows = setup.rows;
     if (std::ranges::any_of(rows.checkIds, [](int id) { return id != 0; })) {
-        // The module's mask is the boxes' start until a read tells it.
+        // The boxes' start; where the dialog reads the module's mask, a click writes nothing until
+        // the read is answered.
         CEnableMask::Marks start{};
         if (setup.bAllEnabledAtStart) start.fill(true);
         int status = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
+        bool readsMask =
+            std::ranges::find(setup.startReads, EStartRead::Mask) != setup.startReads.end();
         m_enableBoxes.emplace(*this, kCmdWriteMask,
                               SMaskBoxes{.checkIds = rows.checkIds,
                                          .nChannels = rows.nChannels,
                                          .nStatus = status,
                                          .nAddressBox = IDC_PC_ADDRESS,
-                                         .nReadCommand = kCmdReadMaskRegister},
+                                         .nReadCommand = readsMask ? kCmdReadMaskRegister : 0},
                               start);
     }
     if (!setup.typeCodes.empty() && !setup.nRangeBox)
@@ -120,8 +123,6 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
         SetCommand(kCmdPoll);
         Exchange(CPerChannelModbusDlg::PollRequest());
     } else {
-        if (std::ranges::find(m_setup.startReads, EStartRead::Mask) != m_setup.startReads.end())
-            m_enableBoxes->Await();
         SetStartup(true);
         SetCommand(static_cast<int>(m_setup.startReads.front()));
         Exchange(NextRequest());

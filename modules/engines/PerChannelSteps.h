@@ -18,8 +18,8 @@ enum ECommand : int {
     kCmdConfigure = 3,
     kCmdReadTypes = 5,  // ASCII: the next channel's type read of the reads of every channel
     kCmdWriteType = 10, // to 17: channel k's type write is kCmdWriteType + k
-    kCmdReadType = 20, // to 27, ASCII: channel k's type read alone is kCmdReadType + k, also the
-                       // name every read of that channel's type is answered by
+    kCmdReadType = 20,  // to 27, ASCII: channel k's type read alone is kCmdReadType + k, also the
+                        // name every read of that channel's type is answered by
     // Modbus RTU: the start-up reads (EStartRead), each sent by its own command, which is also the
     // name ReadAnswer knows it by and the reply awaited (LastCommand()) while it is out. The mask
     // read's is the command the enable boxes ask their read again by.

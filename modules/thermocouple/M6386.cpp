@@ -23,6 +23,8 @@ inline constexpr UINT kPeriod = 500;
 inline constexpr int kChannels = 8;
 // The fewest readings an eight-channel poll reply carries.
 inline constexpr size_t kFewestReadings = 2;
+// The width of a decimal reading in any data format ("+04.567", "+0300.0").
+inline constexpr size_t kReadingWidth = 7;
 inline constexpr const char* kModbusOk = "Setting MODBUS/RTU OK!";
 inline constexpr const char* kReadFailed = "ERROR!!";
 // A zero or span reply counts only this long after the click: the module needs the time.
@@ -259,11 +261,12 @@ void CM6386::ShowReadings()
         ShowChannelValue(0, 0, reading ? reading->front() : kReadFailed);
         return;
     }
-    // The reply's own form decides how it is cut, whatever format the row lists.
+    // The reply's own form decides how it is cut, whatever format the row lists; a decimal
+    // reading has the width every data format gives it.
     std::optional<std::string> data = ReplyData(Lead('>'));
     EReadingForm form = EReadingForm::AsData;
     std::optional<std::vector<std::string>> fields =
-        data ? ReadingsCarried(*data, kChannels, form) : std::nullopt;
+        data ? ReadingsCarried(*data, kChannels, form, kReadingWidth) : std::nullopt;
     // Signs past the eighth stay inside the eighth field.
     if (data && !fields) fields = ReadingsRunOn(*data, kChannels, form);
     if (fields && fields->size() < kFewestReadings) fields.reset();
@@ -278,11 +281,9 @@ bool CM6386::EvaluateReply()
 {
     bool maskRead = LastCommand() == kCmdReadMask;
     if (ReadSharedReply()) {
-        // The opening mask read is done once it goes out no more.
+        // The opening mask read is done once it goes out no more. The reading field shows only
+        // its poll's outcome: an alarm read's miss says nothing of the reading.
         if (maskRead && Command() != kCmdReadMask) SetStartup(false);
-        // An alarm read the module did not answer holds the cycle: the reading it holds back is
-        // shown as an unanswered poll shows it.
-        if (ReadMissed() && IsSingleChannel() && !InStartup()) ShowChannelValue(0, 0, kReadFailed);
         return true;
     }
     int last = LastCommand();

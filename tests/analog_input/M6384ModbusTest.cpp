@@ -98,16 +98,18 @@ TEST_F(M6384Modbus, UntickingAChannelWritesTheMaskAndHidesItsValue)
 // What was never read is never written: every box starts ticked (every channel shows), but a click
 // writes nothing until the module's mask has been read; the mask read shows the module's channels
 // exactly, and a click then writes that mask with the clicked channel changed. The module's
-// refusal of the read leaves the boxes to the operator.
+// exception to the read reports no mask, as silence does: the boxes stay, and a click writes
+// nothing and says why.
 TEST_F(M6384Modbus, TheBoxesWriteOnlyOnceTheModulesMaskHasBeenRead)
 {
     struct Case {
         const char* name;
         bool refused;
-        const char* boxes; // once the read was answered
-        const char* write; // a click on CH1 then
-    } cases[] = {{"read", false, "10100101", "010600DC00A7"},
-                 {"refused", true, "11111111", "010600DC00FD"}};
+        const char* boxes;  // once the read was answered
+        const char* status; // then
+        const char* write;  // a click on CH1 then; null: nothing goes out
+    } cases[] = {{"read", false, "10100101", "", "010600DC00A7"},
+                 {"refused", true, "11111111", "Channel mask not read yet!", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSimBus bus;
@@ -130,12 +132,19 @@ TEST_F(M6384Modbus, TheBoxesWriteOnlyOnceTheModulesMaskHasBeenRead)
         EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Channel mask not read yet!");
         Tick(dlg, 2);
         EXPECT_EQ(boxes(), c.boxes);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "");
-        EXPECT_EQ(module.EnableMask(), 0xA5);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), c.status);
         TakeRequests();
         ASSERT_TRUE(ui::Click(dlg, kAiCheckIds[1]));
         Tick(dlg, 2);
-        EXPECT_EQ(TakeRequests().front(), RtuFrame(c.write));
+        std::vector<std::string> sent = TakeRequests();
+        if (c.write) {
+            EXPECT_EQ(sent.front(), RtuFrame(c.write));
+        } else {
+            for (const std::string& request : sent) EXPECT_NE(request.substr(0, 5), "01 06");
+            EXPECT_EQ(boxes(), c.boxes);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), c.status);
+        }
+        EXPECT_EQ(module.EnableMask(), c.write ? 0xA7 : 0xA5);
         dlg.OnCancel();
         m_link.Attach(1, m_bus);
     }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -270,6 +271,40 @@ TEST_F(M6384, AConversionModeModelSendsItsModeInPlaceOfTheChecksumDigit)
     }
 }
 
+// What was never read is never written: the conversion mode goes out with the other bits of the
+// format byte "$AA2" reported. A module in Fast mode whose "$AA2" is answered keeps Fast; with the
+// read unanswered or refused, Setting sends nothing and says so, and the module stays in Fast mode.
+TEST_F(M6384, TheModeSettingGoesOutOnlyAsTheConfigurationReadReportedIt)
+{
+    for (std::optional<ESpoil> spoil :
+         {std::optional<ESpoil>(), std::optional(ESpoil::Silent), std::optional(ESpoil::Refused)}) {
+        SCOPED_TRACE(spoil ? SpoilName(*spoil) : "answered");
+        CSimBus bus;
+        CSimModule& module = bus.Add("6384F", 1, 9600);
+        module.SetFormat(0x20);
+        m_link.Attach(1, bus);
+        std::optional<CSpoiltLine> line;
+        if (spoil) line.emplace(*spoil, "$012", INT_MAX);
+        CM6384 dlg;
+        Open(dlg, {"01", "06", "0", "08", "0", "6384F"});
+        Tick(dlg, 12);
+        TakeRequests();
+        ui::Click(dlg, IDC_AI_SETTING);
+        Tick(dlg);
+        std::vector<std::string> sent = TakeRequests();
+        if (!spoil) {
+            EXPECT_EQ(sent, std::vector<std::string>{"%0101080620"});
+        } else {
+            for (const std::string& request : sent) EXPECT_NE(request.front(), '%') << request;
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Mode not read yet!");
+            EXPECT_TRUE(dlg.IsRunning());
+        }
+        EXPECT_EQ(module.Format(), 0x20);
+        if (dlg.IsRunning()) dlg.OnCancel();
+        m_link.Attach(1, m_bus);
+    }
+}
+
 TEST_F(M6384, AddressZeroOpensAt9600WithoutChecksumAndIsNotAcceptedAsNewAddress)
 {
     CSimModule& module = m_bus.Add("6384", 5, 19200);
@@ -367,9 +402,10 @@ TEST_F(M6384, OpenComErrorKeepsPollingAnUnopenedLine)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_EQ(m_boxes.m_boxes[0].caption, "talvik4333");
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
-    // The ticks run the failure path: no box is ticked (no mask came), so the field is cleared.
+    // The ticks run the failure path: once the opening reads are given up the poll goes out
+    // unanswered, and no box is ticked (no mask came), so the field is cleared.
     m_dlg.SetDlgItemText(kAiValueIds[0], "stale");
-    Tick(m_dlg, 2);
+    Tick(m_dlg, 10);
     EXPECT_EQ(Value(0), "");
 }
 
@@ -472,15 +508,14 @@ TEST_F(M6384, TheOutputReadLightsEachLampByItsBit)
 }
 
 // A press while the start-up alarm-mode read is awaited waits for its reply, then goes out as it
-// was pressed: the lamp's output, the alarm mode chosen, the setting.
+// was pressed: the alarm mode chosen, the setting. (A lamp's write carries the outputs that read
+// reports: a click before it is answered writes nothing.)
 TEST_F(M6384, APressWhileTheModeReadIsAwaitedGoesOutOnceItIsRead)
 {
     const struct {
         const char* request;
         void (*press)(CM6384&);
     } cases[] = {
-        {"@01DO01",
-         [](CM6384& dlg) { dlg.OnLButtonDown(MK_LBUTTON, ui::CentreOf(dlg, IDC_AI_LAMP0)); }},
         {"@01EAM",
          [](CM6384& dlg) {
              ui::ChooseRow(dlg, IDC_AI_ALARM_MODE, 1);

@@ -399,10 +399,10 @@ TEST_F(AlarmInput, ARefusedDigitalStateReadLetsTheCycleGoOn)
     }
 }
 
-// While an unanswered output read holds the cycle (it goes out again while tries are left), CH0
-// shows what an unanswered poll shows, not the last reading as if it were live; after its third
-// send the cycle goes on, and the next poll shows the reading again.
-TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
+// The reading field shows its own poll's outcome alone: while an unanswered output read ("@AADI",
+// answered every time by nothing) holds the cycle, CH0 keeps the last poll's reading, and only an
+// unanswered poll shows what silence shows.
+TEST_F(AlarmInput, AnUnansweredOutputReadLeavesCh0WithItsPollsReading)
 {
     // The output read goes out spoilt at the second of these ticks, and again at the next two.
     const int kAskedAgain = 4;
@@ -415,7 +415,7 @@ TEST_F(AlarmInput, WhileAnUnansweredOutputReadHoldsTheCycleCh0ShowsNoReading)
         std::vector<std::string> screen =
             ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kAskedAgain);
         EXPECT_EQ(screen[4], "CH0");
-        EXPECT_EQ(screen[5], unanswered);
+        EXPECT_EQ(screen[5], live);
         EXPECT_EQ(ScreenWithPollsSpoilt(c, ESpoil::Silent, "@01DI", kPolledAfter)[5], live);
     }
 }
@@ -757,5 +757,94 @@ TEST_F(AlarmInput, WritesToTwoControlsInOneTickBothReachTheModule)
                   CSimAnalogInputAlarm::Momentary);
         dlg->OnCancel();
         m_link.Attach(1, m_bus);
+    }
+}
+
+// What was never read is never written: a lamp's write carries the other output as "@AADI"
+// reported it. Answered with output 1 on, a click on lamp 0 writes both on; with "@AADI" never
+// answered (silent, late, refused, a bare "!01", from another address) it writes nothing, and the
+// lamp shows the module's state.
+TEST_F(AlarmInput, ALampWritesTheOutputsOnlyAsTheModuleReportedThem)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        {
+            CSimBus bus;
+            AddSingle(bus, c);
+            CScriptedLine line(CScriptedLine::Answering("@01DI", "!0100200"));
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            TakeRequests();
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+            Tick(*dlg, 3);
+            EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO03"), 1);
+            dlg->OnCancel();
+        }
+        for (ESpoil spoil :
+             {ESpoil::Silent, ESpoil::Late, ESpoil::Refused, ESpoil::Bare, ESpoil::OtherAddress}) {
+            SCOPED_TRACE(SpoilName(spoil));
+            CSimBus bus;
+            AddSingle(bus, c);
+            CSpoiltLine line(spoil, "@01DI", INT_MAX);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            TakeRequests();
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+            Tick(*dlg, 3);
+            for (const std::string& request : TakeRequests())
+                EXPECT_NE(request.substr(0, 5), "@01DO") << request;
+            EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+            dlg->OnCancel();
+        }
+    }
+}
+
+// The reading field shows its poll's outcome alone: a limit read that goes unanswered from the
+// opening on leaves CH0 with the reading of the polls, which the module answers every time.
+TEST_F(AlarmInput, AnUnansweredLimitReadLeavesCh0WithItsPollsReading)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        for (const char* read : {"@01RH", "@01RL"}) {
+            SCOPED_TRACE(read);
+            CSimBus bus;
+            AddSingle(bus, c).SetInput(0, 5.0);
+            CSpoiltLine line(ESpoil::Silent, read, INT_MAX);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            for (int tick = 0; tick < 12; ++tick) {
+                Tick(*dlg);
+                if (tick >= 2) {
+                    EXPECT_NE(dlg->GetDlgItemText(c.nValue0), "ERROR!!") << tick;
+                }
+            }
+            EXPECT_EQ(dlg->GetDlgItemText(c.nValue0).size(), 7u);
+            dlg->OnCancel();
+        }
+    }
+}
+
+// The opening "@AADI" lost: the alarm-mode box fills from a later "@AADI" reply, whose status digit
+// is the mode.
+TEST_F(AlarmInput, TheAlarmModeBoxFillsFromALaterDigitalStateReply)
+{
+    const int modeBoxes[] = {IDC_AI_ALARM_MODE, IDC_TC_ALARM_MODE};
+    for (size_t i = 0; i < std::size(kDialogs); ++i) {
+        const SDialogCase& c = kDialogs[i];
+        SCOPED_TRACE(c.cls);
+        CSimBus bus;
+        AddSingle(bus, c);
+        int asked = 0;
+        // The first three go unanswered; later ones report the latched mode.
+        CScriptedLine line([&asked](const std::string& request) {
+            using SAnswer = CScriptedLine::SAnswer;
+            if (!request.starts_with("@01DI")) return std::optional<SAnswer>();
+            return std::optional<SAnswer>(
+                SAnswer{++asked <= 3 ? std::nullopt : std::optional<std::string>("!0120000")});
+        });
+        std::unique_ptr<CDialog> dlg = Open(c, c.single);
+        Tick(*dlg, 20);
+        EXPECT_GT(asked, 3);
+        EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(modeBoxes[i])->GetCurSel(), 2);
+        dlg->OnCancel();
     }
 }

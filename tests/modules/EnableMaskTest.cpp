@@ -1,5 +1,6 @@
 // The enable mask's state through clicks, writes and reads: what the boxes show, what the module
-// is known to hold, and whether its mask is known at all.
+// is known to hold, and what a write carries (the module's reported mask with the clicked
+// channels).
 #include "EnableMask.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,9 @@
 
 namespace {
 
-// One event: a click on channel n (T), the write going out (S), heard (H) or refused (R), the
-// read awaited (A), answered with the bits of n on eight channels (B) or on six (6), or refused
-// (X).
+// One event: a click on channel n (T), the write going out over the module's reported mask n
+// (S), heard (H) or refused (R), the read answered with the bits of n on eight channels (B) or on
+// six (6).
 struct SEvent {
     char cOp;
     int n = 0;
@@ -30,7 +31,7 @@ void Apply(CEnableMask& mask, const SEvent& event)
         mask.Toggle(event.n);
         break;
     case 'S':
-        mask.Send();
+        mask.Send(Bits(event.n));
         break;
     case 'H':
         mask.Heard();
@@ -38,17 +39,11 @@ void Apply(CEnableMask& mask, const SEvent& event)
     case 'R':
         mask.Refused();
         break;
-    case 'A':
-        mask.Await();
-        break;
     case 'B':
         mask.Read(Bits(event.n));
         break;
     case '6':
         mask.Read(Bits(event.n), 6);
-        break;
-    case 'X':
-        mask.ReadRefused();
         break;
     default:
         FAIL() << event.cOp;
@@ -57,7 +52,7 @@ void Apply(CEnableMask& mask, const SEvent& event)
 
 } // namespace
 
-TEST(EnableMask, BoxesModuleAndKnownFollowTheEvents)
+TEST(EnableMask, BoxesAndModuleFollowTheEvents)
 {
     const CEnableMask::Marks kAll = {1, 1, 1, 1, 1, 1, 1, 1};
     struct Case {
@@ -66,29 +61,20 @@ TEST(EnableMask, BoxesModuleAndKnownFollowTheEvents)
         std::vector<SEvent> events;
         const char* boxes;  // the boxes' two digits, CH4-CH7 first
         const char* module; // the module's mask
-        bool bKnown;
     } cases[] = {
         // clang-format off
-        {"a click shows at once", {}, {{'T', 0}, {'T', 5}}, "21", "00", true},
-        {"a click undone", {}, {{'T', 2}, {'T', 2}}, "00", "00", true},
-        {"heard: the module holds what was sent", {}, {{'T', 0}, {'S'}, {'H'}}, "01", "01", true},
-        {"a click after the send is not the module's", {}, {{'T', 0}, {'S'}, {'T', 1}, {'H'}},
-            "03", "01", true},
-        {"refused: the boxes show the module's mask", kAll, {{'T', 7}, {'S'}, {'R'}}, "FF", "FF",
-            true},
-        {"refused after a heard write", {}, {{'T', 0}, {'S'}, {'H'}, {'T', 4}, {'S'}, {'R'}},
-            "01", "01", true},
-        {"awaited: a click changes nothing", {}, {{'A'}, {'T', 0}, {'T', 6}}, "00", "00", false},
-        {"awaited: the boxes stay as they start", kAll, {{'A'}, {'T', 0}}, "FF", "FF", false},
-        {"a read is the module's mask, clear bits too", kAll, {{'A'}, {'B', 0x81}}, "81", "81",
-            true},
-        {"a read marks the dialog's channels only", {}, {{'A'}, {'6', 0xC1}}, "01", "01", true},
-        {"read: the clicks count again", {}, {{'A'}, {'T', 0}, {'B', 0x10}, {'T', 0}}, "11",
-            "10", true},
-        {"a refused read leaves the boxes to the operator", {}, {{'A'}, {'X'}, {'T', 3}}, "08",
-            "00", true},
-        {"a refused read keeps the boxes as they start", kAll, {{'A'}, {'X'}, {'T', 1}}, "FD",
-            "FF", true},
+        {"a click shows at once", {}, {{'T', 0}, {'T', 5}}, "21", "00"},
+        {"a click undone", {}, {{'T', 2}, {'T', 2}}, "00", "00"},
+        {"heard: the module holds what was sent", {}, {{'T', 0}, {'S', 0}, {'H'}}, "01", "01"},
+        {"a click after the send is not the module's", {}, {{'T', 0}, {'S', 0}, {'T', 1}, {'H'}},
+            "03", "01"},
+        {"refused: the boxes show the module's mask", kAll, {{'T', 7}, {'S', 0xFF}, {'R'}}, "FF",
+            "FF"},
+        {"refused after a heard write", {}, {{'T', 0}, {'S', 0}, {'H'}, {'T', 4}, {'S', 1}, {'R'}},
+            "01", "01"},
+        {"a read is the module's mask, clear bits too", kAll, {{'B', 0x81}}, "81", "81"},
+        {"a read marks the dialog's channels only", {}, {{'6', 0xC1}}, "01", "01"},
+        {"read: the clicks count again", {}, {{'T', 0}, {'B', 0x10}, {'T', 0}}, "11", "10"},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -96,23 +82,25 @@ TEST(EnableMask, BoxesModuleAndKnownFollowTheEvents)
         for (const SEvent& event : c.events) Apply(mask, event);
         EXPECT_EQ(ChannelMaskText(mask.m_bBoxes), c.boxes) << c.name;
         EXPECT_EQ(ChannelMaskText(mask.Module()), c.module) << c.name;
-        EXPECT_EQ(mask.Known(), c.bKnown) << c.name;
     }
 }
 
 // What was never read is never written: the write is the module's reported mask with the clicked
-// channels changed, and nothing at all while the mask is awaited.
+// channels changed, the bits of channels the dialog has no box for as the module reported them.
 TEST(EnableMask, TheWriteIsTheModulesMaskWithTheClickedChannels)
 {
     CEnableMask mask;
-    mask.Await();
-    EXPECT_FALSE(mask.Toggle(1)); // the box is put back by the dialog
     mask.Read(Bits(0xA5));
-    EXPECT_TRUE(mask.Toggle(1));
-    EXPECT_EQ(mask.Send(), "A7");
+    mask.Toggle(1);
+    EXPECT_EQ(mask.Send(Bits(0xA5)), "A7");
     mask.Heard();
-    EXPECT_TRUE(mask.Toggle(7));
-    EXPECT_EQ(mask.Send(), "27");
+    mask.Toggle(7);
+    EXPECT_EQ(mask.Send(Bits(0xA7)), "27");
+    // Six boxes: CH6 and CH7 go out as reported.
+    CEnableMask six;
+    six.Read(Bits(0xC1), 6);
+    six.Toggle(2);
+    EXPECT_EQ(six.Send(Bits(0xC1)), "C5");
 }
 
 // The two digits after "!AA" of a mask reply: hex digits of either case, a lower-case digit the

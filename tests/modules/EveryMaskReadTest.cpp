@@ -225,9 +225,11 @@ TEST_P(EveryMaskRead, ALostOpeningReadIsAskedAgainAndAClickMeanwhileWritesNothin
     }
 }
 
-// The module's refusal of the mask read is its answer: no channel is marked, the mask is not asked
-// again, and a box the operator ticks stays ticked and writes the mask, once.
-TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask)
+// The module's refusal of the mask read is its answer, but it reports no mask: no channel is
+// marked, the mask is not asked again, and it stays unknown as under silence. A box the operator
+// clicks goes back, nothing is written (it would switch channels nobody touched), and the status
+// says why.
+TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndLeavesTheMaskUnknown)
 {
     CSpoiltLine line(ESpoil::Refused, Mask().pszMaskRead, INT_MAX);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
@@ -237,15 +239,11 @@ TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndTheOperatorsTickWritesTheMask
 
     TakeRequests();
     ui::Click(*dlg, Mask().checkIds[0]);
-    EXPECT_TRUE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
-    EXPECT_NE(Status(*dlg), kMaskNotRead);
+    EXPECT_FALSE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
+    EXPECT_EQ(Status(*dlg), kMaskNotRead);
     Tick(*dlg, 4);
-    std::vector<std::string> writes = MaskWrites();
-    ASSERT_EQ(writes.size(), 1u);
-    // CH0 alone: "01" after an ASCII write's command, register value 0x0001 in a Modbus one.
-    bool rtu = GetParam().eLink == ELinkKind::Rtu;
-    EXPECT_TRUE(writes[0].starts_with(std::string(Mask().pszMaskWrite) + (rtu ? " 00 01" : "01")))
-        << writes[0];
+    EXPECT_EQ(MaskWrites(), std::vector<std::string>{});
+    EXPECT_EQ(Boxes(*dlg), NoBoxes());
     EXPECT_EQ(line.Spoilt(), 1);
     Close(*dlg);
 }

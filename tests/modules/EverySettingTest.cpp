@@ -561,14 +561,20 @@ enum class ESilence {
     // As Takes, and so does any other answer but the module's refusal (noise, a spoilt echo, one
     // from another address): the dialog cannot tell it from an echo the module sent.
     Unrefused,
+    // Silence as AwaitsPoll, any other answer as Unrefused.
+    UnrefusedAwaitsPoll,
 };
 
 // The address writes whose silence is not "not heard", as their dialogs have it.
 const std::map<std::string, ESilence> kAddressSilence = {
-    {"CM6300Modbus", ESilence::Unrefused},  {"CM6307pModbus", ESilence::Unrefused},
-    {"CM6382TModbus", ESilence::Unrefused}, {"CM6384Modbus", ESilence::Takes},
-    {"CM6386Modbus", ESilence::AwaitsPoll}, {"CM6359Modbus", ESilence::Unrefused},
-    {"CM6530rtu", ESilence::Takes},         {"CM6373Modbus", ESilence::Unrefused},
+    {"CM6300Modbus", ESilence::Unrefused},
+    {"CM6307pModbus", ESilence::Unrefused},
+    {"CM6382TModbus", ESilence::Unrefused},
+    {"CM6384Modbus", ESilence::Takes},
+    {"CM6386Modbus", ESilence::UnrefusedAwaitsPoll},
+    {"CM6359Modbus", ESilence::Unrefused},
+    {"CM6530rtu", ESilence::Takes},
+    {"CM6373Modbus", ESilence::Unrefused},
 };
 
 // What a dialog must show for an answer: a success text, the Init* text, or neither (a write
@@ -579,9 +585,11 @@ void ExpectVerdict(CDialog& dlg, const std::vector<std::string>& boxes, bool bVe
 {
     bool silent = answer == EConfigAnswer::Silence;
     bool takes = silence == ESilence::Takes || silence == ESilence::Unrefused;
+    bool unrefused = silence == ESilence::Unrefused || silence == ESilence::UnrefusedAwaitsPoll;
+    bool awaitsPoll = silence == ESilence::AwaitsPoll || silence == ESilence::UnrefusedAwaitsPoll;
     bool success = answer == EConfigAnswer::Heard || (silent && takes) ||
-                   (silence == ESilence::Unrefused && answer != EConfigAnswer::Refused);
-    bool shown = bVerdictShown && !(silent && silence == ESilence::AwaitsPoll);
+                   (unrefused && !silent && answer != EConfigAnswer::Refused);
+    bool shown = bVerdictShown && !(silent && awaitsPoll);
     EXPECT_EQ(AnySuccessText(dlg, boxes), success && shown);
     if (!success && shown) {
         EXPECT_EQ(std::ranges::find(boxes, kInitText) != boxes.end(), bFailureShown)
@@ -672,7 +680,7 @@ const std::map<std::string, ESilence> kSwitchSilence = {
     {"CM6384Modbus", ESilence::Takes},
     {"C6385pModbus", ESilence::Takes},
     {"CM6386", ESilence::Takes},
-    {"CM6386Modbus", ESilence::Takes},
+    {"CM6386Modbus", ESilence::Unrefused},
     {"CM6359", ESilence::Takes},
     {"CM6373Modbus", ESilence::Unrefused},
     {"CM6359Modbus", ESilence::Unrefused},

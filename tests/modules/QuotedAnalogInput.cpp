@@ -755,8 +755,6 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .name = "EnableMask",
          .request = "$016",
          .next = "#01",
-         .write = ClickLamp(IDC_AI_LAMP0),
-         .writeRequest = "@01DO",
          .shown = BoxesOf(kAiCheckIds),
          .expected = "11111111"},
         {.dialog = "CM6384", .name = "ConfigurationRead", .request = "$012", .next = "#01"},
@@ -777,10 +775,12 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .request = "@01DI",
          .bOnce = false,
          .next = "#01",
-         .write = ClickLamp(IDC_AI_LAMP0),
-         .writeRequest = "@01DO",
+         // A lamp's write carries the outputs this read reports: the clear, which carries none,
+         // goes out meanwhile.
+         .write = Clicks(IDC_AI_ALARM_CLEAR),
+         .writeRequest = "@01CA",
          .shown = LampsOf({IDC_AI_LAMP0, IDC_AI_LAMP1}),
-         .expected = "RW"},
+         .expected = "WW"},
         {.dialog = "CM6384",
          .name = "HighLimit4385",
          .bus = kAiSingle,
@@ -811,8 +811,8 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .request = "$106",
          .misfit = "!10*#*",
          .next = "#10",
-         .write = ClickLamp(IDC_TC_LOW_LAMP),
-         .writeRequest = "@10DO",
+         .write = TypeAndClick(IDC_TC_CJC_ZERO_VALUE, "+0010", IDC_TC_CJC_ZERO),
+         .writeRequest = "$109",
          .shown = BoxesOf(kTcCheckIds),
          .expected = "11111111"},
         {.dialog = "CM6386",
@@ -830,10 +830,12 @@ std::vector<SNeededRead> AnalogInputNeededReads()
          .request = "@10DI",
          .bOnce = false,
          .next = "#10",
-         .write = ClickLamp(IDC_TC_LOW_LAMP),
-         .writeRequest = "@10DO",
+         // A lamp's write carries the outputs this read reports: the clear, which carries none,
+         // goes out meanwhile.
+         .write = Clicks(IDC_TC_CLEAR_ALARM),
+         .writeRequest = "@10CA",
          .shown = LampsOf({IDC_TC_LOW_LAMP, IDC_TC_HIGH_LAMP}),
-         .expected = "RW"},
+         .expected = "WW"},
         {.dialog = "CM6386",
          .name = "HighLimit4388",
          .bus = kTcSingle,
@@ -885,6 +887,16 @@ std::vector<SNeededRead> AnalogInputNeededReads()
     };
 }
 
+namespace {
+
+// A single-channel alarm model with both outputs off.
+bool NoOutputOn(CSimModule& module)
+{
+    return dynamic_cast<CSimAnalogInputAlarm&>(module).Outputs(0) == 0;
+}
+
+} // namespace
+
 std::vector<SWriteFromRead> AnalogInputWritesFromReads()
 {
     // A click on CH1's box: the module keeps all eight channels on, its mask as it reported none.
@@ -918,6 +930,30 @@ std::vector<SWriteFromRead> AnalogInputWritesFromReads()
          .read = "$106",
          .press = Clicks(kTcCheckIds[1]),
          .unchanged = allOn},
+        // A single-channel model's lamp writes both outputs: the other as "@AADI" reported it.
+        {.dialog = "CM6384",
+         .name = "Lamp0",
+         .bus = "6385 1 9600 ascii",
+         .model = "4385",
+         .read = "@01DI",
+         .press = ClickLamp(IDC_AI_LAMP0),
+         .unchanged = NoOutputOn},
+        {.dialog = "CM6386",
+         .name = "LowLamp",
+         .bus = "4388 0x10 9600 ascii",
+         .model = "4388",
+         .read = "@10DI",
+         .press = ClickLamp(IDC_TC_LOW_LAMP),
+         .unchanged = NoOutputOn},
+        // The conversion mode's setting carries the other bits of the format byte "$AA2" reported:
+        // a module in Fast mode stays in it.
+        {.dialog = "CM6384",
+         .name = "Setting6384F",
+         .bus = "6384F 1 9600 ascii format=20",
+         .model = "6384F",
+         .read = "$012",
+         .press = Clicks(IDC_AI_SETTING),
+         .unchanged = [](CSimModule& m) { return m.Format() == 0x20; }},
         // The 6385P's lamp switches its output from the state the module reported.
         {.dialog = "C6385pModbus",
          .name = "Lamp0",

@@ -511,3 +511,27 @@ TEST_F(PerChannelAscii, EveryNameStartsWithTheMaskRead)
         }
     }
 }
+
+// A "?" to the mask read reports no mask, as silence does: the boxes mark nothing, and a click
+// writes no mask (it would switch channels nobody touched) and says why.
+TEST_F(PerChannelAscii, ARefusedMaskReadLeavesTheMaskUnknown)
+{
+    for (const SDialogCase& c : kCases) {
+        if (c.readsTypes) continue;
+        SCOPED_TRACE(c.cls);
+        CSimModule& module = Module(c);
+        SetMask(module, 0x0F);
+        CScriptedLine line(CScriptedLine::Answering("$016", "?01"));
+        auto dlg = Open(c, Block(c));
+        Tick(*dlg, 12);
+        EXPECT_EQ(Checked(*dlg, c), std::string(c.channels, '0'));
+        TakeRequests();
+        ASSERT_TRUE(ui::Click(*dlg, kPcCheckIds[1]));
+        Tick(*dlg, 3);
+        for (const std::string& request : TakeRequests())
+            EXPECT_NE(request.substr(0, 4), "$015") << request;
+        EXPECT_EQ(Checked(*dlg, c), std::string(c.channels, '0'));
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_PC_RESPOND), "Channel mask not read yet!");
+        Close(*dlg);
+    }
+}

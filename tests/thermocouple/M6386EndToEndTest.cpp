@@ -52,7 +52,8 @@ TEST(M6386EndToEnd, ASingleChannelRowReadsItsLimitsAndSwitchesAnOutputFromItsLam
     HICON lampBefore = 0, lampAfter = 0;
     ui::CModalDriver driver([&](CDialog& dlg) {
         ASSERT_EQ(dlg.GetTemplateID(), static_cast<UINT>(IDD_M6386));
-        for (int i = 0; i < 6; ++i) dlg.FireTimer(kPollTimer);
+        // Up to the outputs' first read: a lamp's write carries the other output as read.
+        for (int i = 0; i < 8; ++i) dlg.FireTimer(kPollTimer);
         reading = dlg.GetDlgItemText(kTcValueIds[0]);
         high = dlg.GetDlgItemText(IDC_TC_HIGH_LIMIT);
         low = dlg.GetDlgItemText(IDC_TC_LOW_LIMIT);

@@ -410,6 +410,8 @@ TEST_F(M6386Functions, ALimitThatIsNoNumberOfTheModulesWidthIsRefused)
 TEST_F(M6386Functions, LampClicksSwitchTheOutputsAndTheLampsFollowTheModule)
 {
     OpenSingleChannel();
+    Tick(m_dlg); // the outputs' first read is answered
+    TakeRequests();
     auto lamp = [this](int id) { return ui::CentreOf(m_dlg, id); };
     EXPECT_EQ(Icon(IDC_TC_LOW_LAMP), IDI_LAMP_OFF);
     ui::ClickAt(m_dlg, lamp(IDC_TC_LOW_LAMP));
@@ -453,14 +455,15 @@ TEST_F(M6386Functions, LampClicksSwitchTheOutputsAndTheLampsFollowTheModule)
     EXPECT_NE(TakeRequests()[0].substr(0, 5), "@12DO");
 }
 
-// On an eight-channel model a click where a lamp sits sends the output write all the same.
-TEST_F(M6386Functions, AClickWhereALampSitsOnAnEightChannelModelSendsTheOutputs)
+// An eight-channel model's outputs are never read: a click where a lamp sits writes nothing, as the
+// write would carry the other output, which the module never reported.
+TEST_F(M6386Functions, AClickWhereALampSitsOnAnEightChannelModelWritesNothing)
 {
     OpenEightChannels();
     TakeRequests();
     m_dlg.OnLButtonDown(MK_LBUTTON, ui::CentreOf(m_dlg, IDC_TC_HIGH_LAMP));
-    Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), Requests{"@10DO02"});
+    Tick(m_dlg, 2);
+    for (const std::string& request : TakeRequests()) EXPECT_NE(request.substr(0, 5), "@10DO");
 }
 
 // A button pressed before the alarm mode has been read waits for it: the mode list is never left

@@ -5,6 +5,7 @@
 #include "ModuleFixture.h"
 #include "PerChannelIds.h"
 #include "RtuFrame.h"
+#include "SpoiltLine.h"
 #include "thermocouple/M6386PModbus.h"
 #include "thermocouple/ThermocoupleIds.h"
 
@@ -199,6 +200,37 @@ TEST_F(M6386Modbus, ARefusedAddressGetsTheInitTextAndSilenceKeepsPolling)
     EXPECT_EQ(TakeRequests(), RtuFrames({"0C060812000D", "0D0300000008", "0D0300000008"}));
     EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_TRUE(dlg.IsRunning());
+}
+
+// Either setting write is judged as the other Modbus dialogs judge theirs: an echo spoilt on the
+// way back (a bad CRC) may be the one the module sent, so the write is taken, as the module did;
+// only its refusal gets the Init* text.
+TEST_F(M6386Modbus, ASettingMetByASpoiltEchoIsTaken)
+{
+    struct Case {
+        const char* address;
+        int protocolRow;
+        const char* ok;
+    } cases[] = {{"5", 1, "Setting Configuration OK!"}, {"10", 0, "Setting Modbus/RTU OK!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ok);
+        CSimBus bus;
+        bus.Add("6386", 0x0A, 9600, ESimProtocol::Rtu);
+        m_link.Attach(1, bus);
+        m_boxes.m_boxes.clear();
+        m_frame.m_strThermocoupleInputParams = {"0A", "06", "0", "0F", "0", "6386"};
+        CM6386Modbus dlg;
+        dlg.Create(IDD_M6386_MODBUS);
+        Tick(dlg);
+        CSpoiltLine spoilt(ESpoil::BadCrc, "0A 06 08", 1);
+        ui::Type(dlg, IDC_TC_ADDRESS, c.address);
+        ui::ChooseRow(dlg, IDC_TC_PROTOCOL, c.protocolRow);
+        ui::Click(dlg, IDC_TC_SETTING);
+        Tick(dlg, 2);
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{c.ok});
+        if (dlg.IsRunning()) dlg.OnCancel();
+    }
+    m_link.Attach(1, m_bus);
 }
 
 TEST_F(M6386Modbus, SingleChannelModelsSendNoEmptyFrames)

@@ -1,6 +1,7 @@
 // The thermocouple dialog over ASCII against simulated thermocouple modules.
 #include "M6386Fixture.h"
 
+#include "ScriptedLine.h"
 #include "SpoiltLine.h"
 
 #include <algorithm>
@@ -190,6 +191,33 @@ TEST_F(M6386, HexReadingsTakeEightEqualGroupsAndAShortReplyShowsAsSilence)
     EXPECT_EQ(GetTickCount() - before, 300u + 150u) << "the time-out, then the pause";
     Tick(m_dlg);
     for (int ch = 0; ch < 8; ++ch) EXPECT_EQ(Value(ch), "") << "a failed exchange empties all";
+}
+
+// A decimal reading has the width its data format gives ("+04.567"): a reply whose readings are
+// each a digit short ("+04.56") is a misfit, shown as silence is, on the 4386 and the 4386A alike.
+TEST_F(M6386, ADecimalReadingShorterThanItsFormatIsAMisfit)
+{
+    struct Case {
+        const char* reading; // every channel's
+        bool shown;
+    } cases[] = {{"+04.567", true}, {"+04.56", false}, {"+0300.0", true}, {"+300.0", false}};
+    for (const char* model : {"6386", "4386A"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(model) + " " + c.reading);
+            CSimBus bus;
+            static_cast<CSimAnalogInput8&>(bus.Add(model, 0x10, 9600)).SetEnableMask(0xFF);
+            m_link.Attach(1, bus);
+            std::string reply = ">";
+            for (int ch = 0; ch < 8; ++ch) reply += c.reading;
+            CScriptedLine line(CScriptedLine::Answering("#10", reply));
+            CM6386& dlg = OpenAnother({"10", "06", "0", "0F", "0", model});
+            Tick(dlg, 4);
+            for (int ch = 0; ch < 8; ++ch)
+                EXPECT_EQ(dlg.GetDlgItemText(kTcValueIds[ch]), c.shown ? c.reading : "") << ch;
+            dlg.OnCancel();
+        }
+    }
+    m_link.Attach(1, m_bus);
 }
 
 // The mask is asked again at the next tick, and the readings poll follows its reply.
