@@ -176,7 +176,7 @@ void CM6384::OnSetting()
 
     // The per-channel model takes the protocol in its format digit; the others switch by "$AAR1",
     // which goes to the address the module answers to now.
-    m_bProtocolSwitch = choice->bModbus && !perChannel;
+    bool protocolSwitch = choice->bModbus && !perChannel;
     if (!perChannel && !choice->bModbus && HasConversionMode(m_strModuleName)) {
         // The conversion mode takes the checksum digit's place, with the other bits of the format
         // byte's high digit as "$AA2" reported them: not known, nothing is sent.
@@ -193,7 +193,8 @@ void CM6384::OnSetting()
     SConfiguration configuration = SettingOf(*choice, fields);
     configuration.params[kScript] = rangeCode;
     configuration.params[kFormat] = formatDigit;
-    if (m_bProtocolSwitch) {
+    configuration.bSwitchesToModbus = protocolSwitch;
+    if (protocolSwitch) {
         // The switch leaves the module at its address, and the row with it.
         configuration.strRequest = SettingOf(*choice, true).strRequest;
         configuration.strNewAddress = m_strSettingAddress;
@@ -254,11 +255,7 @@ bool CM6384::ReadLastCommand()
     if (ReadSharedReply()) return true;
     int last = LastCommand();
     if (last == kLastConfigure) {
-        // A module that took the switch answers no more in ASCII: nothing at all coming back is
-        // its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
-                                                 ConfigurationAnswer() == EWriteAnswer::Refused,
-                                                 m_bProtocolSwitch && NothingCame());
+        ESettingOutcome outcome = ConfigurationOutcome();
         SettleConfiguration(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");
         OnCancel();

@@ -21,7 +21,6 @@ public:
     std::string m_strFormatHighDigit;
     std::string m_strModelText;
     // Whether the configuration that went out was the switch to Modbus RTU.
-    bool m_bProtocolSwitch = false;
 
     DECLARE_MESSAGE_MAP()
 

@@ -407,8 +407,12 @@ EWriteAnswer CModuleDlg::ConfigurationAnswer() const
 
 ESettingOutcome CModuleDlg::ConfigurationOutcome() const
 {
-    EWriteAnswer answer = ConfigurationAnswer();
-    return SettingOutcome(answer == EWriteAnswer::Heard, answer == EWriteAnswer::Refused,
+    return ConfigurationOutcome(ConfigurationAnswer() == EWriteAnswer::Refused);
+}
+
+ESettingOutcome CModuleDlg::ConfigurationOutcome(bool bRefused) const
+{
+    return SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, bRefused,
                           m_bSwitchOut && NothingCame());
 }
 

@@ -269,6 +269,8 @@ protected:
     // takes: accepted when heard; refused when refused; and where it switches the module to Modbus
     // RTU, nothing at all coming back is its answer (noise or a spoilt reply is none).
     ESettingOutcome ConfigurationOutcome() const;
+    // The same where the dialog judged the refusal itself (a configuration sent twice).
+    ESettingOutcome ConfigurationOutcome(bool bRefused) const;
 
     // A message box asked for by a tick, standing to polling as mode says.
     void TickMessageBox(const std::string& text, const char* caption, UINT nType,

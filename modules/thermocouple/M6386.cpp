@@ -290,11 +290,8 @@ bool CM6386::EvaluateReply()
     SetLastCommand(kLastNone);
     switch (last) {
     case kLastConfigure: {
-        // A module that took the switch answers no more in ASCII: nothing at all coming back to
-        // the last request is its answer, noise is none. A late reply to a poll confirms nothing.
-        ESettingOutcome outcome =
-            SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, m_bSettingRefused,
-                           m_bModbusChosen && NothingCame());
+        // The refusal is judged on the first send; the switch may go out twice.
+        ESettingOutcome outcome = ConfigurationOutcome(m_bSettingRefused);
         SettleConfiguration(outcome != ESettingOutcome::Refused, m_bSettingRefused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();

@@ -17,7 +17,7 @@ TEST_F(SilentSetting, AnUnansweredWriteThatMovesNothingIsNotOk)
     struct Case {
         const char* name;
         bool bFailureShown;
-    } cases[] = {{"CM6384Modbus", true}, {"CM6307pModbus", false}};
+    } cases[] = {{"CM6384Modbus", true}, {"CM6307pModbus", true}, {"CM6382TModbus", false}};
     for (const auto& [name, failureShown] : cases) {
         SCOPED_TRACE(name);
         m_bus = CSimBus{};
