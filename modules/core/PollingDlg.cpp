@@ -22,6 +22,7 @@ void CPollingDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != m_nTimerId || TicksHeld()) return;
     for (auto& [nRead, lost] : m_lostReads) ++lost.nTicks;
+    ++m_nTicksSinceSend;
     PollStep();
 }
 
@@ -29,11 +30,17 @@ void CPollingDlg::QueueLostReads()
 {
     DWORD now = GetTickCount();
     long period = static_cast<long>(TimerPeriod(m_nTimerId));
+    // Ticks never come faster than their period, so either measure is a lower bound.
+    auto waited = [&](int ticks, DWORD since) {
+        return ticks * period >= static_cast<long>(kLostReadPeriodMs) ||
+               now - since >= kLostReadPeriodMs;
+    };
+    bool idle = m_nTicksSinceSend * period >= static_cast<long>(kLostReadPeriodMs);
     for (auto& [nRead, lost] : m_lostReads) {
-        // Ticks never come faster than their period, so either measure is a lower bound.
-        bool waited = lost.nTicks * period >= static_cast<long>(kLostReadPeriodMs) ||
-                      now - lost.dwSince >= kLostReadPeriodMs;
-        if (!lost.bAnsweredSince || (lost.bAskedAgain && !waited)) continue;
+        // A dialog idle that long sent nothing since any read was lost: all are due.
+        bool due =
+            lost.bAnsweredSince ? !lost.bAskedAgain || waited(lost.nTicks, lost.dwSince) : idle;
+        if (!due) continue;
         if (std::ranges::find(m_queue, nRead) != m_queue.end()) continue;
         lost = {.bAskedAgain = true, .dwSince = now};
         m_queue.push_back(nRead);
@@ -229,6 +236,12 @@ bool CPollingDlg::IsPollAnswer(std::string_view reply) const
     return m_bAddresslessStatus && reply.size() > 1;
 }
 
+void CPollingDlg::NoteSend()
+{
+    m_nTicksSinceSend = 0;
+    m_dwLastSend = GetTickCount();
+}
+
 void CPollingDlg::NoteAnswer()
 {
     for (auto& [nRead, lost] : m_lostReads) lost.bAnsweredSince = true;
@@ -246,6 +259,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     m_bChecksumSeen = m_bChecksumSeen || m_bChecksum;
     bool requestDigits = m_bChecksumSeen && EndsInItsChecksum(request);
     bool configuration = std::exchange(m_bConfigurationOut, false);
+    if (!request.empty()) NoteSend();
     bool answered =
         !request.empty() && Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(),
                                                       reply, timeoutMs, 0, &length) == 0;
@@ -272,6 +286,7 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     std::vector<BYTE> reply;
     std::vector<BYTE> request = HexTextToBytes(requestText);
     // A request with no content would go out as a frame of CRC bytes alone.
+    if (request.size() > 1) NoteSend();
     bool answered =
         request.size() > 1 && ExchangeRtu(static_cast<BYTE>(m_nPort), request, timeoutMs, reply);
     // A read counts only when its reply fits it or is the module's refusal: any other frame

@@ -54,7 +54,7 @@ enum class EReadAnswer {
 // Sends of one request in a row without the reply it waits for, at most: the first and two more.
 inline constexpr int kWriteTries = 3;
 // A read given up is asked again once the module has answered another request, then at most this
-// often while its values are unknown.
+// often while its values are unknown; while the dialog sends nothing at all, this often too.
 inline constexpr DWORD kLostReadPeriodMs = 5000;
 
 class CPollingDlg : public CDialog {
@@ -131,6 +131,9 @@ protected:
     bool Known(int nRead) const { return m_reported.contains(nRead); }
     // A write the module heard changed what the read nRead reports.
     void Report(int nRead, std::string value) { m_reported.insert_or_assign(nRead, value); }
+    // The read was given up (after silence or replies that did not fit, not after a refusal) and
+    // not answered since: the core asks it again by itself.
+    bool ReadLost(int nRead) const { return m_lostReads.contains(nRead); }
     // A write to this control waits to go out, awaits its answer or waits for the module to
     // answer a poll: its control keeps the operator's value.
     bool WritePending(int nCommand) const { return m_pendingWrites.contains(nCommand); }
@@ -203,6 +206,8 @@ private:
     void NoteAnswer();
     // Each tick: reads given up that are due go back into the queue.
     void QueueLostReads();
+    // A request goes out now.
+    void NoteSend();
     bool ReplyCame() const { return m_exchange.bAnswered; }
     // A request queued so that no later QueueCommand replaces it (a configuration): only another
     // pinned one does, until it goes out or is dropped.
@@ -235,6 +240,10 @@ private:
         DWORD dwSince = 0;           // the time of its last send
     };
     std::map<int, SLostRead> m_lostReads;
+    // Ticks since a request last went out, and its time: a dialog that sends nothing brings no
+    // answer that could bring a lost read back.
+    int m_nTicksSinceSend = 0;
+    DWORD m_dwLastSend = 0;
     // What each known read reported, by its command.
     std::map<int, std::string> m_reported;
     // The reads each write carries values of, by the write's command.

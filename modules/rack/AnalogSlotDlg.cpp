@@ -432,7 +432,7 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
         bool fits = type ? ReadType(high, current) : ReadLimit(high, current);
         // Asked again until the module gives it, within the core's bound; then the next link.
         int next = link == 3 ? s.nAfterRead : s.nRead[link + 1];
-        SetCommand(StepAfterRead(step, AnswerRead(step, fits), next));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, fits), next));
         return true;
     }
     bool clear = step == s.nClearHigh || step == s.nClearLow;

@@ -79,39 +79,10 @@ void CRackDlg::PollStep()
     std::string request = StepRequest();
     // A queued step that sends nothing (the wait after an edit) gives way to a request asked later.
     while (request.empty() && ApplyQueuedCommand()) request = StepRequest();
-    if (request.empty()) {
-        AskLostReadsWhileIdle();
-        return;
-    }
-    m_nIdleTicks = 0;
+    if (request.empty()) return;
     m_returnStep = queued && ReadLost(Command()) ? std::optional(chosen) : std::nullopt;
     SetLastCommand(Command());
     SendAscii(request, kTickTimeout);
-}
-
-void CRackDlg::AskLostReadsWhileIdle()
-{
-    if (m_lostReads.empty()) return;
-    auto period = static_cast<DWORD>(TimerPeriod(m_nTimerId));
-    if (++m_nIdleTicks * period < kLostReadPeriodMs) return;
-    m_nIdleTicks = 0;
-    for (int step : m_lostReads) QueueCommand(step);
-}
-
-EReadAnswer CRackDlg::AnswerRead(int step, bool fits)
-{
-    return AnswerRead(step, fits ? std::optional<std::string>("") : std::nullopt);
-}
-
-EReadAnswer CRackDlg::AnswerRead(int step, std::optional<std::string> reported)
-{
-    bool fits = reported.has_value();
-    EReadAnswer answer = ReadAnswer(step, std::move(reported));
-    if (answer == EReadAnswer::GoOn && !fits && !Refused())
-        m_lostReads.insert(step);
-    else if (answer != EReadAnswer::AskAgain)
-        m_lostReads.erase(step);
-    return answer;
 }
 
 int CRackDlg::StepAfterRead(int step, EReadAnswer answer, int next) const

@@ -8,7 +8,6 @@
 #include "ModuleDlg.h"
 
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -75,29 +74,18 @@ protected:
     // no more, so one not heard has failed. True when the unit heard it.
     bool SettleClosingWrite(int step);
 
-    // The answer to a read the dialog needs (the core's rule: asked again within its bound, then
-    // the dialog goes on without it, and a read lost so comes back later), and the step that
-    // follows it: the read again, or, for a lost read the core asked again in place of the step
+    // The step that follows the answer to a read the dialog needs (ReadAnswer, the core's rule:
+    // asked again within its bound, then the dialog goes on without it, and a read lost so comes
+    // back later): the read again, or, for a lost read the core asked again in place of the step
     // the cycle had chosen, that step, or else next.
-    EReadAnswer AnswerRead(int step, bool fits);
-    // The same for a read whose value the core keeps for the writes that carry it.
-    EReadAnswer AnswerRead(int step, std::optional<std::string> reported);
     int StepAfterRead(int step, EReadAnswer answer, int next) const;
-    // A read the dialog went on without, after silence or replies that did not fit (not after a
-    // refusal, the unit's answer): it comes back once the unit answers.
-    bool ReadLost(int step) const { return m_lostReads.contains(step); }
 
     std::string m_strSlot;
 
 private:
     ModuleParamBlock CMainFrame::*m_pSlotBlock;
-    // While the dialog sends nothing, no answered request brings a lost read back: it is asked
-    // again every kLostReadPeriodMs of ticks.
-    void AskLostReadsWhileIdle();
 
     bool m_bAskedAtOnce = false;
-    std::set<int> m_lostReads;
     // The step the cycle had chosen when a lost read went out in its place.
     std::optional<int> m_returnStep;
-    int m_nIdleTicks = 0;
 };

@@ -179,12 +179,12 @@ bool CV1300::ReadReply(int step)
         std::optional<std::string> configuration = DataHolding('!', ConfigurationPlaces());
         // While the operator's configuration waits to be written, the lists keep it.
         if (configuration && !WritePending(kConfigure)) ReadConfiguration(*configuration);
-        SetCommand(StepAfterRead(step, AnswerRead(step, configuration.has_value()), kReadMask));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, configuration.has_value()), kReadMask));
         return true;
     }
     case kReadMask:
         // Asked again until the module gives it, within the core's bound; then the alarm reads.
-        SetCommand(StepAfterRead(step, AnswerRead(step, ReadEnableMask()), kReadHighLimit));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, ReadEnableMask()), kReadHighLimit));
         return true;
     case kConfigure:
         ShowSettingOutcome(SettleClosingWrite(step));

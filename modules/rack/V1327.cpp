@@ -104,7 +104,7 @@ bool CV1327::ReadReply(int step)
         // directions as they stand, and they come back once the module answers.
         bool fits =
             PatternDigits() && DecodeDirections(ReplyData(Whole('!')).value_or(""), m_nIoConfig);
-        SetCommand(StepAfterRead(step, AnswerRead(step, fits), kReadWdt));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, fits), kReadWdt));
         return false;
     }
     case kPoll: {
@@ -128,7 +128,7 @@ bool CV1327::ReadReply(int step)
         if (pattern) pattern = pattern->substr(0, kStatusChars);
         if (pattern && !WritePending(kWriteWdt)) SetWdtFlags(*pattern);
         if (pattern) EnableWatchdog(true);
-        SetCommand(StepAfterRead(step, AnswerRead(step, pattern), kPoll));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, pattern), kPoll));
         return false;
     }
     case kWriteWdt:

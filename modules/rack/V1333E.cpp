@@ -136,7 +136,7 @@ bool CV1333E::Read(int step) const
 
 void CV1333E::OpeningReadDone(int step, bool fits)
 {
-    EReadAnswer answer = AnswerRead(step, fits);
+    EReadAnswer answer = ReadAnswer(step, fits);
     if (fits) m_nReadsDone |= BitOfRead(step);
     SetCommand(StepAfterRead(step, answer, ReadAfter(step)));
 }

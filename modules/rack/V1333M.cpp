@@ -92,25 +92,13 @@ void CV1333M::TableAnswered()
     switch (ReadAnswer(kTableRead, RtuData().has_value())) {
     case EReadAnswer::Fits:
         m_bTablePending = true;
-        m_nTicksLost.reset();
         break;
     case EReadAnswer::AskAgain:
         ReadSlotTable();
         break;
     case EReadAnswer::GoOn:
-        if (Refused())
-            m_nTicksLost.reset();
-        else
-            m_nTicksLost = 0;
         break;
     }
-}
-
-void CV1333M::AskLostTableAgain()
-{
-    if (!m_nTicksLost || ++*m_nTicksLost * kPeriodMs < kLostReadPeriodMs) return;
-    m_nTicksLost = 0;
-    ReadSlotTable();
 }
 
 void CV1333M::ShowSlotView(bool bSlot)
@@ -136,10 +124,10 @@ void CV1333M::RefreshSlotInfo()
     }
     UpdateData(FALSE);
 
-    if (m_bTableAsked)
-        TableAnswered();
-    else
-        AskLostTableAgain();
+    if (m_bTableAsked) TableAnswered();
+    // The window sends nothing else: a lost table read comes back by the core's idle rule.
+    else if (ApplyQueuedCommand() && Command() == kTableRead)
+        ReadSlotTable();
     if (!m_bTablePending) return;
     m_bTablePending = false;
     // The table read's data: the reply fitted it.

@@ -43,13 +43,8 @@ private:
     // The tick after a table read: its reply fits, or the read goes out again, or the window goes
     // on without it.
     void TableAnswered();
-    void AskLostTableAgain();
     // A table read went out and its reply awaits the next tick.
     bool m_bTableAsked = false;
-    // Ticks since the table read was lost (to silence or replies that answer nothing; none while
-    // it is not): the window sends nothing else, so no answered request brings it back, and it is
-    // asked again every kLostReadPeriodMs of ticks.
-    std::optional<int> m_nTicksLost;
     void ShowSlotView(bool bSlot);
 };
 

@@ -128,7 +128,7 @@ bool CV1359::ReadReply(int step)
         std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces);
         if (configuration) ReadConfiguration(step - kConfiguration0, *configuration);
         int next = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
-        SetCommand(StepAfterRead(step, AnswerRead(step, configuration), next));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, configuration), next));
     } else if (step < kUpdateGeneral) {
         // An output of whatever width, with its point: a late configuration reply is no value.
         if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))

@@ -97,7 +97,7 @@ int CV1384H::NextRead(int step, bool fits)
 {
     int next =
         step == kReadConfiguration || step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
-    return StepAfterRead(step, AnswerRead(step, fits), next);
+    return StepAfterRead(step, ReadAnswer(step, fits), next);
 }
 
 bool CV1384H::ReadReply(int step)
@@ -142,7 +142,7 @@ bool CV1384H::ReadReply(int step)
         // Asked again until the module gives it, within the core's bound; the ranges follow until
         // each has been asked, then the alarm reads.
         bool ranges = m_nTypeReads < kChannels;
-        SetCommand(StepAfterRead(step, AnswerRead(step, ReadEnableMask()),
+        SetCommand(StepAfterRead(step, ReadAnswer(step, ReadEnableMask()),
                                  ranges ? kReadRange0 : kReadHighType));
         return true;
     }

@@ -181,10 +181,10 @@ TEST_F(V1333E, ASilentUnitIsAskedForEachOpeningReadThriceThenAgainEveryFiveSecon
         expected.insert(expected.end(), 3, read);
     EXPECT_EQ(TakeRequests(), expected);
     EXPECT_EQ(dlg.GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount(), 0);
-    Tick(dlg, 15);
+    Tick(dlg, 14);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "less than five seconds idle";
     const std::vector<std::string> once = {"$50T", "$502", "$50OU", "$50XR", "$50XER"};
-    Tick(dlg, 7);
+    Tick(dlg, 8);
     EXPECT_EQ(TakeRequests(), once);
     m_pRack->Faults().nSilentAfter = -1;
     Tick(dlg, 17 + 8);

@@ -276,7 +276,7 @@ TEST_F(V1333M, ALostTableReadIsAskedAgainEveryFiveSecondsUntilTheTableShows)
     m_dlg.Create(IDD_V1333M);
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{read, read, read}));
-    Tick(m_dlg, 15);
+    Tick(m_dlg, 14);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "less than five seconds";
     Tick(m_dlg, 1);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{read});
