@@ -305,8 +305,7 @@ void CM6384::PollStep()
 {
     // Only the module's own reply answers: noise is a miss as silence is. After a miss the poll is
     // framed as the line was opened.
-    bool answered = ReplyData(AnyReply()).has_value();
-    std::string poll = Request('#', "", answered ? m_bChecksum : m_bOpenChecksum);
+    std::string poll = Request('#', "", ModuleAnswered() ? m_bChecksum : m_bOpenChecksum);
     if (!ReadLastCommand()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll. The fields show the poll's outcome

@@ -277,7 +277,8 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     m_exchange.strReply = text;
     m_exchange.bPollAnswered =
         !configuration && !m_pendingWrites.contains(m_nCommand) && IsPollAnswer(text);
-    if (m_exchange.bPollAnswered || ReplyOfShape(text, AnyReply(), m_strAddress)) NoteAnswer();
+    m_exchange.bModuleAnswered = ReplyOfShape(text, AnyReply(), m_strAddress).has_value();
+    if (m_exchange.bPollAnswered || m_exchange.bModuleAnswered) NoteAnswer();
     return true;
 }
 
@@ -303,7 +304,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .bNothingCame = reply.empty(),
                   .strReply = BytesToHexText(reply),
                   .bException = exception,
-                  .bPollAnswered = ownData};
+                  .bPollAnswered = ownData,
+                  .bModuleAnswered = answered && (exception || RtuReplyAnswers(request, reply))};
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;
 }

@@ -169,6 +169,10 @@ protected:
     // a request after which the module answers at another protocol or address may take that for
     // its answer.
     bool NothingCame() const { return m_exchange.bNothingCame; }
+    // The last exchange brought this module's own reply to its request: over ASCII an
+    // acknowledgement, data or its refusal from this address; over Modbus RTU the reply that
+    // answers the request, or its exception. Noise, another module's reply or a spoilt one is none.
+    bool ModuleAnswered() const { return m_exchange.bModuleAnswered; }
 
     UINT_PTR m_nTimerId = kPollTimer;
     bool m_bChecksum = false;
@@ -195,6 +199,7 @@ private:
         // the data a read asked for): a poll answered. A write's or a configuration's answer,
         // an acknowledgement alone or another module's reply is none.
         bool bPollAnswered = false;
+        bool bModuleAnswered = false; // see ModuleAnswered()
     };
     // A configuration queued (pinned) is dropped before it went out.
     virtual void ConfigurationDropped() {}
