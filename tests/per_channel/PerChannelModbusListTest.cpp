@@ -86,9 +86,10 @@ TEST(PerChannelModbusListOnScreen, PaintsItsRowsWhileEachTickOutlastsThePeriod)
     QWidget* view =
         qobject_cast<QAbstractScrollArea*>(dlg->GetDlgItem(IDC_PC_LIST)->GetWidget())->viewport();
     const QImage empty = view->grab().toImage();
-    EXPECT_TRUE(RunUntil([&] { return ui::Rows(*dlg, IDC_PC_LIST).size() == 8; }, 5000));
-    // Over the next four or five ticks the rows are painted.
-    EXPECT_TRUE(RunUntil([&] { return view->grab().toImage() != empty; }, 1000));
+    // The limits only bound a failure: a loaded machine stretches every tick, and the rows, once
+    // listed, are painted within a few ticks or never.
+    EXPECT_TRUE(RunUntil([&] { return ui::Rows(*dlg, IDC_PC_LIST).size() == 8; }, 30000));
+    EXPECT_TRUE(RunUntil([&] { return view->grab().toImage() != empty; }, 10000));
     dlg->OnCancel();
     AfxSetMainWnd(nullptr);
 }

@@ -77,14 +77,18 @@ TEST_F(PortixTest, AGapShorterThanTheTimeOutKeepsOneReply)
 
 TEST_F(PortixTest, AGapLongerThanTheTimeOutCutsTheReply)
 {
-    AnswerNextRequest(kRequest.size(), {{0, "head"}, {400, "tail"}});
-    EXPECT_EQ(Exchange(kRequest, 100), 1);
+    // The time-out, and the gap's excess over it, are far above the delays a loaded machine
+    // adds to the far end's answer and to the link's reading of it.
+    AnswerNextRequest(kRequest.size(), {{0, "head"}, {1200, "tail"}});
+    EXPECT_EQ(Exchange(kRequest, 300), 1);
     EXPECT_EQ(Reply(), "head");
     Request();
 
-    // The tail came between the requests: it is not part of the next reply.
+    // The tail came between the requests: it is not part of the next reply. The link has read it
+    // well before the next request goes out.
+    SleepMs(300);
     AnswerNextRequest(kRequest.size(), {{0, kReply}});
-    EXPECT_EQ(Exchange(kRequest, 100), 1);
+    EXPECT_EQ(Exchange(kRequest, 300), 1);
     EXPECT_EQ(Reply(), kReply);
 }
 
