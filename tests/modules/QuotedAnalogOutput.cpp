@@ -558,8 +558,9 @@ std::vector<SNeededRead> AnalogOutputNeededReads()
          .model = "6355",
          .request = "01 03 00 C9 00 40",
          .next = "01 03 00 00 00 01",
-         .write = TypeInto(Ao(1).nOutput, "7.5"),
-         .writeRequest = "01 06 00 01 1D 4C",
+         // CH0's output: CH1's carries the range this read reports.
+         .write = Drag(Ao(0).nSlider, 5000),
+         .writeRequest = "01 06 00 00 13 88",
          .shown = Both({TextOf(Ao(1).labels[0]), SliderLowOf(Ao(1).nSlider)}),
          .expected = "4|4000"},
         {.dialog = "CM6359Modbus",
