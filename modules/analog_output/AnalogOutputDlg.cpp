@@ -161,8 +161,17 @@ void CAnalogOutputDlg::QueueTypedWrite(int k)
 }
 
 // The module's answer to an output write over ASCII is not fixed: "!AA" or ">" hears it. (Over
-// Modbus its echo does.)
+// Modbus its echo does.) While what the write carries is unknown nothing goes out, and the
+// channel's Output edit and slider show the module's value again.
 void CAnalogOutputDlg::QueueOutputWrite(int k)
 {
-    QueueWrite(kCmdWriteCh0 + k, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
+    int command = kCmdWriteCh0 + k;
+    if (OutputWritable(k) && WriteGrounded(command)) {
+        QueueWrite(command, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
+        return;
+    }
+    std::string text = GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+    SAoScale scale = OutputScale(k);
+    std::optional<int> output = AoOutputOfText(text, scale.nDataFormat);
+    ShowModuleValue(k, text, output ? AoPositionOfOutput(*output, scale) : scale.nLow);
 }

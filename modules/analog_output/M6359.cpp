@@ -59,7 +59,20 @@ ON_BN_CLICKED(IDC_AO_CH1_SET, OnCh1)
 ON_AO_CHANNEL_CONTROLS()
 END_MESSAGE_MAP()
 
-CM6359::CM6359(CWnd*) : CAnalogOutputDlg(kDescriptor) {}
+// A two-channel model's range command carries the slew row the module reported with the range
+// row chosen, or the other way round.
+CM6359::CM6359(CWnd*) : CAnalogOutputDlg(kDescriptor)
+{
+    for (int k = 0; k < 2; ++k) DeclareWrite(kCmdRangeCh0 + k, {kCmdReadRangeCh0 + k});
+}
+
+// The block's data format (and on the one- and four-channel models its range) is what the search
+// read of the module: no read of this dialog tells it again. A channel writes only once its
+// read-back has brought a value in that format since the dialog opened.
+bool CM6359::OutputWritable(int channel) const
+{
+    return m_bValueRead[static_cast<size_t>(channel)];
+}
 
 // The module's range on the one- and four-channel models: the range list, the labels of every
 // channel, the sliders the model has (and CH1's on the one-channel model) and the output kind.
@@ -84,9 +97,9 @@ bool CM6359::ReadChannelRange(int channel)
         Send(RangeRead(channel), kInitTimeout);
         heard = heard || !NothingCame();
         std::optional<std::string> rows = RangeRows();
-        switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows.has_value())) {
+        switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows)) {
         case EReadAnswer::Fits:
-            TakeChannelRange(channel, *rows);
+            TakeChannelRange(channel);
             return true;
         case EReadAnswer::GoOn:
             SpanEveryRange(channel);
@@ -125,14 +138,19 @@ void CM6359::SpanEveryRange(int channel)
 
 // The rows show in the channel's lists unless a range command of the operator's waits; the
 // channel's scale follows the module's range either way.
-void CM6359::TakeChannelRange(int channel, const std::string& rows)
+void CM6359::TakeChannelRange(int channel)
 {
-    int rangeRow = rows[0] - '0';
-    // The slew row stands in one character: rows 10 to 15 as the hex digits A to F.
-    int slewRow = HexCharToValue(rows[1]);
-    m_moduleRows[static_cast<size_t>(channel)] = {rangeRow, slewRow};
-    if (!WritePending(kCmdRangeCh0 + channel)) ShowRangeRows(channel, {rangeRow, slewRow});
-    ApplyChannelRange(channel, rangeRow);
+    SRangeRows rows = ModuleRows(channel);
+    if (!WritePending(kCmdRangeCh0 + channel)) ShowRangeRows(channel, rows);
+    ApplyChannelRange(channel, rows.nRange);
+}
+
+// The slew row stands in one character: rows 10 to 15 as the hex digits A to F.
+CM6359::SRangeRows CM6359::ModuleRows(int channel) const
+{
+    std::optional<std::string> rows = Reported(kCmdReadRangeCh0 + channel);
+    if (!rows || rows->size() != kRangeRowsLength) return {};
+    return {(*rows)[0] - '0', HexCharToValue((*rows)[1])};
 }
 
 void CM6359::ShowRangeRows(int channel, const SRangeRows& rows)
@@ -159,6 +177,11 @@ BOOL CM6359::OnInitDialog()
     m_strModelText = Entry(kModule);
     InitFromBlock();
     TakeModelKind();
+    // A two-channel model's outputs are values over the range the module reported for the
+    // channel.
+    if (m_eKind == EAoKind::Two) {
+        for (int k = 0; k < 2; ++k) DeclareWrite(kCmdWriteCh0 + k, {kCmdReadRangeCh0 + k});
+    }
     bool one = m_eKind == EAoKind::One;
     GetDlgItem(IDC_AO_CAL_ZERO)->EnableWindow(!one);
     GetDlgItem(IDC_AO_CAL_SPAN)->EnableWindow(!one);
@@ -247,7 +270,8 @@ void CM6359::QueueRangeCommand(int channel, int rangeBox, int slewBox)
     int slew = GetDlgItemAs<CComboBox>(slewBox)->GetCurSel();
     if (range < 0 || slew < 0) return;
     m_askedRows[static_cast<size_t>(channel)] = {range, slew};
-    QueueWrite(kCmdRangeCh0 + channel);
+    // Not while the module's rows are unknown: the lists show them again.
+    if (!QueueWrite(kCmdRangeCh0 + channel)) ShowRangeRows(channel, ModuleRows(channel));
 }
 
 void CM6359::OnCh0()
@@ -309,12 +333,12 @@ void CM6359::SettleRangeCommand(int channel)
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_AO_STATUS, Format("CH%d %s", channel, heard ? "Ready!" : "Error!"));
-    SRangeRows& rows = m_moduleRows[static_cast<size_t>(channel)];
     if (heard) {
-        rows = m_sentRows[static_cast<size_t>(channel)];
+        const SRangeRows& rows = m_sentRows[static_cast<size_t>(channel)];
+        Report(kCmdReadRangeCh0 + channel, Format("%d%X", rows.nRange, rows.nSlew));
         ApplyChannelRange(channel, rows.nRange);
     } else if (!WritePending(command)) {
-        ShowRangeRows(channel, rows);
+        ShowRangeRows(channel, ModuleRows(channel));
     }
 }
 
@@ -395,12 +419,15 @@ std::string CM6359::AfterReadBack()
 {
     int channel = LastCommand() - kCmdReadBackCh0;
     std::optional<std::string> value = ReadBackValue();
-    EReadAnswer answer = ReadAnswer(LastCommand(), value.has_value());
+    EReadAnswer answer = ReadAnswer(LastCommand(), value);
     SetCommand(kCmdReadBack);
     // A reply that may be the late one of the read before: the channel is asked again.
     if (answer == EReadAnswer::AskAgain)
         return ReadBackRequest(m_lateReply.MayBeLate() ? channel : 0);
-    if (value) ShowValue(channel, *value);
+    if (value) {
+        m_bValueRead[static_cast<size_t>(channel)] = true;
+        ShowValue(channel, *value);
+    }
     if (QueueMayGoOut(answer, m_nChannelCount > 1, kCmdConfigure)) ApplyQueuedCommand();
     if (Command() == kCmdReadBack) return ReadBackRequest((channel + 1) % m_nChannelCount);
     return NextRequest();
@@ -412,8 +439,7 @@ std::string CM6359::AfterRangeRead()
 {
     int channel = LastCommand() - kCmdReadRangeCh0;
     std::optional<std::string> rows = RangeRows();
-    if (ReadAnswer(LastCommand(), rows.has_value()) == EReadAnswer::Fits)
-        TakeChannelRange(channel, *rows);
+    if (ReadAnswer(LastCommand(), rows) == EReadAnswer::Fits) TakeChannelRange(channel);
     SetCommand(kCmdReadBack);
     return ReadBackRequest((m_nReadChannel + 1) % m_nChannelCount);
 }

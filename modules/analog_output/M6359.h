@@ -41,6 +41,7 @@ public:
 protected:
     SAoScale OutputScale(int channel) const override;
     std::string SliderText(int channel, int position) const override;
+    bool OutputWritable(int channel) const override;
 
 private:
     // A two-channel model's range and slew rows of one channel.
@@ -65,7 +66,10 @@ private:
     {
         return nCommand >= kCmdReadBackCh0 && nCommand < kCmdReadBackCh0 + 4;
     }
-    void TakeChannelRange(int channel, const std::string& rows);
+    void TakeChannelRange(int channel);
+    // The rows the module reported for the channel (or took from a range command it heard);
+    // none while its range read is unknown.
+    SRangeRows ModuleRows(int channel) const;
     void SpanEveryRange(int channel);
     void ApplyChannelRange(int channel, int row);
     void QueueRangeCommand(int channel, int rangeBox, int slewBox);
@@ -90,9 +94,10 @@ private:
     // The data format of the module's configuration: what typed outputs and read-backs are.
     int m_nDataFormat = kAoEngineering;
     CLateReplyGuard m_lateReply;
-    // Per channel (CH0, CH1): the rows the module works in, those of the last click and those of
-    // the range command in flight.
-    std::array<SRangeRows, 2> m_moduleRows;
+    // Per channel: its read-back has brought a value since the dialog opened.
+    std::array<bool, 4> m_bValueRead{};
+    // Per channel (CH0, CH1): the rows of the last click and those of the range command in
+    // flight.
     std::array<SRangeRows, 2> m_askedRows;
     std::array<SRangeRows, 2> m_sentRows;
 };

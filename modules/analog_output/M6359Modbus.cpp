@@ -96,6 +96,11 @@ BOOL CM6359Modbus::OnInitDialog()
     m_strModelText = Entry(kModule);
     InitFromBlock();
     TakeModelKind();
+    // The one- and two-channel models' outputs are values over the channel's range as the module
+    // reports it (CH1 of the two-channel models has its own); the four-channel models' raw codes
+    // carry only the operator's.
+    if (m_eKind != EAoKind::Four) DeclareWrite(kCmdWriteCh0, {kCmdReadRange});
+    if (m_eKind == EAoKind::Two) DeclareWrite(kCmdWriteCh0 + 1, {kCmdReadCh1Range});
     m_strSettingAddress = Format("%02x", static_cast<unsigned>(StrToLong(Entry(kAddress), 16)));
     FillSettingsBoxes();
     GetDlgItemAs<CComboBox>(IDC_AO_PROTOCOL)->SetCurSel(kModbusRow);
@@ -130,6 +135,7 @@ BOOL CM6359Modbus::OnInitDialog()
     // on the first tick, which asks again.
     std::optional<std::string> code = FirstRegisterCode();
     if (code || Refused()) {
+        ReadAnswer(kCmdReadRange, code);
         if (code) ApplyRangeCode(*code, 4);
         Send(SecondRead());
     }
@@ -270,7 +276,7 @@ std::string CM6359Modbus::AfterRead()
 std::string CM6359Modbus::AfterRangeRead()
 {
     std::optional<std::string> code = FirstRegisterCode();
-    if (ReadAnswer(kCmdReadRange, code.has_value()) == EReadAnswer::AskAgain) return RangeRead();
+    if (ReadAnswer(kCmdReadRange, code) == EReadAnswer::AskAgain) return RangeRead();
     if (code) ApplyRangeCode(*code, 4);
     if (InStartup()) return SecondRead();
     if (code && m_pCh1Range) ApplyCh1Range(*m_pCh1Range);
@@ -282,8 +288,7 @@ std::string CM6359Modbus::AfterRangeRead()
 std::string CM6359Modbus::AfterCh1RangeRead()
 {
     std::optional<std::string> code = FirstRegisterCode();
-    if (ReadAnswer(kCmdReadCh1Range, code.has_value()) == EReadAnswer::AskAgain)
-        return Ch1RangeRead();
+    if (ReadAnswer(kCmdReadCh1Range, code) == EReadAnswer::AskAgain) return Ch1RangeRead();
     if (const SAoRange* range = code ? AoRangeOfCode(*code) : nullptr) {
         m_pCh1Range = range;
         ApplyCh1Range(*range);

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -529,7 +530,7 @@ TEST_F(M6359Modbus, SettingsRoundTrip)
 
 // A reply is read only as the answer to the request it came to: after a refused CH1 range read,
 // the reply to channel 0's value read is no range. CH1 keeps the range the opening read gave all
-// channels, and its writes go out in that span.
+// channels; its writes carry a range the module did not report for it, and none goes out.
 TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
 {
     CSimAnalogOutput& ao = AddModule("6355");
@@ -545,12 +546,10 @@ TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
     EXPECT_EQ(Text(kAoChannels[1].labels[1]), "12");
     EXPECT_EQ(SliderCtrl(1)->GetRangeMin(), 4000);
     TakeRequests();
-    ui::Type(m_dlg, kAoChannels[1].nOutput, "2");
-    EXPECT_EQ(m_boxes.Texts(), Requests{"Output must be a number from 4 to 20!"});
     Drag(1, 12000);
     Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests().front(), RtuFrame("010600012EE0"));
-    EXPECT_EQ(ao.Output(1), 12.0);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), RtuFrame("010600012EE0")), 0);
+    EXPECT_EQ(ao.Output(1), 4.0);
 }
 
 // The range read at opening is asked again after silence or a reply that brings no code, three
@@ -600,6 +599,39 @@ TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
             EXPECT_EQ(dlg.GetDlgItemText(ids.labels[0]), "4");
             EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(ids.nSlider)->GetRangeMin(), 4000);
         }
+        dlg.OnCancel();
+    }
+}
+
+// A slider let go of while the module's range is unknown (its read given up, or refused) writes
+// nothing: the Output edit and the slider show the module's value again. Once the read comes
+// back, the slider writes; a refused read is not asked again.
+TEST_F(M6359Modbus, ASliderWaitsForTheModulesRange)
+{
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6358", 1, 9600, ESimProtocol::Rtu));
+        ao.SetType(0x30);
+        ao.SetInput(0, 2.0);
+        m_link.Attach(1, bus);
+        std::optional<CSpoiltLine> line(std::in_place, spoil, "01 03 00 C8", INT_MAX);
+        CM6359Modbus dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", "6358"};
+        dlg.Create(IDD_M6359_MODBUS);
+        Tick(dlg, 6);
+        TakeRequests();
+        Drag(dlg, 0, 7000);
+        Tick(dlg, 4);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), RtuFrame("010600001B58")), 0);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nOutput), "+02.000");
+        EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(kAoChannels[0].nSlider)->GetPos(), 2000);
+        EXPECT_EQ(ao.OutputRegister(0), 2000);
+        line.reset();
+        Tick(dlg, 20);
+        Drag(dlg, 0, 7000);
+        Tick(dlg, 4);
+        EXPECT_EQ(ao.OutputRegister(0), spoil == ESpoil::Silent ? 7000 : 2000);
         dlg.OnCancel();
     }
 }

@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QSlider>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -941,8 +942,9 @@ TEST_F(M6359, AnOutputWriteIsHeardByEitherAcknowledgement)
 }
 
 // The read-back is read on every kind with its sign or without; the one-channel kind without the
-// checksum shows the reply's last six characters. A value shows, a refusal or a reply of another
-// shape shows none, and the reading goes on, so that what the operator asks for goes out.
+// checksum shows the reply's last six characters. A value shows, and what the operator asks for
+// goes out; a refusal or a reply of another shape shows none, and the reading goes on, but the
+// channel writes nothing: the module has not said its value in the format the dialog writes.
 TEST_F(M6359, EveryReadBackReplyShowsAsItsKindReadsItAndLetsWritesOut)
 {
     struct Case {
@@ -991,14 +993,15 @@ TEST_F(M6359, EveryReadBackReplyShowsAsItsKindReadsItAndLetsWritesOut)
         for (std::string& r : sent) {
             if (c.checksum) r.resize(r.size() - 2);
         }
-        EXPECT_EQ(std::ranges::count(sent, c.write), 1);
+        EXPECT_EQ(std::ranges::count(sent, c.write), *c.shown ? 1 : 0);
         dlg.OnCancel();
     }
 }
 
 // The range read at opening takes the two rows after "!AA", whatever follows them. A refusal
 // leaves the channel's lists without a row, and the dialog goes on polling; a reply of another
-// shape is asked again, three times at most.
+// shape is asked again, three times at most. Without its range the channel writes nothing; the
+// other channel writes.
 TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
 {
     struct Case {
@@ -1028,7 +1031,7 @@ TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
         EXPECT_TRUE(dlg.IsTimerActive(kPollTimer));
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH0)->GetCurSel(), c.rangeRow);
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_SLEW_CH0)->GetCurSel(), c.slewRow);
-        Tick(dlg, 2);
+        Tick(dlg, 4);
         ASSERT_TRUE(ui::DragSlider(dlg, kAoChannels[1].nSlider, 5000));
         ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
         EXPECT_TRUE(m_boxes.Texts().empty()) << "a channel without a range takes a value";
@@ -1036,7 +1039,38 @@ TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
         Tick(dlg, 4);
         Requests sent = TakeRequests();
         EXPECT_EQ(std::ranges::count(sent, "#01105.000"), 1);
-        EXPECT_EQ(std::ranges::count(sent, "#01007.500"), 1);
+        EXPECT_EQ(std::ranges::count(sent, "#01007.500"), c.rangeRow >= 0 ? 1 : 0);
+        dlg.OnCancel();
+    }
+}
+
+// A value typed for a channel whose range the module has not reported (its read given up, or
+// refused) writes nothing: the Output edit shows the module's value again. Once the read comes
+// back, the value goes out; a refused read is not asked again.
+TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
+{
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6355", 1, 9600));
+        ao.SetInput(0, 2.0);
+        m_link.Attach(1, bus);
+        std::optional<CSpoiltLine> line(std::in_place, spoil, "$0190", INT_MAX);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+        dlg.Create(IDD_M6359);
+        Tick(dlg, 6);
+        TakeRequests();
+        ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
+        Tick(dlg, 4);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "#01007.500"), 0);
+        EXPECT_EQ(dlg.GetDlgItemText(kAoChannels[0].nOutput), "02.000");
+        EXPECT_EQ(ao.Output(0), 2.0);
+        line.reset();
+        Tick(dlg, 20);
+        ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
+        Tick(dlg, 4);
+        EXPECT_EQ(ao.Output(0), spoil == ESpoil::Silent ? 7.5 : 2.0);
         dlg.OnCancel();
     }
 }

@@ -6,6 +6,7 @@
 #include "PollTimer.h"
 #include "Presses.h"
 #include "Resource.h"
+#include "SimAnalogOutput.h"
 #include "SimOutputDi.h"
 #include "Strings.h"
 #include "UiDriver.h"
@@ -557,8 +558,9 @@ std::vector<SNeededRead> AnalogOutputNeededReads()
          .model = "6355",
          .request = "01 03 00 C9 00 40",
          .next = "01 03 00 00 00 01",
-         .write = TypeInto(Ao(1).nOutput, "7.5"),
-         .writeRequest = "01 06 00 01 1D 4C",
+         // CH0's output: CH1's carries the range this read reports.
+         .write = Drag(Ao(0).nSlider, 5000),
+         .writeRequest = "01 06 00 00 13 88",
          .shown = Both({TextOf(Ao(1).labels[0]), SliderLowOf(Ao(1).nSlider)}),
          .expected = "4|4000"},
         {.dialog = "CM6359Modbus",
@@ -665,7 +667,49 @@ std::vector<SWriteFromRead> AnalogOutputWritesFromReads()
     auto odi = [](CSimModule& module) -> CSimOutputDi& {
         return static_cast<CSimOutputDi&>(module);
     };
+    auto ao = [](CSimModule& module) -> CSimAnalogOutput& {
+        return static_cast<CSimAnalogOutput&>(module);
+    };
+    const std::string two = "6355 1 9600 ascii";
+    const std::string oneRtu = "6358 1 9600 rtu";
+    const std::string twoRtu = "6355 1 9600 rtu";
     return {
+        // An output goes out in the data format the module reports its read-backs in, and over the
+        // range it reported for the channel.
+        {.dialog = "CM6359",
+         .name = "SliderWithoutItsReadBack",
+         .read = "$0162",
+         .press = Drag(Ao(2).nSlider, 5000),
+         .unchanged = [=](CSimModule& m) { return ao(m).Output(2) == 0.0; }},
+        {.dialog = "CM6359",
+         .name = "TypedWithoutItsRange",
+         .bus = two,
+         .model = "6355",
+         .read = "$0190",
+         .press = TypeInto(Ao(0).nOutput, "7.5"),
+         .unchanged = [=](CSimModule& m) { return ao(m).Output(0) == 0.0; }},
+        // A range command carries the module's slew row, or its range row.
+        {.dialog = "CM6359",
+         .name = "RangeCommandWithoutItsRows",
+         .bus = two,
+         .model = "6355",
+         .read = "$0190",
+         .press = SendCh0Range,
+         .unchanged = [=](CSimModule& m) { return ao(m).SlewIndex(0) == 0; }},
+        {.dialog = "CM6359Modbus",
+         .name = "SliderWithoutItsRange",
+         .bus = oneRtu,
+         .model = "6358",
+         .read = "01 03 00 C8",
+         .press = Drag(Ao(0).nSlider, 7000),
+         .unchanged = [=](CSimModule& m) { return ao(m).OutputRegister(0) == 0; }},
+        {.dialog = "CM6359Modbus",
+         .name = "TypedWithoutCh1sRange",
+         .bus = twoRtu,
+         .model = "6355",
+         .read = "01 03 00 C9",
+         .press = TypeInto(Ao(1).nOutput, "7.5"),
+         .unchanged = [=](CSimModule& m) { return ao(m).OutputRegister(1) == 0; }},
         {.dialog = "CM6359p",
          .name = "OutputWithoutItsRange",
          .read = "$078C0",
