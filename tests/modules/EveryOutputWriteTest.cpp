@@ -1644,17 +1644,34 @@ const SWriteRow& WriteRow(const std::string& name)
     return *std::ranges::find(rows, name, &SWriteRow::strName);
 }
 
-// One write under one fault.
-struct SFaultRow {
+// One write under one condition of the line or the module (a fault, a spoil, a foreign reply).
+template <class Condition> struct SWriteUnder {
     SWriteRow write;
-    SWriteFault fault;
+    Condition under;
     std::string strName;
 };
 
-void PrintTo(const SFaultRow& row, std::ostream* os)
+template <class Condition> void PrintTo(const SWriteUnder<Condition>& row, std::ostream* os)
 {
     *os << row.strName;
 }
+
+template <class Condition>
+std::string RunName(const ::testing::TestParamInfo<SWriteUnder<Condition>>& info)
+{
+    return info.param.strName;
+}
+
+// The write's row name and the condition's, as a test name.
+std::string RunName(const SWriteRow& write, const std::string& under)
+{
+    std::string name = write.strName + "_" + under;
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(c); }, '_');
+    return name;
+}
+
+using SFaultRow = SWriteUnder<SWriteFault>;
 
 std::vector<SFaultRow> FaultRows()
 {
@@ -1669,10 +1686,7 @@ std::vector<SFaultRow> FaultRows()
                 fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
             bool stale = fault.eKind == EWriteFault::SpoiltReply && fault.eSpoil == ESpoil::Stale;
             if (write.write.bAfterAnotherWrite && (lineWide || stale)) continue;
-            std::string name = write.strName + "_" + fault.pszName;
-            std::ranges::replace_if(
-                name, [](char c) { return !std::isalnum(c); }, '_');
-            rows.push_back({write, fault, name});
+            rows.push_back({write, fault, RunName(write, fault.pszName)});
         }
     }
     return rows;
@@ -1739,7 +1753,7 @@ class EveryWrite : public CWriteTableFixture, public ::testing::WithParamInterfa
 TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
 {
     const SWriteRow& row = GetParam().write;
-    const SWriteFault& fault = GetParam().fault;
+    const SWriteFault& fault = GetParam().under;
     const SWriteCase& write = row.write;
     CDialog& target = Open(row.row, {&write}, fault.bChecksum);
     SWriteRun run = RunWrite(
@@ -1756,10 +1770,7 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
     EXPECT_EQ(write.done(Module()), WriteCarriedOut(fault, write.bRepeated));
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryWrite, ::testing::ValuesIn(FaultRows()),
-                         [](const ::testing::TestParamInfo<SFaultRow>& info) {
-                             return info.param.strName;
-                         });
+INSTANTIATE_TEST_SUITE_P(, EveryWrite, ::testing::ValuesIn(FaultRows()), RunName<SWriteFault>);
 
 class EveryWriteAnswered : public CWriteTableFixture,
                            public ::testing::WithParamInterface<SWriteRow> {};
@@ -1851,26 +1862,14 @@ INSTANTIATE_TEST_SUITE_P(, TwoWritesInOneTick, ::testing::ValuesIn(kTwoWrites),
 
 // ---- what the module never reported is never written
 
-struct SUnreadRow {
-    SWriteRow write;
-    ESpoil eSpoil; // how every request of the dialog is met
-    std::string strName;
-};
-
-void PrintTo(const SUnreadRow& row, std::ostream* os)
-{
-    *os << row.strName;
-}
+using SUnreadRow = SWriteUnder<ESpoil>;
 
 std::vector<SUnreadRow> UnreadRows()
 {
     std::vector<SUnreadRow> rows;
     for (const SWriteRow& write : WriteRows()) {
         for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
-            std::string name = write.strName + "_" + SpoilName(spoil);
-            std::ranges::replace_if(
-                name, [](char c) { return !std::isalnum(c); }, '_');
-            rows.push_back({write, spoil, name});
+            rows.push_back({write, spoil, RunName(write, SpoilName(spoil))});
         }
     }
     return rows;
@@ -1903,7 +1902,7 @@ TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
     if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
     Prepare(dialog);
     if (write.prepareModule) write.prepareModule(Module());
-    CSpoiltLine unanswered(GetParam().eSpoil, [](const std::string&) { return true; });
+    CSpoiltLine unanswered(GetParam().under, [](const std::string&) { return true; });
     m_dlg = CreateModuleDialog(dialog.name);
     ASSERT_NE(m_dlg, nullptr);
     m_dlg->Create(dialog.nTemplate);
@@ -1925,10 +1924,7 @@ TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryWriteUnread, ::testing::ValuesIn(UnreadRows()),
-                         [](const ::testing::TestParamInfo<SUnreadRow>& info) {
-                             return info.param.strName;
-                         });
+INSTANTIATE_TEST_SUITE_P(, EveryWriteUnread, ::testing::ValuesIn(UnreadRows()), RunName<ESpoil>);
 
 // ---- a write the module missed waits for the module's own reply to a poll
 
@@ -1945,16 +1941,7 @@ const char* ForeignReplyName(EForeignReply reply)
     return names[static_cast<int>(reply)];
 }
 
-struct SHeldRow {
-    SWriteRow write;
-    EForeignReply eReply;
-    std::string strName;
-};
-
-void PrintTo(const SHeldRow& row, std::ostream* os)
-{
-    *os << row.strName;
-}
+using SHeldRow = SWriteUnder<EForeignReply>;
 
 std::vector<SHeldRow> HeldRows()
 {
@@ -1970,10 +1957,7 @@ std::vector<SHeldRow> HeldRows()
         // address: there the next module's reply reads as its own, and the core takes it so.
         if (write.row.name != "CM6373") replies.push_back(R::OtherAddress);
         for (R reply : replies) {
-            std::string name = write.strName + "_" + ForeignReplyName(reply);
-            std::ranges::replace_if(
-                name, [](char c) { return !std::isalnum(c); }, '_');
-            rows.push_back({write, reply, name});
+            rows.push_back({write, reply, RunName(write, ForeignReplyName(reply))});
         }
     }
     return rows;
@@ -2001,12 +1985,11 @@ protected:
     {
         std::optional<CQuotedLine> alone;
         std::optional<CSpoiltLine> other;
-        if (held.eReply == EForeignReply::OtherAddress) {
+        if (held.under == EForeignReply::OtherAddress) {
             other.emplace(ESpoil::OtherAddress, [](const std::string&) { return true; });
         } else {
             std::string address = held.write.write.strWrite.substr(1, 2);
-            alone.emplace("", held.eReply == EForeignReply::AckAlone ? "!" + address : ">",
-                          INT_MAX);
+            alone.emplace("", held.under == EForeignReply::AckAlone ? "!" + address : ">", INT_MAX);
         }
         auto given = [&] { return alone ? alone->Given() : other->Spoilt(); };
         for (int i = 0; i < kFaultTicks && given() < count; ++i) Tick(target);
@@ -2043,9 +2026,6 @@ TEST_P(EveryHeldWrite, GoesOutAgainOnlyOnceTheModuleAnsweredAPollItself)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryHeldWrite, ::testing::ValuesIn(HeldRows()),
-                         [](const ::testing::TestParamInfo<SHeldRow>& info) {
-                             return info.param.strName;
-                         });
+INSTANTIATE_TEST_SUITE_P(, EveryHeldWrite, ::testing::ValuesIn(HeldRows()), RunName<EForeignReply>);
 
 } // namespace
