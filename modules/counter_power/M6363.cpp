@@ -519,17 +519,7 @@ EReadAnswer CM6363::ReadPollReply(int read)
 {
     const SPollRead& r = PollReadOf(read);
     std::optional<std::string> data = ReplyData(Shaped(r.replyLead, r.pShape));
-    // A read given up may yet be answered, late: its reply then comes to the reads after it. A
-    // setting of the same form cannot tell it from its own, and would show it for good, so none
-    // is taken before a read has fitted (a count shows the next reply anyway).
-    bool count = read == kReadCount0 || read == kReadCount1;
-    if (m_nGivenUpRead && m_nGivenUpRead != read && !count) {
-        const SPollRead& givenUp = PollReadOf(m_nGivenUpRead);
-        if (givenUp.replyLead == r.replyLead && givenUp.pShape == r.pShape) data.reset();
-    }
     EReadAnswer answer = ReadAnswer(read, data.has_value());
-    if (answer == EReadAnswer::Fits) m_nGivenUpRead = 0;
-    if (answer == EReadAnswer::GoOn && !Refused()) m_nGivenUpRead = read;
     if (data) ShowPollReply(read, *data);
     return answer;
 }

@@ -133,8 +133,6 @@ private:
     size_t m_nCycleRead = 0;
     // The setting reads whose values the controls show: each fills them once.
     std::set<int> m_filledReads;
-    // The read given up last, until a read fits (0: none).
-    int m_nGivenUpRead = 0;
     // 0 ModeA, 1 ModeB, once the module has reported it.
     std::optional<int> m_nAlarmMode;
     // The outputs' digit of the last "@AADI" reply, or of the last output write heard; -1 before

@@ -218,9 +218,9 @@ TEST_F(M6363, TheDigitalStateIsReadAtItsPlacesWhateverFollows)
     }
 }
 
-// A read given up may be answered late: its reply then comes to the read after it, which does not
-// take it for its own, as the setting would show it for good. Counter 0's alarm value answered
-// late every time never shows as counter 1's, which shows the module's own.
+// A setting's reply that comes after its time-out is dropped before the read after it goes out,
+// so that read never takes it for its own (the setting would show it for good): counter 0's alarm
+// value, late every time, never shows as counter 1's, which shows the module's own.
 TEST_F(M6363, ALateReplyOfASettingIsNotTakenByTheReadAfterIt)
 {
     AddCounter();
