@@ -177,6 +177,28 @@ TEST_F(M6363, SettingsUnansweredAtTheOpeningShowOnceTheModuleAnswers)
     EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_ON);
 }
 
+// What the operator types in a setting's field, or chooses in its list, while the module is silent
+// stays as the operator left it once the module answers that setting's read; the fields left alone
+// show what the module reports.
+TEST_F(M6363, ASettingChangedBeforeItsReadIsAnsweredStaysAsTheOperatorLeftIt)
+{
+    CSimCounter& module = AddCounter();
+    Ask("$0AB2");
+    Ask("@0AP00000012C");
+    module.Faults().nSilentAfter = 0;
+    Open();
+    Tick(m_dlg, 20);
+    ui::Type(m_dlg, IDC_CNT_PRESET0, "00000010");
+    ui::ChooseRow(m_dlg, IDC_CNT_MODE0, 1);
+    module.Faults() = {};
+    Tick(m_dlg, 30);
+    EXPECT_EQ(Text(IDC_CNT_PRESET0), "00000010");
+    EXPECT_EQ(Row(IDC_CNT_MODE0), 1);
+    EXPECT_EQ(Row(IDC_CNT_MODE1), 1);
+    EXPECT_EQ(Text(IDC_CNT_MAX0), "FFFFFFFF");
+    EXPECT_EQ(Row(IDC_CNT_ALARM_MODE), 0);
+}
+
 // "@AADI" is read at its places, the alarm digit at 3 and the outputs' digit at 5, whatever
 // follows: the short forms without the inputs' digits light the lamps, fill the alarm lists and
 // go out once at each of their two steps, and a click on CH0 then switches output 0 alone on. A
