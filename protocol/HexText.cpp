@@ -42,13 +42,20 @@ bool IsRtuRead(const std::vector<BYTE>& request)
     return request.size() > 1 && request[1] >= 0x01 && request[1] <= 0x04;
 }
 
+bool IsWholeRtuFrame(const std::vector<BYTE>& reply)
+{
+    constexpr size_t kCrc = 2;
+    if (reply.size() < 2 + kCrc) return false;
+    RtuCrc crc = CalcRtuCrc(reply.data(), reply.size() - kCrc);
+    return reply[reply.size() - 2] == crc.m_nLow && reply.back() == crc.m_nHigh;
+}
+
 bool IsRtuException(const std::vector<BYTE>& request, const std::vector<BYTE>& reply)
 {
     if (request.size() < 2 || reply.size() != 5 || reply[0] != request[0] ||
         reply[1] != (request[1] | 0x80))
         return false;
-    RtuCrc crc = CalcRtuCrc(reply.data(), 3);
-    return reply[3] == crc.m_nLow && reply[4] == crc.m_nHigh;
+    return IsWholeRtuFrame(reply);
 }
 
 bool RtuReplyAnswers(const std::vector<BYTE>& request, const std::vector<BYTE>& reply)
@@ -56,10 +63,8 @@ bool RtuReplyAnswers(const std::vector<BYTE>& request, const std::vector<BYTE>& 
     constexpr size_t kRequest = 6; // address, function, register, count or value
     constexpr size_t kCrc = 2;
     if (request.size() < kRequest || reply.size() < 3 + kCrc || reply[0] != request[0] ||
-        reply[1] != request[1])
+        reply[1] != request[1] || !IsWholeRtuFrame(reply))
         return false;
-    RtuCrc crc = CalcRtuCrc(reply.data(), reply.size() - kCrc);
-    if (reply[reply.size() - 2] != crc.m_nLow || reply.back() != crc.m_nHigh) return false;
     unsigned count = static_cast<unsigned>(request[4] << 8 | request[5]);
     if (IsRtuRead(request)) {
         // Coils and discrete inputs come eight to a byte, registers two bytes each.
@@ -80,8 +85,7 @@ bool RtuReplyAnswersInPart(const std::vector<BYTE>& request, const std::vector<B
     unsigned bytes = reply[2];
     if (bytes == 0 || bytes % 2 != 0 || bytes > asked || reply.size() != 3 + bytes + kCrc)
         return false;
-    RtuCrc crc = CalcRtuCrc(reply.data(), reply.size() - kCrc);
-    return reply[reply.size() - 2] == crc.m_nLow && reply.back() == crc.m_nHigh;
+    return IsWholeRtuFrame(reply);
 }
 
 bool ExchangeRtu(BYTE port, const std::vector<BYTE>& request, WORD timeoutMs,

@@ -30,6 +30,8 @@ bool RtuReplyAnswersInPart(const std::vector<BYTE>& request, const std::vector<B
 // The module's exception reply to request (its slave, the function with bit 7 set, a code and a
 // CRC that fits): a refusal, not noise.
 bool IsRtuException(const std::vector<BYTE>& request, const std::vector<BYTE>& reply);
+// A whole frame: a slave, a function and a CRC that fits them and what comes between.
+bool IsWholeRtuFrame(const std::vector<BYTE>& reply);
 // A read of bits or registers.
 bool IsRtuRead(const std::vector<BYTE>& request);
 

@@ -114,24 +114,6 @@ int AoPositionOfOutput(int output, const SAoScale& scale);
 // them ("4" and "20", "0" and "100", "0000" and "FFFF").
 std::array<std::string, 2> AoOutputLimits(const SAoScale& scale);
 
-// Whether the reply in hand may be the late reply of the read before it: a read that got nothing
-// back may be answered after its time-out, with the reply to the next request. Such a reply is
-// not believed as a reading.
-class CLateReplyGuard {
-public:
-    // After each request that went out: whether it was a read, and whether nothing came back.
-    void Sent(bool read, bool nothingCame)
-    {
-        m_bMayBeLate = m_bReadUnanswered && !nothingCame;
-        m_bReadUnanswered = read && nothingCame;
-    }
-    bool MayBeLate() const { return m_bMayBeLate; }
-
-private:
-    bool m_bReadUnanswered = false; // the request that went out last, a read, got nothing back
-    bool m_bMayBeLate = false;      // a reply came to one that went out after such a read
-};
-
 // The value text a read-back gives on the two-channel Modbus kind: the register read as
 // thousandths with a sign ("+05.000"); empty when the text is no hex number.
 std::string AoRegisterValueText(const std::string& hexDigits);

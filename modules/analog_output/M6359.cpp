@@ -94,7 +94,7 @@ bool CM6359::ReadChannelRange(int channel)
 {
     bool heard = false;
     for (;;) {
-        Send(RangeRead(channel), kInitTimeout);
+        SendAscii(RangeRead(channel), kInitTimeout);
         heard = heard || !NothingCame();
         std::optional<std::string> rows = RangeRows();
         switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows)) {
@@ -119,7 +119,6 @@ std::string CM6359::RangeRead(int channel)
 // The two rows after "!AA", whatever follows them.
 std::optional<std::string> CM6359::RangeRows() const
 {
-    if (m_lateReply.MayBeLate()) return std::nullopt;
     std::optional<std::string> data = ReplyData(Shaped('!', [](const std::string& data) {
         return HoldsAtPlaces(data, std::string(kRangeRowsLength, 'H'));
     }));
@@ -227,7 +226,7 @@ BOOL CM6359::OnInitDialog()
     }
     GetDlgItem(IDC_AO_CAL_ZERO)->EnableWindow(FALSE);
     GetDlgItem(IDC_AO_CAL_SPAN)->EnableWindow(FALSE);
-    Send(ReadBackRequest(0), kInitTimeout);
+    SendAscii(ReadBackRequest(0), kInitTimeout);
     SetTimer(m_nTimerId, 300);
     return TRUE;
 }
@@ -360,7 +359,6 @@ void CM6359::EndConfiguration()
 // In two's complement hex it is four hex digits.
 std::optional<std::string> CM6359::ReadBackValue() const
 {
-    if (m_lateReply.MayBeLate()) return std::nullopt;
     if (m_nDataFormat == kAoHex)
         return ReplyData(Reading('!', kHexValueLength, EReadingSign::Unsigned));
     std::optional<std::string> value =
@@ -380,8 +378,7 @@ std::string CM6359::OutputWrite(int channel) const
 
 void CM6359::PollStep()
 {
-    // After a write a read goes out whatever came back, so that no write is ever judged by the
-    // late reply of the one before.
+    // After a write the reading starts again at channel 0, whatever came back.
     bool wrote = SettleLastWrite();
     if (LastCommand() == kLastConfigure) {
         EndConfiguration();
@@ -397,17 +394,8 @@ void CM6359::PollStep()
     } else {
         request = AfterReadBack();
     }
-    Send(request, kPollTimeout);
+    SendAscii(request, kPollTimeout);
     Sleep(kPause);
-}
-
-// The read-backs and the range reads are reads: one of them that got nothing back may be answered
-// late, with the reply to the next request.
-void CM6359::Send(const std::string& request, WORD timeoutMs)
-{
-    SendAscii(request, timeoutMs);
-    int last = LastCommand();
-    m_lateReply.Sent(IsReadBack(last) || IsRangeRead(last), NothingCame());
 }
 
 // A read-back whose reply brought no value of its shape starts the reading again at channel 0,
@@ -421,9 +409,7 @@ std::string CM6359::AfterReadBack()
     std::optional<std::string> value = ReadBackValue();
     EReadAnswer answer = ReadAnswer(LastCommand(), value);
     SetCommand(kCmdReadBack);
-    // A reply that may be the late one of the read before: the channel is asked again.
-    if (answer == EReadAnswer::AskAgain)
-        return ReadBackRequest(m_lateReply.MayBeLate() ? channel : 0);
+    if (answer == EReadAnswer::AskAgain) return ReadBackRequest(0);
     if (value) {
         m_bValueRead[static_cast<size_t>(channel)] = true;
         ShowValue(channel, *value);

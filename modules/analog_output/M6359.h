@@ -55,16 +55,11 @@ private:
     // when nothing at all came back.
     bool ReadChannelRange(int channel);
     std::string RangeRead(int channel);
-    // The range and slew rows of a "$AA9i" reply: the two characters after "!AA". A reply that may
-    // be the late one of the read before brings none, nor a read-back's value.
+    // The range and slew rows of a "$AA9i" reply: the two characters after "!AA".
     std::optional<std::string> RangeRows() const;
     static bool IsRangeRead(int nCommand)
     {
         return nCommand == kCmdReadRangeCh0 || nCommand == kCmdReadRangeCh0 + 1;
-    }
-    static bool IsReadBack(int nCommand)
-    {
-        return nCommand >= kCmdReadBackCh0 && nCommand < kCmdReadBackCh0 + 4;
     }
     void TakeChannelRange(int channel);
     // The rows the module reported for the channel (or took from a range command it heard);
@@ -89,11 +84,9 @@ private:
     // The configuration's outcome closes the dialog.
     void EndConfiguration();
     std::string NextRequest();
-    void Send(const std::string& request, WORD timeoutMs);
 
     // The data format of the module's configuration: what typed outputs and read-backs are.
     int m_nDataFormat = kAoEngineering;
-    CLateReplyGuard m_lateReply;
     // Per channel: its read-back has brought a value since the dialog opened.
     std::array<bool, 4> m_bValueRead{};
     // Per channel (CH0, CH1): the rows of the last click and those of the range command in

@@ -159,7 +159,7 @@ std::string CM6359Modbus::Ch1RangeRead()
 // The low byte of the first register a read brought: a range code.
 std::optional<std::string> CM6359Modbus::FirstRegisterCode() const
 {
-    std::optional<std::string> data = ReadData();
+    std::optional<std::string> data = RtuData();
     if (!data) return std::nullopt;
     return Mid(*data, 2, 2);
 }
@@ -312,14 +312,12 @@ void CM6359Modbus::ApplyCh1Range(const SAoRange& range)
 std::string CM6359Modbus::AfterValueRead()
 {
     bool four = m_eKind == EAoKind::Four;
-    std::optional<std::string> data = ReadData();
+    std::optional<std::string> data = RtuData();
     std::string text = four || !data ? std::string() : AoRegisterValueText(*data);
     bool fits = data && (four || !text.empty());
     EReadAnswer answer = ReadAnswer(kCmdReadValueCh0 + m_nReadChannel, fits);
     SetCommand(kCmdRead);
-    // A reply that may be the late one of the read before: the channel is asked again.
-    if (answer == EReadAnswer::AskAgain)
-        return ValueRead(m_lateReply.MayBeLate() ? m_nReadChannel : 0);
+    if (answer == EReadAnswer::AskAgain) return ValueRead(0);
     if (fits && four) ShowFourValues();
     if (fits && !four) ShowValue(m_nReadChannel, text);
     if (QueueMayGoOut(answer, m_nChannelCount == 2, kCmdConfigure) && ApplyQueuedCommand())
@@ -365,26 +363,13 @@ std::optional<EWriteAnswer> CM6359Modbus::SettleLastWrite()
     return SettleOutputWrite(std::exchange(m_nWriteSent, 0));
 }
 
-// The data a read brought; nothing for a reply that may be the late one of the read before.
-std::optional<std::string> CM6359Modbus::ReadData() const
-{
-    if (m_lateReply.MayBeLate()) return std::nullopt;
-    return RtuData();
-}
-
 void CM6359Modbus::Send(const std::string& request)
 {
-    bool write = IsOutputWrite(Command());
-    if (write) {
+    if (IsOutputWrite(Command())) {
         m_nWriteSent = Command();
         SetCommand(kCmdRead);
     }
     SendRtu(request, kTimeout);
-    // The reads of one register, of the one- and two-channel models, are all alike: a late reply
-    // of one passes for another's. (The four-channel models' two reads differ in length, and a
-    // late reply of the one read of the values is those values.)
-    bool read = !write && Command() != kCmdConfigure && LastCommand() != kLastConfigure;
-    m_lateReply.Sent(read && m_eKind != EAoKind::Four, NothingCame());
     if (Command() == kCmdConfigure) {
         // The four-channel configuration: its answer, whatever came, is the outcome; not taken,
         // it is reported, not sent again.

@@ -49,7 +49,6 @@ private:
     // The value read of a channel (all four on the four-channel models), whose reply the next
     // tick reads.
     std::string ValueRead(int channel);
-    std::optional<std::string> ReadData() const;
     void ShowFourValues();
     std::string AfterRead();
     std::string AfterRangeRead();
@@ -66,6 +65,5 @@ private:
     void Send(const std::string& request);
 
     const SAoRange* m_pCh1Range = nullptr; // CH1's own range, once read
-    CLateReplyGuard m_lateReply;
-    int m_nWriteSent = 0; // the output write whose echo the next tick reads
+    int m_nWriteSent = 0;                  // the output write whose echo the next tick reads
 };

@@ -86,7 +86,7 @@ BOOL CM6359p::OnInitDialog()
     OpenLine(baud);
     // Names without the module's own numbers get no opening request; the range read follows.
     std::string first = ModelHasAny(m_strModuleName, {"9359", "6359"}) ? Request('$', "8C0") : "";
-    Send(first, kFirstTimeout);
+    SendAscii(first, kFirstTimeout);
     m_bOpeningSent = !first.empty();
     SetTimer(m_nTimerId, kPeriod);
     SetCommand(kCmdFirstRange);
@@ -220,21 +220,11 @@ void CM6359p::PollStep()
     if (!IsRunning()) return;
     // The reply of a step of the sequence under way (the range read, the value cycle).
     if (last == kLastNone) TakeStepReading();
-    // After a write a read goes out, so that no write is judged by the late reply of another.
+    // After a write a read goes out before what is queued.
     int interrupted = Command();
     if (last != kLastWrite) ApplyQueuedCommand();
     if (Command() >= kCmdReadStep0) m_nInterrupted = interrupted;
-    Send(NextRequest(), kTimeout);
-}
-
-// A value read ("$AA6Ci", "$AADCi") that got nothing back may be answered late, and its reply then
-// comes with the next request: a value reply to that one is not believed. A tick without a
-// request changes nothing of that.
-void CM6359p::Send(const std::string& request, WORD timeoutMs)
-{
-    SendAscii(request, timeoutMs);
-    std::string body = Mid(request, 3, 2);
-    if (!request.empty()) m_lateReply.Sent(body == "6C" || body == "DC", NothingCame());
+    SendAscii(NextRequest(), kTimeout);
 }
 
 void CM6359p::ReadReply()
@@ -435,21 +425,16 @@ void CM6359p::TakeRangeReading(const std::optional<std::string>& reading)
     ++m_nStep;
 }
 
-// Each field of the value cycle follows its own reply: a refusal leaves its own field empty. A
-// reply after silence or one that fitted no step may be the late reply of the request before it
-// (the values all have one shape): the cycle's later steps show nothing.
+// Each field of the value cycle follows its own reply: a refusal or a miss leaves its own field
+// empty, and no other.
 void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
 {
-    bool inStep = reading && !m_bSequenceMissed;
-    m_strReadBack[static_cast<size_t>(m_nStep)] = inStep ? *reading : "";
-    if (!reading && !Refused()) m_bSequenceMissed = true;
+    m_strReadBack[static_cast<size_t>(m_nStep)] = reading.value_or("");
     ++m_nStep;
 }
 
-// A reply that may be the late one of the request before brings no value.
 std::optional<std::string> CM6359p::ValueOfReply() const
 {
-    if (m_lateReply.MayBeLate()) return std::nullopt;
     return ReplyData(Reading('!', kValueLength, EReadingSign::Signed));
 }
 
@@ -518,7 +503,6 @@ std::string CM6359p::NextRequest()
         // The cycle starts over, so each value lands in its own channel's field.
         SetCommand(kCmdValueCycle);
         m_nStep = 0;
-        m_bSequenceMissed = false;
         return Request('$', "6C0");
     case kCmdValueCycle:
         return ValueCycleStep();

@@ -68,7 +68,6 @@ private:
     std::string NextRequest();
     // "!AA+05.000": a value read's value text; nothing for any other reply.
     std::optional<std::string> ValueOfReply() const;
-    void Send(const std::string& request, WORD timeoutMs);
     // The range code of channel's "!AACiRrr" reply; nothing for any other reply.
     std::optional<std::string> RangeOfReply(int channel) const;
     // The reading of the step in hand, or nothing.
@@ -104,10 +103,8 @@ private:
     void ShowModuleRange(int channel);
 
     CLamps m_lamps;
-    bool m_bSequenceMissed = false;      // a reply of the value cycle under way fitted no step
     bool m_bOpeningSent = false;         // the opening request went out; its reply is still to come
     int m_nInterrupted = kCmdFirstValue; // what a read given up took the place of when it came back
-    CLateReplyGuard m_lateReply;         // of the value reads
     std::string m_strSent;               // what the write in flight sends
     // What the module holds, as far as the dialog knows: read, or written and heard.
     std::array<std::string, 4> m_strModuleValue;

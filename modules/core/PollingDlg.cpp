@@ -247,6 +247,19 @@ void CPollingDlg::NoteAnswer()
     for (auto& [nRead, lost] : m_lostReads) lost.bAnsweredSince = true;
 }
 
+void CPollingDlg::WaitOutMiss()
+{
+    if (!m_miss) return;
+    DWORD since = GetTickCount() - m_miss->dwAt;
+    if (since < m_miss->nTimeoutMs) Sleep(m_miss->nTimeoutMs - since);
+    m_miss.reset();
+}
+
+void CPollingDlg::NoteMiss(WORD timeoutMs)
+{
+    m_miss = SMiss{GetTickCount(), timeoutMs};
+}
+
 bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
 {
     WORD length = 0;
@@ -259,10 +272,15 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     m_bChecksumSeen = m_bChecksumSeen || m_bChecksum;
     bool requestDigits = m_bChecksumSeen && EndsInItsChecksum(request);
     bool configuration = std::exchange(m_bConfigurationOut, false);
-    if (!request.empty()) NoteSend();
-    bool answered =
-        !request.empty() && Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(),
-                                                      reply, timeoutMs, 0, &length) == 0;
+    bool answered = false;
+    if (!request.empty()) {
+        WaitOutMiss();
+        NoteSend();
+        answered = Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(), reply,
+                                             timeoutMs, 0, &length) == 0;
+        // No whole reply ended by its CR: the time-out passed, the reply was cut or the line lost.
+        if (!answered) NoteMiss(timeoutMs);
+    }
     reply[sizeof reply - 1] = '\0';
     m_exchange = {.strRequest = request, .bNothingCame = !answered || reply[0] == '\0'};
     // To a request without digits the module whose checksum is on may answer either way: its
@@ -287,9 +305,14 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     std::vector<BYTE> reply;
     std::vector<BYTE> request = HexTextToBytes(requestText);
     // A request with no content would go out as a frame of CRC bytes alone.
-    if (request.size() > 1) NoteSend();
-    bool answered =
-        request.size() > 1 && ExchangeRtu(static_cast<BYTE>(m_nPort), request, timeoutMs, reply);
+    bool answered = false;
+    if (request.size() > 1) {
+        WaitOutMiss();
+        NoteSend();
+        answered = ExchangeRtu(static_cast<BYTE>(m_nPort), request, timeoutMs, reply);
+        // Silence, or a frame cut or spoilt: the time-out passed without a whole frame.
+        if (!IsWholeRtuFrame(reply)) NoteMiss(timeoutMs);
+    }
     // A read counts only when its reply fits it or is the module's refusal: any other frame
     // (noise, cut short, padded) carries no data of it.
     bool exception = answered && IsRtuException(request, reply);
@@ -321,9 +344,4 @@ std::optional<std::string> CPollingDlg::RtuData() const
     if (!ReplyCame() || m_exchange.bException || m_eLink != ELinkKind::Rtu) return std::nullopt;
     std::string digits = Remove(m_exchange.strReply, ' ');
     return Mid(digits, 6, static_cast<int>(digits.size()) - 10);
-}
-
-bool CPollingDlg::RtuReplyAnswersRead(const std::string& requestText) const
-{
-    return RtuReplyAnswers(HexTextToBytes(requestText), HexTextToBytes(m_exchange.strReply));
 }

@@ -149,7 +149,8 @@ protected:
     // its reply; true when a reply came. An empty request sends nothing and counts as unanswered.
     // A Modbus read whose reply neither answers it (slave, function, byte count, CRC) nor is its
     // exception reply counts as unanswered; bInPart: a register read whose reply carries fewer
-    // registers than asked is answered too.
+    // registers than asked is answered too. A request that follows one that met its time-out goes
+    // out only once one more time-out has passed, so that its late reply is dropped by the link.
     bool SendAscii(const std::string& framed, WORD timeoutMs);
     bool SendRtu(const std::string& requestText, WORD timeoutMs, bool bInPart = false);
 
@@ -160,9 +161,6 @@ protected:
     // The data of the last Modbus reply as hex digits (slave, function, count and CRC dropped),
     // when the exchange brought the data it asked for; nothing for silence, noise or a refusal.
     std::optional<std::string> RtuData() const;
-    // Whether the last Modbus reply, whole and with a CRC that fits, answers this read (a request
-    // text): a late reply of a read sent before may.
-    bool RtuReplyAnswersRead(const std::string& requestText) const;
     // The last reply is the module's refusal: ASCII "?" and the address, Modbus the exception.
     bool Refused() const;
     // The last exchange brought back nothing at all: no noise, no reply cut short or spoilt. Only
@@ -217,6 +215,10 @@ private:
     // A request queued so that no later QueueCommand replaces it (a configuration): only another
     // pinned one does, until it goes out or is dropped.
     void QueuePinnedCommand(int nCommand);
+    // After a request met its time-out its reply may still come: the next request goes out only
+    // once one more time-out has passed since, and the link's purge drops what came meanwhile.
+    void WaitOutMiss();
+    void NoteMiss(WORD timeoutMs);
 
     int m_nCommand = 0;
     int m_nLastCommand = 0;
@@ -258,4 +260,10 @@ private:
     // The module answers its status read with "!" and the data, without its address.
     bool m_bAddresslessStatus = false;
     bool m_bStartup = false;
+    // The last request that met its time-out, while the next has not gone out yet.
+    struct SMiss {
+        DWORD dwAt;      // when its time-out ended
+        WORD nTimeoutMs; // its time-out
+    };
+    std::optional<SMiss> m_miss;
 };

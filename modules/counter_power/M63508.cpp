@@ -173,12 +173,6 @@ void CM63508::ShowCycleReply()
     if (step == kDioStep) ShowDioState(*ReplyData(Lead('!')));
 }
 
-bool CM63508::ReplyAnswersGroup(int group) const
-{
-    std::optional<std::string> reply = ReplyData(Whole('>'));
-    return reply && IsGroupData(group, reply->substr(1));
-}
-
 // The reading cycle's next group. Names with 539 read the digital I/O after group 5; only a 6539
 // shows the second reply.
 std::string CM63508::NextCycleRequest()

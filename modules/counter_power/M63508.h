@@ -63,7 +63,6 @@ private:
     // the digital I/O where they are shown.
     bool CycleReplyFits() const override;
     void ShowCycleReply() override;
-    bool ReplyAnswersGroup(int group) const override;
     bool ReadLastReply() override;
     std::string RunOtherCommand() override;
     std::string NextCycleRequest() override;

@@ -211,6 +211,11 @@ BOOL CM6363::OnInitDialog()
     // A counter has no gate time.
     if (Entry(kScript) == "50") GetDlgItem(IDC_CNT_GATE_TIME)->EnableWindow(FALSE);
     m_lamps.Attach(*this, {IDC_CNT_LAMP0, IDC_CNT_LAMP1});
+    for (const SOperationControls& controls : kOperationControls) {
+        for (int id : controls.ids) {
+            if (id) NoteShown(id);
+        }
+    }
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)))) return TRUE;
     SendAscii(NextCycleRead(), kTimeout);
     SetTimer(m_nTimerId, kPeriod);
@@ -267,7 +272,9 @@ void CM6363::TakeAsModuleValue(int op)
     if (op == kOpLampClick) m_nReportedOutputs = m_bDoState[0] + 2 * m_bDoState[1];
     if (const SOperationControls* controls = ControlsOf(op)) {
         for (int id : controls->ids) {
-            if (id) m_moduleValues[id] = ControlValue(id);
+            if (!id) continue;
+            m_moduleValues[id] = ControlValue(id);
+            NoteShown(id);
         }
     }
 }
@@ -290,10 +297,14 @@ void CM6363::AwaitModuleValues(int op)
     if (op == kOpLampClick) m_nReportedOutputs = -1;
     const SOperationControls* controls = ControlsOf(op);
     if (!controls) return;
-    if (controls->nRead)
-        m_filledReads.erase(controls->nRead);
-    else
+    if (!controls->nRead) {
         ShowModuleValues(op);
+        return;
+    }
+    m_filledReads.erase(controls->nRead);
+    for (int id : controls->ids) {
+        if (id) NoteShown(id);
+    }
 }
 
 bool CM6363::ControlWritePending(int id) const
@@ -306,8 +317,20 @@ bool CM6363::ControlWritePending(int id) const
 void CM6363::ShowModuleValue(int id, const std::string& value)
 {
     m_moduleValues[id] = value;
-    // A reply must not undo what the operator asked for while the write is pending.
-    if (!ControlWritePending(id)) SetControlValue(id, value);
+    // A reply must not undo what the operator asked for while the write is pending, nor what the
+    // operator typed or chose before the module first reported it.
+    if (!ControlWritePending(id) && !OperatorChanged(id)) SetControlValue(id, value);
+}
+
+void CM6363::NoteShown(int id)
+{
+    m_shownValues[id] = ControlValue(id);
+}
+
+bool CM6363::OperatorChanged(int id) const
+{
+    auto shown = m_shownValues.find(id);
+    return shown != m_shownValues.end() && ControlValue(id) != shown->second;
 }
 
 void CM6363::ShowModuleRow(int nCombo, int row)
@@ -327,6 +350,7 @@ void CM6363::SetControlValue(int id, const std::string& value)
         combo->SetCurSel(static_cast<int>(StrToLong(value, 10)));
     else
         SetDlgItemText(id, value);
+    NoteShown(id);
 }
 
 std::optional<std::string> CM6363::ValueRequest(char lead, const std::string& body, int nEdit)
@@ -519,17 +543,7 @@ EReadAnswer CM6363::ReadPollReply(int read)
 {
     const SPollRead& r = PollReadOf(read);
     std::optional<std::string> data = ReplyData(Shaped(r.replyLead, r.pShape));
-    // A read given up may yet be answered, late: its reply then comes to the reads after it. A
-    // setting of the same form cannot tell it from its own, and would show it for good, so none
-    // is taken before a read has fitted (a count shows the next reply anyway).
-    bool count = read == kReadCount0 || read == kReadCount1;
-    if (m_nGivenUpRead && m_nGivenUpRead != read && !count) {
-        const SPollRead& givenUp = PollReadOf(m_nGivenUpRead);
-        if (givenUp.replyLead == r.replyLead && givenUp.pShape == r.pShape) data.reset();
-    }
     EReadAnswer answer = ReadAnswer(read, data.has_value());
-    if (answer == EReadAnswer::Fits) m_nGivenUpRead = 0;
-    if (answer == EReadAnswer::GoOn && !Refused()) m_nGivenUpRead = read;
     if (data) ShowPollReply(read, *data);
     return answer;
 }

@@ -110,8 +110,13 @@ private:
     // while the outputs' write is pending, the operator's.
     void ShowReportedLamps();
     // The value a control shows of the module (an edit's text, a list's row as a number): kept as
-    // the module's, and shown unless the operator's write to it is pending.
+    // the module's, and shown unless the operator's write to it is pending or the operator has
+    // changed what the control showed.
     void ShowModuleValue(int id, const std::string& value);
+    // What the control shows now is the dialog's own, not the operator's.
+    void NoteShown(int id);
+    // The control shows something else than the dialog last put there: the operator's value.
+    bool OperatorChanged(int id) const;
     void ShowModuleRow(int nCombo, int row);
     // An operation heard: what its controls show is the module's value from now on.
     void TakeAsModuleValue(int op);
@@ -129,12 +134,11 @@ private:
     CLamps m_lamps;
     std::map<int, std::string> m_operationRequests; // by operation, as last asked
     std::map<int, std::string> m_moduleValues;      // by control: what the module holds
+    std::map<int, std::string> m_shownValues;       // by control: what the dialog last showed
     // The place in the cycle of the read it sends next.
     size_t m_nCycleRead = 0;
     // The setting reads whose values the controls show: each fills them once.
     std::set<int> m_filledReads;
-    // The read given up last, until a read fits (0: none).
-    int m_nGivenUpRead = 0;
     // 0 ModeA, 1 ModeB, once the module has reported it.
     std::optional<int> m_nAlarmMode;
     // The outputs' digit of the last "@AADI" reply, or of the last output write heard; -1 before

@@ -108,11 +108,6 @@ void CM6530rtu::ShowCycleReply()
     if (m_nPollStep <= kLastGroup) ShowReadingGroup(std::to_string(m_nPollStep), *RtuData());
 }
 
-bool CM6530rtu::ReplyAnswersGroup(int group) const
-{
-    return RtuReplyAnswersRead(GroupRequest(group));
-}
-
 // The reading cycle's next read. Names with 539 read three registers from 0x0000 after group 5,
 // and a 6539 three more from 0x0300; neither reply is shown.
 std::string CM6530rtu::NextCycleRequest()

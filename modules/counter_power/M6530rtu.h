@@ -29,6 +29,5 @@ private:
     // The reads after group 5 show nothing.
     bool CycleReplyFits() const override;
     void ShowCycleReply() override;
-    bool ReplyAnswersGroup(int group) const override;
     std::string NextCycleRequest() override;
 };

@@ -27,7 +27,6 @@ void CPowerMeterDlg::PollStep()
     if (SettleLastWrite() || ReadLastReply()) {
         SetLastCommand(kLastCycle);
         SetCommand(kCmdRestartCycle);
-        m_nStepBefore = -1;
     } else if (LastCommand() == kLastCycle && Command() == kCmdCycle) {
         ReadCycleReply();
     }
@@ -46,31 +45,12 @@ std::string CPowerMeterDlg::RunCommand()
     return RunOtherCommand();
 }
 
+// A reply that does not fit its step (silence, a refusal, an exception, one cut or of another
+// shape) shows nothing: the boxes keep what they show, and the cycle goes on to its next step all
+// the same, so a group the meter leaves unanswered keeps none of the others from being read.
 void CPowerMeterDlg::ReadCycleReply()
 {
-    int step = m_nPollStep;
-    int before = std::exchange(m_nStepBefore, step);
-    // Silence: this step's reply may yet come, late, to the next request. The cycle goes on all
-    // the same (a group the meter leaves unanswered keeps none of the others from being read), and
-    // the next reply is not taken where it may be that late one.
-    if (NothingCame()) {
-        m_nUntakenStep = step;
-        return;
-    }
-    // A reply that does not fit its step (a refusal, an exception, one cut, of another shape or
-    // request) shows nothing: the boxes keep what they show, as after silence, and the cycle goes
-    // on to its next step all the same. A reply not taken that is whole and fits the group before
-    // says the meter may answer one request late: then the next reply may be the late one of this
-    // step, and where both steps read as many registers it cannot be told from its own, so it is
-    // not taken either. For the same reason a reply with fewer registers than its group reads is
-    // not taken where it is whole for the group whose request went out just before. Any other
-    // misfit (a refusal, a reply cut short, noise) says nothing of it.
-    bool late = m_nUntakenStep && GroupRegisters(*m_nUntakenStep) == GroupRegisters(step);
-    bool answersBefore = GroupRegisters(before) > 0 && ReplyAnswersGroup(before);
-    bool shortAsBefore = answersBefore && GroupRegisters(before) < GroupRegisters(step);
-    bool taken = CycleReplyFits() && !late && !shortAsBefore;
-    if (taken) ShowCycleReply();
-    m_nUntakenStep = !taken && answersBefore ? std::optional<int>(step) : std::nullopt;
+    if (CycleReplyFits()) ShowCycleReply();
 }
 
 std::string CPowerMeterDlg::RestartCycle()
@@ -82,7 +62,6 @@ std::string CPowerMeterDlg::RestartCycle()
 std::string CPowerMeterDlg::CycleFromStart()
 {
     m_nPollStep = 0;
-    m_nUntakenStep.reset();
     return GroupRequest(0);
 }
 

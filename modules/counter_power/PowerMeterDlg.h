@@ -75,9 +75,6 @@ protected:
     virtual bool CycleReplyFits() const = 0;
     // Shows the reply in hand, which fits the cycle's step.
     virtual void ShowCycleReply() = 0;
-    // Whether the reply in hand, whole, answers the request of that reading group (the late reply
-    // of an earlier request may). It counts as no poll answered.
-    virtual bool ReplyAnswersGroup(int group) const = 0;
     // The answer to a read outside the cycle that went out last settles it, whether a reply came
     // or not; false when the last request was no such read. By default there are none.
     virtual bool ReadLastReply() { return false; }
@@ -94,20 +91,13 @@ protected:
 
 private:
     std::string RunCommand();
-    // The reply in hand to the cycle's step: shown where it fits and cannot be the late reply of
-    // another.
+    // The reply in hand to the cycle's step: shown where it fits.
     void ReadCycleReply();
     // The cycle from group 0, whatever command is in hand.
     std::string CycleFromStart();
     const SPmSettingCommand* SettingCommandOf(int nCommand) const;
     bool AwaitsSettingReply() const;
 
-    // The cycle's step whose late reply the reply to the next step may be: it went unanswered, or
-    // its reply was not taken and fits the group before it.
-    std::optional<int> m_nUntakenStep;
-    // The cycle's step of the request sent before the one in hand, whose late reply the reply in
-    // hand may be; -1 when that request was none of the cycle's.
-    int m_nStepBefore = -1;
     bool m_bRtu; // the meter speaks Modbus RTU, not ASCII
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;

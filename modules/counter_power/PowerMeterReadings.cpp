@@ -112,12 +112,6 @@ int GroupRegisters(int group)
     return static_cast<int>(std::stoul(count, nullptr, 16));
 }
 
-bool IsGroupData(int group, const std::string& data)
-{
-    size_t digits = 4 * static_cast<size_t>(GroupRegisters(group));
-    return digits > 0 && data.size() == digits && IsHexText(data);
-}
-
 bool IsGroupDataInPart(int group, const std::string& data)
 {
     size_t digits = 4 * static_cast<size_t>(GroupRegisters(group));

@@ -35,9 +35,6 @@ struct SPmBoxText {
 
 // The registers a group reads; 0 for no group.
 int GroupRegisters(int group);
-// Whether data is what a reply to a group's request carries: four hex digits for each of its
-// registers, nothing more.
-bool IsGroupData(int group, const std::string& data);
 // Whether data is what a reply to a group's request carries, or the start of it that a meter
 // answering short sends: four hex digits for each of one to all of the group's registers.
 bool IsGroupDataInPart(int group, const std::string& data);

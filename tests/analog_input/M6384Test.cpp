@@ -191,11 +191,17 @@ TEST_F(M6384, NoReplyShowsErrorInEnabledChannelsOnly)
     Open({"01", "06", "0", "08", "0", "4384"});
     Tick(m_dlg, 3);
     module.Faults().nSilentAfter = 0;
-    Tick(m_dlg);
-    // A tick is its exchange and the pause after it: a missed reply still fits the 500 ms period.
+    // A tick is its exchange and the pause after it: the first missed reply still fits the 500 ms
+    // period.
     DWORD before = GetTickCount();
     Tick(m_dlg);
     EXPECT_EQ(GetTickCount() - before, 300u + 150u);
+    // The next request waits until one more time-out has passed since the miss, so that a reply
+    // come late is dropped: with the timer's 500 ms, 100 ms of it remain.
+    m_clock.Advance(500 - 450);
+    before = GetTickCount();
+    Tick(m_dlg);
+    EXPECT_EQ(GetTickCount() - before, 100u + 300u + 150u);
     EXPECT_EQ(Value(0), "ERROR!!");
     EXPECT_EQ(Value(1), "");
 }

@@ -5,7 +5,6 @@
 
 #include "DeafLine.h"
 #include "HexText.h"
-#include "LateLine.h"
 #include "RtuFrame.h"
 #include "SimAnalogOutput.h"
 #include "SpoiltLine.h"
@@ -436,14 +435,14 @@ TEST_F(M6359Modbus, AnUnheardSettingIsReportedAtOnce)
     }
 }
 
-// A new address answered by its echo spoilt on the line, or by the late reply of the read before
-// it (the echo comes later still), was taken by the module, which answers only at its new address
-// now: the dialog ends as after silence, with silence's text, and the row names the new address.
+// A new address whose echo is spoilt on the line, or comes after the time-out, was taken by the
+// module, which answers only at its new address now: the dialog ends as after silence, with
+// silence's text, and the row names the new address.
 TEST_F(M6359Modbus, ASettingEchoSpoiltOrLateEndsTheDialogAsSilenceDoes)
 {
     for (const char* model : {"6359", "6355"}) {
-        for (bool late : {false, true}) {
-            SCOPED_TRACE(std::string(model) + (late ? " late" : " bad CRC"));
+        for (ESpoil spoil : {ESpoil::BadCrc, ESpoil::Late}) {
+            SCOPED_TRACE(std::string(model) + " " + SpoilName(spoil));
             CSimBus bus;
             CSimModule& module = bus.Add(model, 1, 9600, ESimProtocol::Rtu);
             m_link.Attach(1, bus);
@@ -453,17 +452,11 @@ TEST_F(M6359Modbus, ASettingEchoSpoiltOrLateEndsTheDialogAsSilenceDoes)
             CM6359Modbus dlg;
             dlg.Create(IDD_M6359_MODBUS);
             Tick(dlg, 4);
-            CLateLine lateLine;
-            std::optional<CSpoiltLine> spoilt;
-            if (late) {
-                lateLine.SetLate(true);
-                Tick(dlg);
-            } else {
-                spoilt.emplace(ESpoil::BadCrc, "01 06 08 12");
-            }
+            CSpoiltLine spoilt(spoil, "01 06 08 12");
             ui::Type(dlg, IDC_AO_ADDRESS, "5");
             ui::Click(dlg, IDC_AO_SETTING);
             for (int i = 0; i < 6 && dlg.IsRunning(); ++i) Tick(dlg);
+            EXPECT_EQ(spoilt.Spoilt(), 1);
             bool four = std::string(model) == "6359";
             EXPECT_EQ(m_boxes.Texts(),
                       Requests{four ? "Setting is OK!" : "Setting Configuration OK!"});

@@ -4,6 +4,7 @@
 #include "analog_output/AnalogOutputIds.h"
 
 #include "AsciiCommand.h"
+#include "LateLine.h"
 #include "QuotedLine.h"
 #include "SimAnalogOutput.h"
 #include "SpoiltLine.h"
@@ -230,9 +231,7 @@ TEST_F(M6359, SliderReleaseWritesKeyboardMovesOnlyUpdateTheEdits)
 
 // A slider let go of, or a value typed, while the module's replies fail waits: the reads go on
 // (each channel asked three times in a row at most, then the next) until one is answered, and the
-// write goes out on the tick after it. The first reply after a read that got nothing may be that
-// read's, come late: the read is asked again, and its next reply is the one believed. A range
-// command waits too.
+// write goes out on the tick after it. A range command waits too.
 TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
 {
     CSimAnalogOutput& ao = AddModule("6359");
@@ -247,7 +246,9 @@ TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
     Tick(m_dlg, 4);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0161", "$0161", "#012+05.000", "$0160"}));
+    // After the write the reading starts again at channel 0, and the read of it given up during
+    // the silence comes back.
+    EXPECT_EQ(TakeRequests(), (Requests{"$0161", "#012+05.000", "$0160", "$0160"}));
     EXPECT_EQ(ao.Output(2), 5.0);
 
     // Writes of two channels asked for meanwhile both go out, each after an answered read.
@@ -259,13 +260,13 @@ TEST_F(M6359, AWriteAskedForWhileTheModuleIsSilentGoesOutOnceItAnswers)
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
     Tick(m_dlg, 5);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0161", "$0161", "#012+07.000", "$0160", "#011+08.000"}));
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "#012+07.000", "$0160", "#011+08.000", "$0160"}));
     EXPECT_EQ(ao.Output(2), 7.0);
     EXPECT_EQ(ao.Output(1), 8.0);
 }
 
 // A write that went out as the module fell silent may never have been heard: it goes out again
-// once the module answers (a read after the first reply, which may be a late one).
+// once the module answers a read.
 TEST_F(M6359, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
 {
     CSimAnalogOutput& ao = AddModule("6359");
@@ -278,7 +279,7 @@ TEST_F(M6359, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
     EXPECT_EQ(TakeRequests(), (Requests{"#012+05.000", "$0160", "$0160"}));
     ao.Faults().nSilentAfter = -1;
     Tick(m_dlg, 4);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161", "#012+05.000", "$0160"}));
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "#012+05.000", "$0160", "$0161"}));
     EXPECT_EQ(ao.Output(2), 5.0);
 }
 
@@ -469,7 +470,7 @@ TEST_F(M6359, ChannelRangeButtonsWriteRangeAndSlewAndReportTheOutcome)
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
     Tick(m_dlg, 4);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161", "$019125", "$0160"}));
+    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$019125", "$0160", "$0161"}));
     EXPECT_EQ(Text(IDC_AO_STATUS), "CH1 Ready!");
     EXPECT_EQ(ao.SlewIndex(1), 5);
 }
@@ -538,9 +539,8 @@ TEST_F(M6359, TwoChannelModelsReadTheirRangesAtOpening)
     EXPECT_EQ(paddedDlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
 }
 
-// A read that gets nothing back may be answered after its time-out, the reply then coming with the
-// next request: the reply after such a read is not believed, so no channel shows another's value
-// or range rows.
+// A read's reply that comes after its time-out is dropped before the next request goes out, so no
+// channel shows another's value or range rows.
 TEST_F(M6359, ALateReplyShowsInNoOtherChannel)
 {
     CSimAnalogOutput& ao = AddModule("6359");
@@ -572,6 +572,44 @@ TEST_F(M6359, ALateReplyShowsInNoOtherChannel)
     EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH0)->GetCurSel(), 2) << "read again";
     EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_RANGE_CH1)->GetCurSel(), 0);
     dlg.OnCancel();
+}
+
+// A module whose replies come after their time-out, late enough (past the tick's pause) to reach
+// the read after them, as the dialog opens: no channel's ReadBack or Output edit shows another
+// channel's value. Once the module answers in time, a touch of each Output edit writes the
+// channel's own value, never a neighbour's.
+TEST_F(M6359, RepliesAfterTheTimeOutShowAndWriteNoOtherChannelsValue)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 5.0);
+    auto own = [](int ch) { return Format("+%02d.000", ch + 5); };
+    CLateLine line(1.9);
+    line.SetLate(true);
+    Open({"01", "06", "0", "30", "0", "6359"});
+    for (int i = 0; i < 24; ++i) {
+        Tick(m_dlg);
+        for (int ch = 0; ch < 4; ++ch) {
+            for (int other = 0; other < 4; ++other) {
+                if (other == ch) continue;
+                EXPECT_NE(ReadBack(ch), own(other)) << "tick " << i << " CH" << ch;
+                EXPECT_NE(Output(ch), own(other)) << "tick " << i << " CH" << ch;
+            }
+        }
+    }
+    line.SetLate(false);
+    Tick(m_dlg, 16);
+    TakeRequests();
+    for (int ch = 0; ch < 4; ++ch) ui::Type(m_dlg, kAoChannels[ch].nOutput, Output(ch));
+    Tick(m_dlg, 12);
+    Requests requests = TakeRequests();
+    for (int ch = 0; ch < 4; ++ch) {
+        std::string write = Format("#01%d", ch);
+        EXPECT_EQ(std::ranges::count_if(requests,
+                                        [&](const std::string& r) { return r.starts_with(write); }),
+                  1);
+        EXPECT_EQ(std::ranges::count(requests, write + own(ch)), 1) << "CH" << ch;
+        EXPECT_DOUBLE_EQ(ao.Output(ch), ch + 5.0) << "CH" << ch;
+    }
 }
 
 // A read-back's reply cut short, padded or from another address carries no value of the model's
@@ -750,8 +788,8 @@ TEST_F(M6359, ASettingWhileTheModuleIsSilentGoesOutOnceItAnswers)
     EXPECT_FALSE(m_frame.m_bAnalogOutputChanged);
     ao.Faults().nSilentAfter = -1;
     TakeRequests();
-    Tick(m_dlg, 2);
-    EXPECT_EQ(TakeRequests(), (Requests{"$0160", "$0161"})) << "the reads after a miss";
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), Requests{"$0160"}) << "the read after a miss";
     EXPECT_FALSE(m_frame.m_bAnalogOutputChanged);
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), Requests{"%0101300600"});

@@ -127,10 +127,10 @@ TEST_F(M6359p, LampsStayWithoutAReadingOfTheInputs)
     EXPECT_EQ(Lamp(0), IDI_LAMP_OFF);
 }
 
-// A module whose replies come one request late: each value would land in the next channel's
-// field. The cycle's reply to "$AAI" (or to "$AA6C0") fits no value and no digit of the inputs,
-// so the cycle shows as a silent one: no channel ever shows another channel's value.
-TEST_F(M6359p, RepliesOneRequestLateShowNoValueInAnotherChannelsField)
+// A module whose replies come after their time-out, in time for the next request: each value
+// would land in the next channel's field. The link drops each reply before the next request goes
+// out, so the cycle shows as a silent one: no channel ever shows another channel's value.
+TEST_F(M6359p, RepliesAfterTheTimeOutShowNoValueInAnotherChannelsField)
 {
     AddModule();
     Ask("#07C0+01.000");
@@ -153,9 +153,9 @@ TEST_F(M6359p, RepliesOneRequestLateShowNoValueInAnotherChannelsField)
 }
 
 // Each field of the value cycle follows its own reply: a refused value read leaves its own channel
-// empty, a value reply that fits no value leaves its channel without one (and the inputs after it
-// unread), and a reply to "$AAI" that is refused or not one hex digit leaves the lamps as they
-// are, while the channels show the values their own replies brought.
+// empty, a value reply that fits no value leaves its channel without one, and a reply to "$AAI"
+// that is refused or not one hex digit leaves the lamps as they are, while every other field shows
+// what its own reply brought.
 TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
 {
     struct Case {
@@ -165,7 +165,7 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         bool lampLit; // the inputs were read in the spoilt cycle
     } cases[] = {
         {"$076C1", ESpoil::Refused, {"+01.000", "", "+03.000", "+04.000"}, true},
-        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}, false},
+        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}, true},
         {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
         {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
         {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
@@ -195,6 +195,46 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_ON);
         dlg.OnCancel();
     }
+}
+
+// The module's start-up values read again (Refresh) while its replies come after their time-out:
+// no start-up field shows another channel's value, so one press of Update writes none to a
+// channel.
+TEST_F(M6359p, AStartupUpdateAfterLateRepliesWritesNoChannelAnothersValue)
+{
+    CSimOutputDi& module = AddModule();
+    for (int ch = 0; ch < 4; ++ch) Ask(Format("#07SC%d+0%d.000", ch, ch + 1));
+    OpenAndRead();
+    CLateLine line;
+    line.SetLate(true);
+    ui::Click(m_dlg, IDC_ODI_REFRESH);
+    for (int i = 0; i < 16; ++i) {
+        Tick(m_dlg);
+        for (int ch = 0; ch < 4; ++ch) {
+            EXPECT_EQ(Text(kOdiStartupIds[ch]), Format("+0%d.000", ch + 1))
+                << "tick " << i << " CH" << ch;
+        }
+    }
+    line.SetLate(false);
+    ASSERT_TRUE(ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP));
+    Tick(m_dlg, 12);
+    for (int ch = 0; ch < 4; ++ch) EXPECT_DOUBLE_EQ(module.Startup(ch), ch + 1.0) << ch;
+}
+
+// The first value read of the cycle left unanswered for good: every other channel and the inputs
+// show what their own reads bring, cycle after cycle.
+TEST_F(M6359p, AValueReadNeverAnsweredHidesNoOtherField)
+{
+    CSimOutputDi& module = AddModule();
+    for (int ch = 0; ch < 4; ++ch) Ask(Format("#07C%d+0%d.000", ch, ch + 1));
+    module.SetDigitalInput(1, true);
+    CSpoiltLine silent(ESpoil::Silent, "$076C0", INT_MAX);
+    OpenAndRead();
+    Tick(m_dlg, 12);
+    EXPECT_EQ(Text(kOdiCurrentIds[0]), "");
+    for (int ch = 1; ch < 4; ++ch) EXPECT_EQ(Text(kOdiCurrentIds[ch]), Format("+0%d.000", ch + 1));
+    EXPECT_EQ(Lamp(1), IDI_LAMP_ON);
+    EXPECT_EQ(Lamp(0), IDI_LAMP_OFF);
 }
 
 TEST_F(M6359p, NoReplyLeavesTheRangesAndShowsNoValues)

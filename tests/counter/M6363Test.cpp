@@ -177,6 +177,28 @@ TEST_F(M6363, SettingsUnansweredAtTheOpeningShowOnceTheModuleAnswers)
     EXPECT_EQ(Lamp(IDC_CNT_LAMP1), IDI_LAMP_ON);
 }
 
+// What the operator types in a setting's field, or chooses in its list, while the module is silent
+// stays as the operator left it once the module answers that setting's read; the fields left alone
+// show what the module reports.
+TEST_F(M6363, ASettingChangedBeforeItsReadIsAnsweredStaysAsTheOperatorLeftIt)
+{
+    CSimCounter& module = AddCounter();
+    Ask("$0AB2");
+    Ask("@0AP00000012C");
+    module.Faults().nSilentAfter = 0;
+    Open();
+    Tick(m_dlg, 20);
+    ui::Type(m_dlg, IDC_CNT_PRESET0, "00000010");
+    ui::ChooseRow(m_dlg, IDC_CNT_MODE0, 1);
+    module.Faults() = {};
+    Tick(m_dlg, 30);
+    EXPECT_EQ(Text(IDC_CNT_PRESET0), "00000010");
+    EXPECT_EQ(Row(IDC_CNT_MODE0), 1);
+    EXPECT_EQ(Row(IDC_CNT_MODE1), 1);
+    EXPECT_EQ(Text(IDC_CNT_MAX0), "FFFFFFFF");
+    EXPECT_EQ(Row(IDC_CNT_ALARM_MODE), 0);
+}
+
 // "@AADI" is read at its places, the alarm digit at 3 and the outputs' digit at 5, whatever
 // follows: the short forms without the inputs' digits light the lamps, fill the alarm lists and
 // go out once at each of their two steps, and a click on CH0 then switches output 0 alone on. A
@@ -218,9 +240,9 @@ TEST_F(M6363, TheDigitalStateIsReadAtItsPlacesWhateverFollows)
     }
 }
 
-// A read given up may be answered late: its reply then comes to the read after it, which does not
-// take it for its own, as the setting would show it for good. Counter 0's alarm value answered
-// late every time never shows as counter 1's, which shows the module's own.
+// A setting's reply that comes after its time-out is dropped before the read after it goes out,
+// so that read never takes it for its own (the setting would show it for good): counter 0's alarm
+// value, late every time, never shows as counter 1's, which shows the module's own.
 TEST_F(M6363, ALateReplyOfASettingIsNotTakenByTheReadAfterIt)
 {
     AddCounter();

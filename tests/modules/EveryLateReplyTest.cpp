@@ -1,6 +1,6 @@
-// What every ASCII dialog with a setting does when its module answers just after the time-out, so
-// that each reply arrives as the answer to the next request: the configuration goes out, and a
-// late reply of a poll never confirms it.
+// What every ASCII dialog with a setting does when its module answers after the time-out: the
+// configuration goes out (unless the dialog waits for a read answered in time), and no late reply,
+// of a poll or of a write that goes out with the setting, confirms it.
 #include "EveryDialog.h"
 
 #include "LateLine.h"
@@ -13,6 +13,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -30,10 +31,6 @@ std::vector<SDialogRow> SettingRows()
     std::vector<SDialogRow> rows;
     for (const SDialogRow& row : EveryDialogRows()) {
         if (row.eLink != ELinkKind::Ascii || !row.nSettingButton) continue;
-        // The rack main unit's configuration follows its parity write, whose acknowledgement has
-        // the same shape: the configuration's reply decides, as the unit's documentation has it,
-        // and its own tests try a late parity reply.
-        if (row.name == "CV1333E") continue;
         rows.push_back(WritesOnlyAtAddress00(row) ? AtAddress00(row) : row);
         if (row.name == "CM6386") {
             rows.push_back(row);
@@ -60,6 +57,9 @@ std::function<bool(const std::string&)> SettingRequestOf(const std::string& dial
     return [start = it->second](const std::string& r) { return r.starts_with(start); };
 }
 
+// The dialogs whose configuration goes out only after a read the module answered.
+const std::set<std::string> kSettingWaitsForAnAnsweredRead = {"CM6359"};
+
 std::string LateRowName(const ::testing::TestParamInfo<SDialogRow>& info)
 {
     std::string name = info.param.name + "_" + info.param.block[kModule];
@@ -84,8 +84,12 @@ TEST_P(EveryLateReply, NeverConfirmsASetting)
     TakeRequests();
     ui::Click(*dlg, row.nSettingButton);
     Tick(*dlg, 4);
-    EXPECT_TRUE(std::ranges::any_of(TakeRequests(), SettingRequestOf(row.name)))
-        << "the setting did not go out";
+    bool out = std::ranges::any_of(TakeRequests(), SettingRequestOf(row.name));
+    if (kSettingWaitsForAnAnsweredRead.contains(row.name)) {
+        EXPECT_FALSE(out) << "the setting went out without an answered read";
+    } else {
+        EXPECT_TRUE(out) << "the setting did not go out";
+    }
     for (const std::string& box : m_boxes.Texts()) EXPECT_NE(box, kConfigurationOk);
     if (dlg->IsRunning()) dlg->OnCancel();
 }

@@ -1,9 +1,9 @@
 // What every dialog shows when its module's replies go wrong after the dialog opened: a reply to
-// a reading poll that is cut short, padded, of another lead, from another address or the late
-// reply of another request (but the same read of another channel), a Modbus exception to a read,
-// and (with the checksum on) a reply whose checksum digits are missing or wrong are each a missed
-// exchange, shown exactly as silence is shown. The modules' values change as the spoiling starts,
-// so a dialog that took a spoilt reply cannot show what silence shows by chance.
+// a reading poll that is cut short, padded, of another lead, from another address or the reply of
+// another request (of another form than the poll's own), a Modbus exception to a read, and (with
+// the checksum on) a reply whose checksum digits are missing or wrong are each a missed exchange,
+// shown exactly as silence is shown. The modules' values change as the spoiling starts, so a
+// dialog that took a spoilt reply cannot show what silence shows by chance.
 #include "EveryDialog.h"
 
 #include "ModuleDialogs.h"
@@ -15,7 +15,6 @@
 #include <optional>
 #include <set>
 #include <sstream>
-#include <utility>
 
 namespace {
 
@@ -130,41 +129,22 @@ protected:
 
 class EveryPollReply : public CSpoiltReplyFixture {};
 
-// The same read of another channel: a request that differs from this one in digits only.
-bool ReadsAnotherChannel(const std::string& request, const std::string& other)
-{
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (request.size() != other.size() || request == other) return false;
-    for (size_t i = 0; i < request.size(); ++i) {
-        if (request[i] != other[i] && !(digit(request[i]) && digit(other[i]))) return false;
-    }
-    return true;
-}
+// The dialogs whose polls take a reply that carries only the first of the registers asked for:
+// the reply of a read of fewer registers has the form of such a reply.
+const std::set<std::string> kTakesRepliesInPart = {"CM63508"};
 
-// The polls whose stale reply (the reply to the last request of another text) a dialog can tell
-// from their own: the reply to the same read of another channel has the form of the poll's own
-// and names no channel, so nothing in it shows that it is not the poll's.
-CSpoiltLine::Choice WithTellableStaleReply(CSpoiltLine::Choice polls)
-{
-    return [polls = std::move(polls), last = std::string(),
-            other = std::string()](const std::string& request) mutable {
-        if (request != last) other = std::exchange(last, request);
-        return polls(request) && !ReadsAnotherChannel(request, other);
-    };
-}
-
-// The dialogs that poll one channel a request, the channels in turn: the stale reply to each poll
-// is the same read of another channel, so none is one they can tell.
-const std::set<std::string> kStaleIsAnotherChannels = {"CM6359", "CV1359"};
-
+// A stale reply (the reply to the last request of another text) comes in time: a dialog can tell
+// it from a poll's own only by its form. Where it has the poll's own form (the same read of another
+// channel, or another read of the same shape), nothing tells it apart, and the poll gets none.
 TEST_P(EveryPollReply, AReplyOfAnotherShapeShowsAsSilence)
 {
     const Prefixes& polls = EntryOf(AsciiPolls(), "AsciiPolls", GetParam().name);
     auto isPoll = [&polls](const std::string& r) { return IsPoll(r, polls); };
-    ExpectEachAsSilence(
-        GetParam(), {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherLead, ESpoil::OtherAddress}, isPoll);
-    if (!kStaleIsAnotherChannels.contains(GetParam().name))
-        ExpectEachAsSilence(GetParam(), {ESpoil::Stale}, WithTellableStaleReply(isPoll));
+    std::vector<ESpoil> spoils = {ESpoil::Cut, ESpoil::Padded, ESpoil::OtherLead,
+                                  ESpoil::OtherAddress};
+    if (!kTakesRepliesInPart.contains(GetParam().name))
+        spoils.push_back(ESpoil::StaleOfAnotherForm);
+    ExpectEachAsSilence(GetParam(), spoils, isPoll);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPollReply,

@@ -144,8 +144,8 @@ TEST_F(M63508, EveryGroupReachesItsBoxes)
 }
 
 // A group the meter leaves unanswered keeps none of the others from being read: the cycle goes
-// on. The replies right after it are taken only where they cannot be its late one: groups C and D
-// read as many registers as B, E fewer.
+// on, and the replies right after it are their own groups' (groups C and D read as many registers
+// as B, E fewer).
 TEST_F(M63508, AMissedReplyLetsTheCycleGoOn)
 {
     CSimPowerMeter& meter = AddMeter("6530", 1);
@@ -157,27 +157,57 @@ TEST_F(M63508, AMissedReplyLetsTheCycleGoOn)
     TakeRequests();
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), (Requests{"#01C", "#01D", "#01E", "#01F"}));
-    EXPECT_EQ(Text(IDC_PM_Q1), "");
-    EXPECT_EQ(Text(IDC_PM_F), "49.000");
-    Tick(m_dlg, 4); // F, A, B, then C again
     EXPECT_EQ(Text(IDC_PM_Q1), "60.000");
+    EXPECT_EQ(Text(IDC_PM_F), "49.000");
 }
 
-// A meter whose replies come one request late: a group's reply then comes to the request of the
-// next group. Only a reply of the length of the group asked for is read, so no box ever shows
-// another group's values.
-TEST_F(M63508, RepliesOneRequestLateLeaveEveryBoxAsItWas)
+// A meter whose replies come after their time-out, in time for the request of the next group
+// (groups B, C and D read as many registers): the link drops each reply before the next request
+// goes out, so no box ever shows another group's values (the 4539's S row never group B's).
+TEST_F(M63508, RepliesAfterTheTimeOutLeaveEveryBoxAsItWas)
 {
-    AddMeter("6530", 1);
+    for (const char* model : {"6530", "4539"}) {
+        SCOPED_TRACE(model);
+        CSimBus bus;
+        bus.Add(model[0] == '4' ? "6539" : model, 1, 9600);
+        m_link.Attach(1, bus);
+        CM63508 dlg;
+        m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", model};
+        dlg.Create(IDD_M63508);
+        Tick(dlg, 9);
+        auto readings = [&dlg] {
+            std::vector<std::string> texts;
+            for (const SPmGroup& group : kPmGroups) {
+                for (const SPmField& field : group.fields)
+                    texts.push_back(dlg.GetDlgItemText(field.nBox));
+            }
+            return texts;
+        };
+        std::vector<std::string> before = readings();
+        CLateLine line;
+        line.SetLate(true);
+        for (int i = 0; i < 18; ++i) {
+            Tick(dlg);
+            EXPECT_EQ(readings(), before) << i;
+        }
+        dlg.OnCancel();
+    }
+}
+
+// A group the meter never answers hides none of the groups after it: those of as many registers
+// (C and D after B) show their values cycle after cycle.
+TEST_F(M63508, AGroupNeverAnsweredHidesNoOther)
+{
+    CSimPowerMeter& meter = AddMeter("6530", 1);
+    CSpoiltLine silent(ESpoil::Silent, "#01B", INT_MAX);
     Open({"01", "06", "0", "01", "0", "6530"});
     Tick(m_dlg, 6);
-    std::vector<std::string> before = ReadingTexts();
-    CLateLine line;
-    line.SetLate(true);
-    for (int i = 0; i < 14; ++i) {
-        Tick(m_dlg);
-        EXPECT_EQ(ReadingTexts(), before) << i;
-    }
+    HoldReadings(meter, {{kSimQ1, 60.0}, {kSimS1, 70.0}, {kSimF, 49.0}});
+    Tick(m_dlg, 12);
+    EXPECT_EQ(Text(IDC_PM_P1), "");
+    EXPECT_EQ(Text(IDC_PM_Q1), "60.000");
+    EXPECT_EQ(Text(IDC_PM_S1), "70.000");
+    EXPECT_EQ(Text(IDC_PM_F), "49.000");
 }
 
 // A reply of the right lead but with a register cut, more registers than its group's, or a
@@ -206,8 +236,8 @@ TEST_F(M63508, AGroupReplyOfAnotherShapeShowsNothingAndTheCycleGoesOn)
 }
 
 // A group answered short shows the fields that came, each whole; the fields it lacks, and one it
-// cuts, keep what they showed, as after silence. A short reply that is whole for the group asked
-// before may be that group's late reply: it is not taken.
+// cuts, keep what they showed, as after silence. A reply that came in time is the read's own, also
+// where it is as long as the group asked before.
 TEST_F(M63508, AGroupAnsweredShortShowsTheFieldsThatCame)
 {
     struct Case {
@@ -226,7 +256,7 @@ TEST_F(M63508, AGroupAnsweredShortShowsTheFieldsThatCame)
         // The 32-bit total is cut: it keeps its value.
         {"#01B", ">0064006400640000", {{IDC_PM_P1, "10.000"}, {IDC_PM_P, "3108.500"}}},
         // Four registers, as many as group E reads.
-        {"#01F", ">0000000100000001", {{IDC_PM_EPI, "1234.568"}, {IDC_PM_EPO, "12.500"}}},
+        {"#01F", ">0000000100000001", {{IDC_PM_EPI, "00.000"}, {IDC_PM_EPO, "00.000"}}},
         {"#01F", ">000000010000000100000001", {{IDC_PM_EPI, "00.000"}, {IDC_PM_EQIND, "00.000"}}},
     };
     for (const Case& c : cases) {

@@ -140,8 +140,8 @@ TEST_F(M6530rtu, AShortReplyIsAMissedExchangeAndShowsNothing)
 }
 
 // A group answered short, well framed, shows the registers that came, each field whole; the
-// fields it lacks keep what they showed, as after silence. A short reply that is whole for the
-// group read before may be that group's late reply: it is not taken.
+// fields it lacks keep what they showed, as after silence. A reply that came in time is the read's
+// own, also where it is as long as the group read before.
 TEST_F(M6530rtu, AGroupAnsweredShortShowsTheFieldsThatCame)
 {
     struct Case {
@@ -162,7 +162,7 @@ TEST_F(M6530rtu, AGroupAnsweredShortShowsTheFieldsThatCame)
         // Four registers, as many as group 4 reads.
         {"01 03 03 1A",
          "01 03 08 00 00 00 01 00 00 00 01",
-         {{IDC_PM_EPI, "1234.568"}, {IDC_PM_EPO, "12.500"}}},
+         {{IDC_PM_EPI, "00.000"}, {IDC_PM_EPO, "00.000"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);

@@ -276,10 +276,10 @@ TEST_F(V1333E, AnOpeningReadTakesOnlyItsOwnReplyAndIsAskedAgain)
     }
 }
 
-// With every reply coming one request late, each opening read is asked again and then takes its
-// own reply: no read believes the reply of the read before (the configuration's "!5000000" is no
-// time-out "000"), and the dialog ends with the unit's settings.
-TEST_F(V1333E, LateRepliesAreTakenOnlyByTheirOwnRead)
+// With every reply coming after its read's time-out, no read takes the reply of the read before
+// (the configuration's "!5000000" is no time-out "000"): each reply is dropped before the next
+// read goes out, and the window shows what it shows of a unit that answers nothing.
+TEST_F(V1333E, LateRepliesAreTakenByNoRead)
 {
     m_pRack->SetWatchdogEnables(0x01);
     CLateLine line;
@@ -287,17 +287,11 @@ TEST_F(V1333E, LateRepliesAreTakenOnlyByTheirOwnRead)
     Open();
     for (int tick = 0; tick < 20; ++tick) {
         Tick(m_dlg);
-        std::string timeout = m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT);
-        EXPECT_TRUE(timeout.empty() || timeout == "010") << timeout;
-        EXPECT_TRUE(List().GetItemCount() == 0 || List().GetItemCount() == 7);
+        EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "");
+        EXPECT_EQ(List().GetItemCount(), 0);
     }
-    EXPECT_EQ(List().GetItemCount(), 7);
-    EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
-    EXPECT_EQ(m_dlg.m_bSlotWdt,
-              (std::array<bool, 8>{true, false, false, false, false, false, false, false}));
-    EXPECT_EQ(Row(rack_main::IDC_PROTOCOL), 0);
-    EXPECT_EQ(Row(rack_main::IDC_MODBUS_PARITY), 0);
-    EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
+    EXPECT_EQ(m_dlg.m_bSlotWdt, (std::array<bool, 8>{}));
+    EXPECT_EQ(Row(rack_main::IDC_PROTOCOL), -1);
 }
 
 // A unit that answers in the usual forms: "$AA2" with six characters after the address (the

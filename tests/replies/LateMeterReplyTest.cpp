@@ -1,6 +1,6 @@
-// A power meter that answers just after the time-out: the ratio read's reply ("!AA" and four hex
-// digits) then arrives as the answer to the request after it. It is not the acknowledgement of a
-// Setting.
+// A power meter that answers after the time-out: the ratio read's late reply ("!AA" and four hex
+// digits) is dropped before the request after it goes out. It is never the acknowledgement of a
+// Setting, nor of the outputs.
 #include "EveryDialog.h"
 
 #include "LateLine.h"
@@ -47,8 +47,9 @@ TEST_F(LateMeterReply, ARatioReplyNeverConfirmsTheSetting)
     if (dlg->IsRunning()) dlg->OnCancel();
 }
 
-// An output write answered by the late "!AA" and ratio of a read before it is not acknowledged:
-// it stays pending, says nothing meanwhile, and goes out again once the meter answers.
+// An output write after a ratio read whose "!AA" and ratio come late is not acknowledged by them:
+// it stays pending, says nothing meanwhile, and goes out again once the meter answers. The read,
+// late at each of its sends, is given up and says so.
 TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
 {
     m_row.bus = "6539 1 9600 ascii";
@@ -60,7 +61,7 @@ TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
     ui::Click(*dlg, IDC_PM_READ_PT);
     ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_PM_OUTPUT0));
     TakeRequests();
-    // "$013" goes out, then "@01O1", which gets the read's late reply; the read goes out again.
+    // "$013" goes out, then "@01O1", both unanswered in time; the read goes out again.
     Tick(*dlg, 3);
     ASSERT_EQ(TakeRequests(), (std::vector<std::string>{"$013", "@01O1", "$013"}));
     Tick(*dlg);
@@ -68,7 +69,7 @@ TEST_F(LateMeterReply, ARatioReplyIsNoAcknowledgementOfTheOutputs)
     m_line.SetLate(false);
     Tick(*dlg, 12);
     EXPECT_EQ(std::ranges::count(TakeRequests(), "@01O1"), 1) << "not heard: it goes out again";
-    EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "");
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_PM_STATUS), "Read Error!");
     dlg->OnCancel();
 }
 

@@ -624,9 +624,9 @@ TEST_F(ScanTest, AChannelsTypeComesOnlyFromAReplyNamingThatChannel)
     }
 }
 
-// A name or configuration reply from another address, or one come late to the next address's
-// name request, makes no row: every row is of the module at its own address, with its own
-// configuration.
+// A name or configuration reply from another address makes no row, and one come late is dropped
+// before the next address's name request goes out: every row is of the module at its own address,
+// with its own configuration.
 TEST_F(ScanTest, AReplyFromAnotherAddressIsNotTaken)
 {
     struct Case {
@@ -637,7 +637,7 @@ TEST_F(ScanTest, AReplyFromAnotherAddressIsNotTaken)
     } cases[] = {
         {"a name reply of address 2", ESpoil::OtherAddress, "$01M", {"2(02)ASCII 09"}},
         {"a configuration reply of address 2", ESpoil::OtherAddress, "$012", {"2(02)ASCII 09"}},
-        {"address 1's configuration come late", ESpoil::Late, "$012", {}},
+        {"address 1's configuration come late", ESpoil::Late, "$012", {"2(02)ASCII 09"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,7 +4,9 @@
 // simulated link, so the link still records every request that went on the wire.
 #pragma once
 
+#include "AsciiCommand.h"
 #include "HexText.h"
+#include "LateReplies.h"
 #include "LinkTable.h"
 #include "Misfit.h"
 #include "QuotedLine.h"
@@ -29,9 +31,10 @@ enum class ESpoil {
     Padded,       // fifteen more characters (RTU: bytes) before its end
     OtherLead,    // ASCII: ">" data as "!AA" data, "!AA" data as ">" data; RTU: as it came
     OtherAddress, // whole and well framed, but from the next address up ("!" for a ">" reply)
-    Late,         // it comes after the time-out: the next request, whatever it is, gets it
-    Stale,        // the reply to the last request of another text comes instead (a late one of
-                  // another: the reply to the same request sent before would answer it)
+    Late,         // it arrives 1.5 time-outs after its request went out (LateReplies.h): to a
+                  // request that is out then, else the link's purge drops it
+    Stale,        // the reply to the last request of another text comes instead, in time (the
+                  // reply to the same request sent before would answer it)
     Garbled,      // line noise
     Refused,      // the module's refusal: "?AA", or a Modbus exception
     Bare,         // ASCII: "!" and nothing more
@@ -39,6 +42,9 @@ enum class ESpoil {
     WrongDigits,  // ASCII: its last checksum digit changed
     BadCrc,       // RTU: the last byte of its CRC changed; ASCII: as WrongDigits
     Misfit,       // of the right lead and address, but no reader takes it (Misfit.h)
+    // As Stale where that reply has another form than the module's own (OfOneForm); where it has
+    // the same form, which nothing tells from the request's own, no reply at all.
+    StaleOfAnotherForm,
     // The request never reaches the modules (so it changes nothing there; see HideFrom), and:
     Unheard,  // line noise comes back
     Declined, // a refusal comes back: "?AA" (no checksum digits), or a Modbus exception
@@ -47,9 +53,11 @@ enum class ESpoil {
 inline const char* SpoilName(ESpoil spoil)
 {
     static const char* const names[] = {
-        "silent",       "blank",   "cut",     "padded",  "other lead", "other address",
-        "late",         "stale",   "garbled", "refused", "bare",       "no digits",
-        "wrong digits", "bad CRC", "misfit",  "unheard", "declined"};
+        "silent",       "blank",         "cut",    "padded",
+        "other lead",   "other address", "late",   "stale",
+        "garbled",      "refused",       "bare",   "no digits",
+        "wrong digits", "bad CRC",       "misfit", "stale of another form",
+        "unheard",      "declined"};
     return names[static_cast<int>(spoil)];
 }
 
@@ -101,6 +109,28 @@ private:
         ++m_nSpoilt;
         return true;
     }
+    bool SpoilsStale() const
+    {
+        return m_eSpoil == ESpoil::Stale || m_eSpoil == ESpoil::StaleOfAnotherForm;
+    }
+    // Two ASCII replies of one form: as long as each other, and alike but where both have a hex
+    // digit or a sign. Nothing but the values they carry tells them apart.
+    static bool OfOneForm(const std::string& reply, const std::string& other)
+    {
+        auto value = [](char c) { return IsHexDigit(c) || c == '+' || c == '-'; };
+        if (reply.size() != other.size()) return false;
+        for (size_t i = 0; i < reply.size(); ++i) {
+            if (reply[i] != other[i] && !(value(reply[i]) && value(other[i]))) return false;
+        }
+        return true;
+    }
+    // Two Modbus frames of one form: as long as each other, of one slave, function and count.
+    static bool OfOneForm(const std::vector<BYTE>& frame, const std::vector<BYTE>& other)
+    {
+        constexpr size_t kHeader = 3;
+        return frame.size() == other.size() && frame.size() >= kHeader &&
+               std::equal(frame.begin(), frame.begin() + kHeader, other.begin());
+    }
     // A request the modules never get: true when this line keeps it from them.
     bool KeepsFromModule(const std::string& request)
     {
@@ -133,21 +163,27 @@ private:
             if (length) *length = static_cast<WORD>(text.size());
             return 0;
         }
-        WORD result =
-            CSimLink::Table().Send_Receive_Ascii(port, command, reply, timeoutMs, checksum, length);
-        std::string text = result == 0 ? std::string(reply) : std::string();
-        std::optional<std::string> late = std::exchange(line.m_late, std::nullopt);
-        const std::optional<std::string>& previous = line.m_ascii.Stale(command, text);
-        if (line.Takes(command)) {
-            if (result != 0 && line.m_eSpoil != ESpoil::Stale) return result;
-            std::optional<std::string> spoilt = line.SpoilAscii(text, command, previous);
-            if (!spoilt) return 1;
-            text = *spoilt;
-        } else if (late) {
-            text = *late;
-        } else {
-            return result;
+        auto send = [&] {
+            return CSimLink::Table().Send_Receive_Ascii(port, command, reply, timeoutMs, checksum,
+                                                        length);
+        };
+        if (line.m_eSpoil == ESpoil::Late) {
+            bool late = line.Takes(command);
+            return HandAsciiReply(line.m_lateAscii.Exchange(timeoutMs, late,
+                                                            [&]() -> std::optional<std::string> {
+                                                                if (send() != 0) return {};
+                                                                return std::string(reply);
+                                                            }),
+                                  reply, length);
         }
+        WORD result = send();
+        std::string text = result == 0 ? std::string(reply) : std::string();
+        const std::optional<std::string>& previous = line.m_ascii.Stale(command, text);
+        if (!line.Takes(command)) return result;
+        if (result != 0 && !line.SpoilsStale()) return result;
+        std::optional<std::string> spoilt = line.SpoilAscii(text, command, previous);
+        if (!spoilt) return 1;
+        text = *spoilt;
         std::memcpy(reply, text.c_str(), text.size() + 1);
         if (length) *length = static_cast<WORD>(text.size());
         return 0;
@@ -170,25 +206,32 @@ private:
             *length = static_cast<WORD>(bytes.size());
             return 1;
         }
-        int result = CSimLink::Table().Send_Receive_Rtu(port, request, requestLength, reply,
-                                                        timeoutMs, reserved, length);
+        auto send = [&] {
+            return CSimLink::Table().Send_Receive_Rtu(port, request, requestLength, reply,
+                                                      timeoutMs, reserved, length);
+        };
+        if (line.m_eSpoil == ESpoil::Late) {
+            bool late = line.Takes(text);
+            return HandRtuReply(line.m_lateRtu.Exchange(timeoutMs, late,
+                                                        [&]() -> std::optional<std::vector<BYTE>> {
+                                                            if (send() != 1) return {};
+                                                            return std::vector<BYTE>(
+                                                                reply, reply + *length);
+                                                        }),
+                                reply, length);
+        }
+        int result = send();
         std::vector<BYTE> bytes;
         if (result == 1) bytes.assign(reply, reply + *length);
-        std::optional<std::vector<BYTE>> late = std::exchange(line.m_lateRtu, std::nullopt);
         const std::optional<std::vector<BYTE>>& previous = line.m_rtu.Stale(text, bytes);
-        if (line.Takes(text)) {
-            if (result != 1 && line.m_eSpoil != ESpoil::Stale) return result;
-            std::optional<std::vector<BYTE>> spoilt = line.SpoilRtu(bytes, previous);
-            if (!spoilt) {
-                *length = 0;
-                return 0;
-            }
-            bytes = *spoilt;
-        } else if (late) {
-            bytes = *late;
-        } else {
-            return result;
+        if (!line.Takes(text)) return result;
+        if (result != 1 && !line.SpoilsStale()) return result;
+        std::optional<std::vector<BYTE>> spoilt = line.SpoilRtu(bytes, previous);
+        if (!spoilt) {
+            *length = 0;
+            return 0;
         }
+        bytes = *spoilt;
         std::copy(bytes.begin(), bytes.end(), reply);
         reply[bytes.size()] = 0;
         *length = static_cast<WORD>(bytes.size());
@@ -221,10 +264,12 @@ private:
             if (data) return "!" + NextAddress(address) + text.substr(1);
             return text.substr(0, 1) + NextAddress(text.substr(1, 2)) +
                    text.substr(std::min<size_t>(3, text.size()));
-        case ESpoil::Late:
-            m_late = text;
+        case ESpoil::Late: // by the late replies' own exchange
             return std::nullopt;
         case ESpoil::Stale:
+            return previous;
+        case ESpoil::StaleOfAnotherForm:
+            if (previous && OfOneForm(*previous, text)) return std::nullopt;
             return previous;
         case ESpoil::Garbled:
         case ESpoil::Unheard:
@@ -269,10 +314,12 @@ private:
             body[0] = static_cast<BYTE>(body[0] + 1);
             return RtuFramed(body);
         }
-        case ESpoil::Late:
-            m_lateRtu = frame;
+        case ESpoil::Late: // by the late replies' own exchange
             return std::nullopt;
         case ESpoil::Stale:
+            return previous;
+        case ESpoil::StaleOfAnotherForm:
+            if (previous && OfOneForm(*previous, frame)) return std::nullopt;
             return previous;
         case ESpoil::Garbled:
         case ESpoil::Unheard:
@@ -322,8 +369,8 @@ private:
         std::optional<Reply> m_stale;
     };
 
-    std::optional<std::string> m_late;
-    std::optional<std::vector<BYTE>> m_lateRtu;
+    CLateReplies<std::string> m_lateAscii;
+    CLateReplies<std::vector<BYTE>> m_lateRtu;
     CStaleReplies<std::string> m_ascii;
     CStaleReplies<std::vector<BYTE>> m_rtu;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DeafLine.h"
+#include "LateLine.h"
 #include "ModuleDescriptor.h"
 #include "PollTimer.h"
 #include "Resource.h"
@@ -27,7 +28,7 @@ enum class EWriteFault {
     NeverHeard,  // the module never hears the write; nothing or noise comes back
     Refused,     // the module refuses the write and does not carry it out
     LineSilent,  // the module answers nothing at all for a while
-    LineSlow,    // every reply of the module comes after the time-out for a while
+    LineSlow,    // every reply of the module comes 1.5 time-outs after its request for a while
     Misfit,      // the module never hears the write and answers each send with a reply of the right
                  // lead and address that no reader takes: the write is given up after its last try
     Unanswered,  // the module carries out every send, but its reply to each is spoilt (silence,
@@ -146,6 +147,7 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
     {
         std::optional<CSpoiltLine> spoilt;
         std::optional<CDeafLine> deaf;
+        std::optional<CLateLine> slow;
         switch (fault.eKind) {
         case EWriteFault::SpoiltReply:
             spoilt.emplace(fault.eSpoil, start, kWriteMisses);
@@ -166,7 +168,7 @@ inline SWriteRun RunWrite(CDialog& dlg, CSimModule& module, CScopedSimLink& link
             module.Faults().nSilentAfter = 0;
             break;
         case EWriteFault::LineSlow:
-            module.Faults().dwDelayMs = 1000;
+            slow.emplace().SetLate(true);
             break;
         }
         ask();

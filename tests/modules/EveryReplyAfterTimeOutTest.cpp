@@ -1,0 +1,176 @@
+// What every dialog does when its module's replies come after their time-out, each arriving 1.5
+// (or 1.9) time-outs after its request went out, when the dialog's next request may be out
+// already: no reply is taken by a request it does not answer, so the dialog shows and sends
+// exactly what it does while the module is silent. And a read the module leaves unanswered for
+// good keeps no other read's values from showing.
+#include "EveryDialog.h"
+
+#include "LateLine.h"
+#include "ModuleDialogs.h"
+#include "ScreenTexts.h"
+#include "SpoiltLine.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace {
+
+// How the modules answer once their values have changed.
+enum class EReplies {
+    InTime,
+    None, // they are silent
+    Late, // every reply comes lateness time-outs after its request
+};
+
+// What a run showed (fields, lists, boxes) and sent from the change on.
+struct SRun {
+    std::vector<std::string> screen;
+    std::vector<std::string> requests;
+};
+
+class EveryReplyAfterTimeOut : public CEveryDialogTest {
+protected:
+    // The dialog runs well for a while; then the modules' values change, and from then on (from
+    // the opening where the dialog reads only then) they answer so.
+    SRun Run(EReplies replies, double lateness = kLateness)
+    {
+        m_bus = CSimBus{};
+        RestartClock();
+        m_boxes.m_boxes.clear();
+        CLateLine line(lateness);
+        auto answerSo = [&] {
+            if (replies == EReplies::Late) line.SetLate(true);
+            for (size_t i = 0; replies == EReplies::None && i < m_bus.Count(); ++i)
+                m_bus.Module(i).Faults().nSilentAfter = 0;
+        };
+        const bool fromOpening = ReadsOnlyAtOpening(GetParam());
+        Prepare(GetParam());
+        if (fromOpening) answerSo();
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog(GetParam().name);
+        dlg->Create(GetParam().nTemplate);
+        Tick(*dlg, 8);
+        if (!fromOpening) {
+            ChangeModuleValues();
+            answerSo();
+        }
+        TakeRequests();
+        Tick(*dlg, 16);
+        SRun run{ScreenTexts(*dlg), TakeRequests()};
+        for (const std::string& box : m_boxes.Texts()) run.screen.push_back("box: " + box);
+        if (dlg->IsRunning()) dlg->OnCancel();
+        CloseLine();
+        return run;
+    }
+};
+
+// The late reply of one request, taken by the next, shows its value in another's field (one
+// channel's read-back in the next channel's) or makes the dialog send what silence does not: each
+// tells from silence, whatever the dialog's pause after an exchange.
+TEST_P(EveryReplyAfterTimeOut, ShowsAndSendsWhatSilenceDoes)
+{
+    SRun silent = Run(EReplies::None);
+    ExpectGoodRepliesShowOtherThanSilence(Run(EReplies::InTime).screen, silent.screen);
+    for (double lateness : {kLateness, 1.9}) {
+        SCOPED_TRACE(lateness);
+        SRun late = Run(EReplies::Late, lateness);
+        EXPECT_EQ(late.screen, silent.screen) << "a reply was taken after its time-out";
+        EXPECT_EQ(late.requests, silent.requests) << "a reply after its time-out changed a request";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryReplyAfterTimeOut, ::testing::ValuesIn(EveryDialogRows()),
+                         DialogRowName);
+
+// ---- one read unanswered for good
+
+// What a run showed before and after the modules' values changed, and the requests it sent after.
+struct SChange {
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    std::vector<std::string> requests;
+};
+
+class EveryUnansweredRead : public CEveryDialogTest {
+protected:
+    // The dialog runs for a while with the request unanswered (none: every request answered),
+    // then the modules' values change and it runs on.
+    SChange Run(const std::optional<std::string>& unanswered)
+    {
+        m_bus = CSimBus{};
+        RestartClock();
+        std::optional<CSpoiltLine> line;
+        if (unanswered) line.emplace(ESpoil::Silent, *unanswered, INT_MAX);
+        std::unique_ptr<CDialog> dlg = Open(GetParam());
+        Tick(*dlg, 16);
+        SChange change{.before = ScreenByWidget(*dlg)};
+        ChangeModuleValues();
+        TakeRequests();
+        Tick(*dlg, 32);
+        change.after = ScreenByWidget(*dlg);
+        change.requests = TakeRequests();
+        if (dlg->IsRunning()) dlg->OnCancel();
+        CloseLine();
+        return change;
+    }
+};
+
+// The fields that show no new value after the change: they keep what they showed, or go blank.
+std::set<size_t> StillFields(const SChange& change)
+{
+    std::set<size_t> still;
+    for (size_t i = 0; i < change.after.size(); ++i) {
+        if (change.after[i] == change.before[i] || change.after[i].empty()) still.insert(i);
+    }
+    return still;
+}
+
+// Each field that shows the modules' new values is fed by its own read. Left unanswered, that read
+// keeps its own fields still, and no other: a field that stays still whichever of two reads goes
+// unanswered is one that the silence of another read hides (a power meter's group after one never
+// answered, the 4359A's channels and inputs after its first value read).
+TEST_P(EveryUnansweredRead, KeepsNoOtherReadsValuesFromShowing)
+{
+    SChange good = Run(std::nullopt);
+    std::set<size_t> shown;
+    for (size_t i = 0; i < good.after.size(); ++i) {
+        if (good.after[i] != good.before[i] && !good.after[i].empty()) shown.insert(i);
+    }
+    std::set<std::string> reads(good.requests.begin(), good.requests.end());
+    ASSERT_FALSE(shown.empty()) << "no field shows the modules' new values";
+    std::map<size_t, std::vector<std::string>> stillBy; // each field, by the reads that hide it
+    for (const std::string& read : reads) {
+        SChange run = Run(read);
+        ASSERT_EQ(run.after.size(), good.after.size());
+        for (size_t i : StillFields(run)) {
+            if (shown.contains(i)) stillBy[i].push_back(read);
+        }
+    }
+    for (const auto& [field, hiders] : stillBy) {
+        std::ostringstream names;
+        for (const std::string& read : hiders) names << " \"" << read << "\"";
+        EXPECT_LE(hiders.size(), 1u)
+            << "field " << field << " (\"" << good.after[field]
+            << "\") shows nothing new while any of" << names.str() << " goes unanswered";
+    }
+}
+
+// The dialogs whose fields show what two reads bring together: the 6373's status list and lamps
+// over Modbus are the inputs and the outputs read apart, shown once both have come.
+const std::set<std::string> kFieldsOfTwoReads = {"CM6373Modbus"};
+
+// The rows the rule applies to: every dialog that polls (the rack's main units read only as they
+// open), but for those whose fields show what two reads bring together.
+std::vector<SDialogRow> PollingRows()
+{
+    std::vector<SDialogRow> rows;
+    for (const SDialogRow& row : EveryDialogRows()) {
+        if (!ReadsOnlyAtOpening(row) && !kFieldsOfTwoReads.contains(row.name)) rows.push_back(row);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryUnansweredRead, ::testing::ValuesIn(PollingRows()), DialogRowName);
+
+} // namespace

@@ -1,0 +1,104 @@
+// Replies that come after their request's time-out, timed on the program's clock as a real line
+// times them: a late reply arrives lateness time-outs after its request went out. The link drops
+// what arrived before a request goes out (its purge), and a reply that arrives within a request's
+// time-out is what that request receives, whichever request it answers.
+#pragma once
+
+#include "Clock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Half a time-out after the time-out.
+inline constexpr double kLateness = 1.5;
+
+// While it exists, the program's clock counts the pauses asked of it and does not take them: the
+// exchange it holds is charged afterwards with the time the line really took.
+class CHeldClock : public IClock {
+public:
+    CHeldClock() : m_outer(Clock()) { SetClock(this); }
+    ~CHeldClock() override { SetClock(&m_outer); }
+    CHeldClock(const CHeldClock&) = delete;
+    CHeldClock& operator=(const CHeldClock&) = delete;
+
+    DWORD TickCount() override { return m_outer.TickCount(); }
+    void Pause(DWORD ms) override { m_dwHeld += ms; }
+    std::tm LocalTime() override { return m_outer.LocalTime(); }
+    DWORD Held() const { return m_dwHeld; }
+
+private:
+    IClock& m_outer;
+    DWORD m_dwHeld = 0;
+};
+
+// The late replies on their way on one line, ASCII texts or Modbus frames.
+template <class Reply> class CLateReplies {
+public:
+    explicit CLateReplies(double lateness = kLateness) : m_dLateness(lateness) {}
+
+    // One request on the line. exchange carries it to the modules and gives their reply (nothing:
+    // none came), asking the clock for the time it takes; late says that this reply comes after
+    // the time-out. Gives what arrives within the request's time-out (a late reply of an earlier
+    // request, else its own reply when that is not late) with the clock at its arrival; nothing,
+    // with the clock at the time-out, when nothing does.
+    template <class Send> std::optional<Reply> Exchange(WORD timeoutMs, bool late, Send exchange)
+    {
+        DWORD sentAt = GetTickCount();
+        std::optional<Reply> own;
+        DWORD took = 0;
+        {
+            CHeldClock held;
+            own = exchange();
+            took = held.Held();
+        }
+        // What arrived before the request went out is dropped by the link's purge.
+        std::erase_if(m_pending, [sentAt](const SPending& p) { return p.dwAt <= sentAt; });
+        if (own && late) {
+            m_pending.push_back(
+                {std::move(*own), sentAt + static_cast<DWORD>(m_dLateness * timeoutMs)});
+            own.reset();
+        }
+        auto first = std::ranges::min_element(m_pending, {}, &SPending::dwAt);
+        if (first != m_pending.end() && first->dwAt - sentAt <= timeoutMs) {
+            Sleep(first->dwAt - sentAt);
+            Reply reply = std::move(first->reply);
+            m_pending.erase(first);
+            return reply;
+        }
+        Sleep(own ? took : std::max<DWORD>(took, timeoutMs));
+        return own;
+    }
+    // No late reply is on its way any more.
+    void Clear() { m_pending.clear(); }
+
+private:
+    struct SPending {
+        Reply reply;
+        DWORD dwAt; // when it arrives
+    };
+    double m_dLateness;
+    std::vector<SPending> m_pending;
+};
+
+// What a request received, handed to the program as the links hand it: the reply (empty when none
+// came) and the link's result, 0 for a reply.
+inline WORD HandAsciiReply(const std::optional<std::string>& text, char* reply, WORD* length)
+{
+    std::string got = text.value_or("");
+    std::memcpy(reply, got.c_str(), got.size() + 1);
+    if (length) *length = static_cast<WORD>(got.size());
+    return text ? 0 : 1;
+}
+// The same over Modbus RTU: the frame and a zero byte after it, and 1 for a reply.
+inline int HandRtuReply(const std::optional<std::vector<BYTE>>& bytes, BYTE* reply, WORD* length)
+{
+    std::vector<BYTE> got = bytes.value_or(std::vector<BYTE>{});
+    std::ranges::copy(got, reply);
+    reply[got.size()] = 0;
+    *length = static_cast<WORD>(got.size());
+    return bytes ? 1 : 0;
+}
