@@ -109,6 +109,7 @@ SConfiguration CAnalogOutputDlg::AoConfiguration(std::string request, const SSet
     SConfiguration c{std::move(request), protocolSwitch ? m_strAddress : choice.strAddress,
                      choice.bChecksumOn, AoRowTexts(choice, clearDescription),
                      AoParams(choice, rangeCode, digits)};
+    c.bSwitchesToModbus = protocolSwitch;
     if (protocolSwitch) {
         c.rowTexts[kAddressText] = std::nullopt;
         c.params[kAddress] = std::nullopt;

@@ -295,7 +295,6 @@ void CM6359::OnSetting()
     SAoFormatDigits digits =
         AoFormatDigits(Entry(kCheck), choice->bChecksumOn, slew, choice->nFormat);
 
-    m_bProtocolSwitch = choice->bModbus;
     // To the address the module answers to now.
     SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
     fields.strType = rangeCode;
@@ -343,15 +342,11 @@ void CM6359::SettleRangeCommand(int channel)
 
 void CM6359::EndConfiguration()
 {
-    // A late reply to a poll confirms nothing. A module that took the switch to Modbus RTU no
-    // longer answers in ASCII, so nothing at all coming back is its answer (noise is none); a "%"
-    // without an answer was not taken.
-    bool acknowledged = ConfigurationAnswer() == EWriteAnswer::Heard;
-    SettleConfiguration(acknowledged);
-    bool switched = NothingCame() && m_bProtocolSwitch;
-    ShowOutcome(acknowledged ? kConfigurationOk
-                : switched   ? kSwitchedToModbus
-                             : kConfigurationError);
+    ESettingOutcome outcome = ConfigurationOutcome();
+    SettleConfiguration(outcome == ESettingOutcome::Accepted);
+    ShowOutcome(outcome == ESettingOutcome::Accepted           ? kConfigurationOk
+                : outcome == ESettingOutcome::SwitchedToModbus ? kSwitchedToModbus
+                                                               : kConfigurationError);
 }
 
 // The output after "!AA", with its sign or without it, on every kind: the module writes it either

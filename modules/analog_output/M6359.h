@@ -34,7 +34,6 @@ public:
     };
 
     int m_nOutputKind = kAoCurrent;
-    bool m_bProtocolSwitch = false; // the configuration request is the switch to Modbus RTU
 
     DECLARE_MESSAGE_MAP()
 

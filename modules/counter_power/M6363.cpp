@@ -35,7 +35,6 @@ const SModuleDescriptor kDescriptor = {
 inline constexpr WORD kTimeout = 100;
 inline constexpr UINT kPeriod = 100;
 inline constexpr DWORD kPause = 150;
-inline constexpr int kModbusRow = 1;
 
 bool AllHexDigits(const std::string& data)
 {
@@ -463,13 +462,9 @@ void CM6363::OnSetting()
     QueueConfiguration(kCmdConfigure, std::move(configuration));
 }
 
-// A module that took the switch answers no more in ASCII: nothing at all coming back is its
-// answer, noise is none. A late reply to a poll confirms nothing.
 void CM6363::FinishConfiguration()
 {
-    ESettingOutcome outcome = SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard,
-                                             ConfigurationAnswer() == EWriteAnswer::Refused,
-                                             Row(IDC_CNT_PROTOCOL) == kModbusRow && NothingCame());
+    ESettingOutcome outcome = ConfigurationOutcome();
     SettleConfiguration(outcome != ESettingOutcome::Refused);
     ShowSettingOutcome(outcome, "Setting MODBUS/RTU OK!");
     OnCancel();
