@@ -135,7 +135,11 @@ bool CAnalogSlotDlg::ReadEnableMask()
 
 void CAnalogSlotDlg::ParseEnableMask(char high, char low)
 {
-    m_strEnableMask = {high, low};
+    // The unit's mask, written back in upper case whatever case it reported it in; the read only
+    // sets flags.
+    decltype(m_bChannel) reported{};
+    SetFlagsFromHex({high, low}, reported);
+    m_strEnableMask = FlagsToHex(reported);
     SetFlagsFromHex(m_strEnableMask, m_bChannel);
     UpdateData(FALSE);
     if (!m_bChannel[0]) {

@@ -2,6 +2,7 @@
 #include "rack/V1300.h"
 #include "AnalogSlotFixture.h"
 
+#include "QuotedLine.h"
 #include "ScriptedLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
@@ -180,6 +181,22 @@ TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
     EXPECT_FALSE(m_dlg.IsRunning());
     EXPECT_EQ(Slot(1).EnableMask(), 0x33);
     EXPECT_TRUE(m_link.IsAsciiOpen());
+}
+
+// A mask reported in lower-case digits is that mask, and the write sends it in upper case.
+TEST_F(V1300, ALowerCaseMaskIsWrittenBackInUpperCase)
+{
+    Slot(1).SetEnableMask(0xFE);
+    OpenSlot("1384", 1);
+    CQuotedLine lower("$50S16", "!50fe", 1);
+    m_dlg.Create(IDD_RACK_AI);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(m_dlg.m_bChannel,
+              (std::array<bool, 8>{false, true, true, true, true, true, true, true}));
+    TakeRequests();
+    ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S15FE"});
 }
 
 // The mask read's reply that comes after the operator has edited the boxes and pressed Update is
