@@ -162,7 +162,8 @@ void CPerChannelModbusDlg::PollStep()
     // answers a read but brings none of its data). To a write an exception is the refusal.
     bool missed = NothingCame() || (!WriteAwaited() && !RtuData());
     if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) SettleWriteInHand();
-    if (missed && m_setup.bPollAfterSilence) {
+    // A start read is judged by its own rule, whatever came.
+    if (missed && m_setup.bPollAfterSilence && !StartReadOf(LastCommand())) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
         // read goes out meanwhile (behind a setting, its reply answers the setting too).
         if (LastCommand() == kConfigured) SetLastCommand(kConfiguredThenPolled);

@@ -46,7 +46,8 @@ CM6386Modbus::CM6386Modbus(CWnd*)
     : CPerChannelModbusDlg({.descriptor = kDescriptor,
                             .rows = {8, std::to_array(kTcCheckIds), std::to_array(kTcValueIds)},
                             .ids = {.nProtocol = IDC_TC_PROTOCOL},
-                            .startReads = {},
+                            // The mask write carries the module's mask: it is read first.
+                            .startReads = {EStartRead::Mask},
                             .nPeriod = 400,
                             .bReadingsInPart = true,
                             .bPollAfterSilence = true,

@@ -57,12 +57,13 @@ TEST_F(M6386Modbus, ShowsTheDecimalAddressAndEightRawRegisters)
                    IDC_TC_ZERO, IDC_TC_SPAN})
         EXPECT_FALSE(m_dlg.GetDlgItem(id)->IsWindowEnabled()) << id;
     for (int id : kTcCheckIds) EXPECT_TRUE(m_dlg.IsDlgButtonChecked(id));
-    Tick(m_dlg);
+    Tick(m_dlg, 2);
     std::vector<std::string> values = Values();
     EXPECT_EQ(values[1], "FFFF");
     EXPECT_EQ(values[2], "0000");
     EXPECT_EQ(values[0].size(), 4u);
-    EXPECT_EQ(TakeRequests(), RtuFrames({"0A0300000008", "0A0300000008"}));
+    // The module's mask first: the boxes write what it reports.
+    EXPECT_EQ(TakeRequests(), RtuFrames({"0A0300DC0001", "0A0300000008", "0A0300000008"}));
 }
 
 TEST_F(M6386Modbus, AScriptCodeWithoutARowLeavesTheRangeEmpty)
@@ -76,7 +77,7 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
 {
     CSimModule& module = AddModule();
     Open();
-    Tick(m_dlg);
+    Tick(m_dlg, 2);
     TakeRequests();
     ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[6]));
     Tick(m_dlg, 2);
@@ -101,13 +102,27 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0xFF);
 }
 
+// What the module never reported is never written: the boxes show the mask it reports, and a click
+// writes that mask with the clicked channel changed.
+TEST_F(M6386Modbus, ABoxWritesTheModulesMaskWithTheClickedChannel)
+{
+    CSimModule& module = AddModule();
+    static_cast<CSimThermocouple8&>(module).SetEnableMask(0x0F);
+    Open();
+    Tick(m_dlg, 2);
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(kTcCheckIds[6]));
+    ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[6]));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0x4F);
+}
+
 // Silence keeps the fields; the module's exception to the register read gives no value, and every
 // field is emptied.
 TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
 {
     CSimModule& module = AddModule();
     Open();
-    Tick(m_dlg);
+    Tick(m_dlg, 2);
     std::vector<std::string> shown = Values();
     ASSERT_FALSE(shown[0].empty());
     module.Faults().nSilentAfter = 0;
@@ -132,7 +147,8 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     CM6386Modbus dlg;
     dlg.Create(IDD_M6386_MODBUS);
     for (int id : kTcValueIds) dlg.SetDlgItemText(id, "old");
-    Tick(dlg, 2);
+    // The mask read first (refused too), then the register read.
+    Tick(dlg, 3);
     for (int id : kTcValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), "");
 }
 
@@ -242,7 +258,9 @@ TEST_F(M6386Modbus, SingleChannelModelsSendNoEmptyFrames)
     Tick(m_dlg, 4);
     // Every frame on the line is a whole read. The module answers each with an exception, a read
     // that brought nothing, after which the dialog reads again as after silence.
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>(5, RtuFrame("0A0300000008")));
+    std::vector<std::string> whole = {RtuFrame("0A0300DC0001")};
+    whole.insert(whole.end(), 3, RtuFrame("0A0300000008"));
+    EXPECT_EQ(TakeRequests(), whole);
 }
 
 namespace {
