@@ -328,7 +328,9 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .strReply = BytesToHexText(reply),
                   .bException = exception,
                   .bPollAnswered = ownData,
-                  .bModuleAnswered = answered && (exception || RtuReplyAnswers(request, reply))};
+                  .bModuleAnswered =
+                      answered && (exception || RtuReplyAnswers(request, reply) ||
+                                   (bInPart && RtuReplyAnswersInPart(request, reply)))};
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;
 }

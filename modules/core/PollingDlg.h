@@ -169,7 +169,8 @@ protected:
     bool NothingCame() const { return m_exchange.bNothingCame; }
     // The last exchange brought this module's own reply to its request: over ASCII an
     // acknowledgement, data or its refusal from this address; over Modbus RTU the reply that
-    // answers the request, or its exception. Noise, another module's reply or a spoilt one is none.
+    // answers the request (a register read that may come in part: one with fewer registers), or
+    // its exception. Noise, another module's reply or a spoilt one is none.
     bool ModuleAnswered() const { return m_exchange.bModuleAnswered; }
 
     UINT_PTR m_nTimerId = kPollTimer;
