@@ -239,7 +239,6 @@ bool CPollingDlg::IsPollAnswer(std::string_view reply) const
 void CPollingDlg::NoteSend()
 {
     m_nTicksSinceSend = 0;
-    m_dwLastSend = GetTickCount();
 }
 
 void CPollingDlg::NoteAnswer()

@@ -248,10 +248,9 @@ private:
         DWORD dwSince = 0;           // the time of its last send
     };
     std::map<int, SLostRead> m_lostReads;
-    // Ticks since a request last went out, and its time: a dialog that sends nothing brings no
-    // answer that could bring a lost read back.
+    // Ticks since a request last went out: a dialog that sends nothing brings no answer that
+    // could bring a lost read back.
     int m_nTicksSinceSend = 0;
-    DWORD m_dwLastSend = 0;
     // What each known read reported, by its command.
     std::map<int, std::string> m_reported;
     // The reads each write carries values of, by the write's command.
