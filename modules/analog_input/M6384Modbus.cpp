@@ -23,6 +23,8 @@ const SModuleDescriptor kDescriptor = {
     .pRangeCodes = &kAiRangeCodes,
     .pFormatCodes = &FormatDigitTable,
     .bSetsDialogClosed = true,
+    // The queue waits for an answered poll; a Setting made after a missed reply does not.
+    .eQueueRule = EQueueRule::AfterAnsweredPoll,
 };
 inline constexpr int kModbusRow = 1;
 inline constexpr WORD kTimeout = 100;
@@ -158,8 +160,9 @@ void CM6384Modbus::PollStep()
     }
     std::string request = Poll();
     // The mask write's and the mask read's own replies (the last exchange) settle them, whatever
-    // came; a poll's, when the module gave its data or its refusal.
-    bool answered = true;
+    // came; after a poll the queue goes by the dialog's rule (the readings show when it was
+    // answered: a Setting made after a missed reply goes out instead).
+    bool queueGoes = true;
     if (LastCommand() == kLastMask) {
         SettleMaskWrite();
         SetLastCommand(kLastNone);
@@ -167,9 +170,9 @@ void CM6384Modbus::PollStep()
     } else if (LastCommand() == kLastMaskRead) {
         ReadMask();
     } else {
-        answered = RtuData().has_value() || Refused();
+        queueGoes = QueueMayGoOut();
     }
-    if (answered) {
+    if (queueGoes) {
         ApplyQueuedCommand();
         switch (Command()) {
         case kCmdPoll:
@@ -192,11 +195,6 @@ void CM6384Modbus::PollStep()
         default:
             break;
         }
-    } else if (QueuedCommand() == kCmdConfigure) {
-        // A Setting made after a missed reply still goes out on the next tick.
-        ApplyQueuedCommand();
-        request = ConfigurationGoesOut();
-        SetLastCommand(kLastConfigure);
     }
     // A poll's reply with fewer registers than asked is the module's answer all the same.
     SendRtu(request, kTimeout, true);

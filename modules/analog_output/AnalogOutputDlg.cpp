@@ -62,12 +62,9 @@ void CAnalogOutputDlg::ShowModuleValue(int channel, const std::string& text, int
     Slider(channel)->SetPos(position);
 }
 
-bool CAnalogOutputDlg::QueueMayGoOut(EReadAnswer answer, bool readsInTurn, int nConfigure) const
+bool CAnalogOutputDlg::ReadingGoesOnFirst(EReadAnswer answer, bool readsInTurn) const
 {
-    if (answer == EReadAnswer::AskAgain) return false;
-    bool answered = answer == EReadAnswer::Fits || Refused();
-    if (!answered && QueuedCommand() == nConfigure) return false;
-    return answered || !readsInTurn || m_nReadChannel != 0;
+    return readsInTurn && m_nReadChannel == 0 && answer == EReadAnswer::GoOn && !Refused();
 }
 
 EWriteAnswer CAnalogOutputDlg::SettleOutputWrite(int nCommand)

@@ -54,13 +54,10 @@ protected:
     {
         return m_bModuleValueDue[static_cast<size_t>(channel)];
     }
-    // Whether what the operator asked for may go out after the answer to the read of
-    // m_nReadChannel: once the module has answered it (a value, a refusal), or the read was given
-    // up. A write starts the reading at channel 0 again, so on a model that reads its channels in
-    // turn a read of channel 0 given up lets the reading go on to the next channel first: channel
-    // 0 is not asked three times more at once. The configuration (nConfigure) goes out only after
-    // a read the module answered: silence after it would read as its acceptance.
-    bool QueueMayGoOut(EReadAnswer answer, bool readsInTurn, int nConfigure) const;
+    // A write starts the reading at channel 0 again, so on a model that reads its channels in turn
+    // a read of m_nReadChannel 0 given up (answer) lets the reading go on to the next channel
+    // before what the operator asked for: channel 0 is not asked three times more at once.
+    bool ReadingGoesOnFirst(EReadAnswer answer, bool readsInTurn) const;
     // The last exchange's answer to the write of an output (its command) settles it; gives the
     // answer back.
     EWriteAnswer SettleOutputWrite(int nCommand);

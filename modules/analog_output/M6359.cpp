@@ -21,6 +21,9 @@ const SModuleDescriptor kDescriptor = {
     .pszRangeField = "Output Range",
     .nFormatMask = 0x3,
     .bSetsDialogClosed = true,
+    // What the operator asks for goes out once a value read is answered or given up; a
+    // configuration waits for an answered read.
+    .eQueueRule = EQueueRule::AfterReadSettled,
 };
 // The typed text "0" is refused at Setting, and the dialog closes; "00" is an address, but not with
 // a new baud rate.
@@ -409,7 +412,8 @@ std::string CM6359::AfterReadBack()
         m_bValueRead[static_cast<size_t>(channel)] = true;
         ShowValue(channel, *value);
     }
-    if (QueueMayGoOut(answer, m_nChannelCount > 1, kCmdConfigure)) ApplyQueuedCommand();
+    if (QueueMayGoOut(answer) && !ReadingGoesOnFirst(answer, m_nChannelCount > 1))
+        ApplyQueuedCommand();
     if (Command() == kCmdReadBack) return ReadBackRequest((channel + 1) % m_nChannelCount);
     return NextRequest();
 }

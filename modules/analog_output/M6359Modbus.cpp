@@ -25,6 +25,9 @@ const SModuleDescriptor kDescriptor = {
     .pszRangeField = "Output Range",
     .nFormatMask = 0x3,
     .bSetsDialogClosed = true,
+    // What the operator asks for goes out once a value read is answered or given up; a
+    // configuration waits for an answered read.
+    .eQueueRule = EQueueRule::AfterReadSettled,
 };
 
 inline constexpr WORD kTimeout = 100;
@@ -320,7 +323,8 @@ std::string CM6359Modbus::AfterValueRead()
     if (answer == EReadAnswer::AskAgain) return ValueRead(0);
     if (fits && four) ShowFourValues();
     if (fits && !four) ShowValue(m_nReadChannel, text);
-    if (QueueMayGoOut(answer, m_nChannelCount == 2, kCmdConfigure) && ApplyQueuedCommand())
+    if (QueueMayGoOut(answer) && !ReadingGoesOnFirst(answer, m_nChannelCount == 2) &&
+        ApplyQueuedCommand())
         return QueuedRequest();
     return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
 }

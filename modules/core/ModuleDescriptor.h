@@ -11,6 +11,26 @@
 
 enum class ELinkKind { Ascii, Rtu };
 
+// When an operator's queued request may go out after the exchange of a tick, by the dialog's
+// rule (CPollingDlg::QueueMayGoOut).
+enum class EQueueRule {
+    // After any exchange.
+    Always,
+    // Once the read in hand was answered (a value, a refusal) or given up; a read asked again
+    // keeps it waiting. A configuration waits for an answered read: silence after it would read
+    // as its acceptance.
+    AfterReadSettled,
+    // Once a poll was answered (its data, in part where the read allows it, or its refusal); a
+    // configuration goes out after a missed poll too.
+    AfterAnsweredPoll,
+    // Once the exchange was answered: a read by its data, a write by any reply; a configuration
+    // waits too. A read's refusal brings no data: it is missed.
+    AfterAnsweredExchange,
+    // Unless the read in hand was given up or refused: a read asked again waits behind the
+    // operator's request.
+    UnlessReadGoesOn,
+};
+
 // A line the dialog opens and closes itself, or one a rack's main unit holds open for it.
 enum class ELineOwnership { Own, Borrowed };
 
@@ -66,4 +86,6 @@ struct SModuleDescriptor {
     bool bSetsDialogClosed = false;
     // The module answers its status read with "!" and the data, without its address.
     bool bAddresslessStatus = false;
+    // When the operator's queued request may go out after a tick's exchange.
+    EQueueRule eQueueRule = EQueueRule::Always;
 };

@@ -15,6 +15,7 @@ CModuleDlg::CModuleDlg(const SModuleDescriptor& descriptor)
       m_descriptor(descriptor)
 {
     m_bAddresslessStatus = descriptor.bAddresslessStatus;
+    m_eQueueRule = descriptor.eQueueRule;
 }
 
 void CModuleDlg::OnTimerEnded(UINT_PTR)

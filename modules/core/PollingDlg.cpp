@@ -63,6 +63,26 @@ void CPollingDlg::QueuePinnedCommand(int nCommand)
     m_bQueuePinned = true;
 }
 
+bool CPollingDlg::QueueMayGoOut(EReadAnswer verdict) const
+{
+    // A pinned request is the queued configuration.
+    bool configuration = m_bQueuePinned;
+    switch (m_eQueueRule) {
+    case EQueueRule::Always:
+        return true;
+    case EQueueRule::AfterReadSettled:
+        return verdict != EReadAnswer::AskAgain &&
+               (!configuration || verdict == EReadAnswer::Fits || Refused());
+    case EQueueRule::AfterAnsweredPoll:
+        return configuration || ModuleAnswered();
+    case EQueueRule::AfterAnsweredExchange:
+        return !NothingCame() && (!m_exchange.bRtuRead || RtuData());
+    case EQueueRule::UnlessReadGoesOn:
+        return verdict != EReadAnswer::GoOn;
+    }
+    return true;
+}
+
 std::optional<int> CPollingDlg::QueuedCommand() const
 {
     if (m_queue.empty()) return std::nullopt;
@@ -329,7 +349,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .bPollAnswered = ownData,
                   .bModuleAnswered =
                       answered && (exception || RtuReplyAnswers(request, reply) ||
-                                   (bInPart && RtuReplyAnswersInPart(request, reply)))};
+                                   (bInPart && RtuReplyAnswersInPart(request, reply))),
+                  .bRtuRead = IsRtuRead(request)};
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;
 }

@@ -87,6 +87,10 @@ protected:
     // request took the place of what the reply readers chose. Never during the start-up reads.
     // Writes the module did not hear go back into the queue here once it has answered a poll.
     bool ApplyQueuedCommand();
+    // Whether the operator's queued request may go out after the exchange in hand, by the
+    // dialog's rule (SModuleDescriptor::eQueueRule); verdict: what ReadAnswer said of the read in
+    // hand, where the rule goes by it. The dialog's own pacing stays its own.
+    bool QueueMayGoOut(EReadAnswer verdict = EReadAnswer::Fits) const;
     // The request that goes out first; nothing when none waits.
     std::optional<int> QueuedCommand() const;
     // Drops what is queued; a queued configuration goes whole, nothing of it written back.
@@ -199,6 +203,7 @@ private:
         // an acknowledgement alone or another module's reply is none.
         bool bPollAnswered = false;
         bool bModuleAnswered = false; // see ModuleAnswered()
+        bool bRtuRead = false;        // the request was a Modbus read
     };
     // A configuration queued (pinned) is dropped before it went out.
     virtual void ConfigurationDropped() {}
@@ -259,6 +264,7 @@ private:
     bool m_bConfigurationOut = false; // the request about to go out is a configuration
     // The module answers its status read with "!" and the data, without its address.
     bool m_bAddresslessStatus = false;
+    EQueueRule m_eQueueRule = EQueueRule::Always;
     bool m_bStartup = false;
     // The last request that met its time-out, while the next has not gone out yet.
     struct SMiss {

@@ -30,6 +30,9 @@ const SModuleDescriptor kDescriptor = {
     .pszRangeField = "Gate Mode",
     .pszFormatField = "Freq.Gate",
     .bSetsDialogClosed = true,
+    // A read of the cycle asked again waits behind the operator's request; one given up or
+    // refused goes on first.
+    .eQueueRule = EQueueRule::UnlessReadGoesOn,
 };
 
 inline constexpr WORD kTimeout = 100;
@@ -489,7 +492,7 @@ void CM6363::PollStep()
     } else if (IsRead(LastCommand())) {
         answer = ReadPollReply(LastCommand());
     }
-    if (Command() != kCmdResync && answer != EReadAnswer::GoOn) ApplyQueuedCommand();
+    if (Command() != kCmdResync && QueueMayGoOut(answer)) ApplyQueuedCommand();
     SendAscii(NextRequest(answer == EReadAnswer::AskAgain), kTimeout);
     Sleep(kPause);
 }

@@ -136,12 +136,6 @@ bool CPerChannelModbusDlg::Exchange(const std::string& request)
     return SendRtu(request, kTimeout, m_setup.bReadingsInPart);
 }
 
-bool CPerChannelModbusDlg::WriteAwaited() const
-{
-    int last = LastCommand();
-    return last == kMaskWritten || last == kTypeWritten || last == kConfigured;
-}
-
 void CPerChannelModbusDlg::SettleWriteInHand()
 {
     if (LastCommand() == kTypeWritten) {
@@ -158,12 +152,11 @@ void CPerChannelModbusDlg::SettleWriteInHand()
 
 void CPerChannelModbusDlg::PollStep()
 {
-    // Silence misses any request; a read is missed too by a reply without its data (an exception
-    // answers a read but brings none of its data). To a write an exception is the refusal.
-    bool missed = NothingCame() || (!WriteAwaited() && !RtuData());
+    // Where the dialog's queue waits for an answered exchange, a missed one is followed by a poll;
+    // a start read is judged by its own rule, whatever came.
+    bool missed = !StartReadOf(LastCommand()) && !QueueMayGoOut();
     if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) SettleWriteInHand();
-    // A start read is judged by its own rule, whatever came.
-    if (missed && m_setup.bPollAfterSilence && !StartReadOf(LastCommand())) {
+    if (missed) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
         // read goes out meanwhile (behind a setting, its reply answers the setting too).
         if (LastCommand() == kConfigured) SetLastCommand(kConfiguredThenPolled);

@@ -58,8 +58,6 @@ struct SPerChannelModbusSetup {
     // A register read answered with fewer registers than asked is the module's answer all the same:
     // the channels it carries show theirs.
     bool bReadingsInPart = false;
-    // An unanswered exchange is followed by a poll; what was pending waits for an answered one.
-    bool bPollAfterSilence = false;
     // Every enable box starts ticked (the module's mask is not read).
     bool bAllEnabledAtStart = false;
     // Where the outcome of an enable-mask write is shown; 0: nowhere.
@@ -127,9 +125,6 @@ protected:
 
 private:
     bool ReplyEndsTick();
-    // The reply in hand is a write's (the mask, a type, the setting): its exception is the
-    // module's refusal, not a read missed.
-    bool WriteAwaited() const;
     // Settles the type or mask write whose reply is in hand, whatever came; not heard, it waits
     // for an answered poll.
     void SettleWriteInHand();

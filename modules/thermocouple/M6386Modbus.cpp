@@ -19,6 +19,9 @@ const SModuleDescriptor kDescriptor = {
               IDC_TC_PROTOCOL},
     .pRangeCodes = &TcModbusRanges().codes,
     .pFormatCodes = &FormatDigitTable,
+    // An unanswered exchange is followed by a poll; what was pending, the setting too, waits for
+    // an answered one.
+    .eQueueRule = EQueueRule::AfterAnsweredExchange,
 };
 
 const int kAlarmControls[] = {IDC_TC_ALARM_TYPE,      IDC_TC_CLEAR_ALARM,    IDC_TC_ALARMH_SETTING,
@@ -50,7 +53,6 @@ CM6386Modbus::CM6386Modbus(CWnd*)
                             .startReads = {EStartRead::Mask},
                             .nPeriod = 400,
                             .bReadingsInPart = true,
-                            .bPollAfterSilence = true,
                             .bAllEnabledAtStart = true,
                             .nMaskStatusField = IDC_TCM_MASK_STATUS,
                             .setting = kSetting})

@@ -270,6 +270,28 @@ TEST_F(M6384Modbus, ASettingAfterAMissedReplyGoesOutToTheOldAddress)
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010608120005")});
 }
 
+// A box clicked while the module misses a poll: the mask write waits for an answered poll, and
+// what is shown stays as it was.
+TEST_F(M6384Modbus, AMaskWriteAfterAMissedPollWaitsForAnAnsweredOne)
+{
+    AddModule(1);
+    Open({"01", "06", "0", "08", "0", "4384"});
+    Tick(m_dlg, 2);
+    std::string shown = Value(0);
+    ASSERT_FALSE(shown.empty());
+    {
+        CSpoiltLine silent(ESpoil::Silent, "01 03 00 00", 1);
+        Tick(m_dlg); // this poll gets no reply
+    }
+    ASSERT_TRUE(ui::Click(m_dlg, kAiCheckIds[1]));
+    TakeRequests();
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010300000008")});
+    EXPECT_EQ(Value(0), shown);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010600DC00FD")});
+}
+
 TEST_F(M6384Modbus, OpenComErrorLeavesTheDialogWithoutPolling)
 {
     m_link.Detach(1);
