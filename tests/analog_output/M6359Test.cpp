@@ -775,6 +775,22 @@ TEST_F(M6359, ConfigurationOutcomes)
     }
 }
 
+// However long the module stays silent, with its reads given up one after another, the Setting
+// waits for an answered read: silence after it would read as its acceptance.
+TEST_F(M6359, ASettingWaitsForAnAnsweredReadThoughReadsAreGivenUp)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    Open({"01", "06", "0", "30", "0", "6359"});
+    ao.Faults().nSilentAfter = 0;
+    Tick(m_dlg);
+    ui::Click(m_dlg, IDC_AO_SETTING);
+    Tick(m_dlg, 12);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("%")) << r;
+    ao.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 4);
+    EXPECT_EQ(m_boxes.Texts(), Requests{"Setting Configuration OK!"});
+}
+
 // A Setting pressed while the module is silent waits, written back only as it goes out, which is
 // once the module answers a read again.
 TEST_F(M6359, ASettingWhileTheModuleIsSilentGoesOutOnceItAnswers)
