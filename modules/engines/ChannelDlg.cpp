@@ -22,11 +22,6 @@ bool CChannelCore::WritePending(int nCommand) const
     return m_dlg.WritePending(nCommand);
 }
 
-EReadAnswer CChannelCore::ReadAnswer(int nRead, bool bFits) const
-{
-    return m_dlg.ReadAnswer(nRead, bFits);
-}
-
 EReadAnswer CChannelCore::ReadAnswer(int nRead, std::optional<std::string> reported) const
 {
     return m_dlg.ReadAnswer(nRead, std::move(reported));

@@ -19,7 +19,6 @@ public:
     void DeclareWrite(int nWrite, int nRead) const;
     EWriteAnswer SettleWrite(int nCommand) const;
     bool WritePending(int nCommand) const;
-    EReadAnswer ReadAnswer(int nRead, bool bFits) const;
     EReadAnswer ReadAnswer(int nRead, std::optional<std::string> reported) const;
     std::optional<std::string> Reported(int nRead) const;
     void Report(int nRead, std::string value) const;
