@@ -110,7 +110,7 @@ void C6385pModbus::PollStep()
     } else if (Command() == kCmdToAscii) {
         SetLastCommand(kSwitched);
         request = AsciiSwitch();
-    } else if (m_bRangeMissing || Command() == kCmdReadRange) {
+    } else if (ReadAskedAgain(kCmdReadRange) || Command() == kCmdReadRange) {
         // Asked again, or come back once the module answered after it was given up.
         SetLastCommand(kRangeAwaited);
         SetCommand(kCmdPoll);
@@ -136,7 +136,7 @@ void C6385pModbus::CheckReply()
         // the range list stays as it is.
         bool fits = data && data->size() == kRangeDigits;
         if (fits) ReadRange(*data);
-        m_bRangeMissing = ReadAnswer(kCmdReadRange, fits) == EReadAnswer::AskAgain;
+        ReadAnswer(kCmdReadRange, fits);
         SetCommand(kCmdPoll);
         break;
     }

@@ -75,6 +75,4 @@ private:
 
     CLamps m_outputLamps; // DIO0, DIO1
     CLamps m_inputLamp;
-    // The range read got no reply and has tries left: it is asked again before the next poll.
-    bool m_bRangeMissing = false;
 };

@@ -272,8 +272,7 @@ bool CM6384::ReadLastCommand()
         // Not answered, it goes out again between the polls while tries are left; lost, it comes
         // back by itself, and a miss then changes nothing shown. The module's refusal ends it. The
         // core keeps its fields, which a configuration of the conversion mode carries.
-        m_bConfigurationMissing =
-            ReadAnswer(kCmdReadConfiguration, configuration) == EReadAnswer::AskAgain;
+        ReadAnswer(kCmdReadConfiguration, configuration);
         if (read || opening) SetStatus(read ? "Ready!" : "Error!");
     }
     return true;
@@ -291,7 +290,7 @@ std::string CM6384::NextRequest(const std::string& poll)
         break;
     }
     std::string request = SharedRequest();
-    if (request.empty() && m_bConfigurationMissing) request = ConfigurationRead();
+    if (request.empty() && ReadAskedAgain(kCmdReadConfiguration)) request = ConfigurationRead();
     return request.empty() ? poll : request;
 }
 

@@ -42,9 +42,6 @@ private:
     std::string NextRequest(const std::string& poll);
     void SetStatus(const std::string& text);
 
-    // The start-up "$AA2" got neither its reply nor a refusal: it is asked again between the polls
-    // while tries are left.
-    bool m_bConfigurationMissing = false;
     // The tick ends the opening reads.
     bool m_bOpeningEnds = false;
 };

@@ -74,7 +74,7 @@ CM6359::CM6359(CWnd*) : CAnalogOutputDlg(kDescriptor)
 // read-back has brought a value in that format since the dialog opened.
 bool CM6359::OutputWritable(int channel) const
 {
-    return m_bValueRead[static_cast<size_t>(channel)];
+    return AnsweredSinceOpening(kCmdReadBackCh0 + channel);
 }
 
 // The module's range on the one- and four-channel models: the range list, the labels of every
@@ -92,21 +92,19 @@ void CM6359::ApplyModuleRange(const std::string& code, bool pageSize)
 
 // "$AA9i" at opening: the channel's range row and slew row. Asked again to the bound whatever the
 // fault; after a refusal, or the last miss, the channel's lists keep no row and the dialog goes
-// on (a lost read comes back by itself once polling runs). False when nothing at all came back.
-bool CM6359::ReadChannelRange(int channel)
+// on (a lost read comes back by itself once polling runs).
+void CM6359::ReadChannelRange(int channel)
 {
-    bool heard = false;
     for (;;) {
         SendAscii(RangeRead(channel), kInitTimeout);
-        heard = heard || !NothingCame();
         std::optional<std::string> rows = RangeRows();
         switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows)) {
         case EReadAnswer::Fits:
             TakeChannelRange(channel);
-            return true;
+            return;
         case EReadAnswer::GoOn:
             SpanEveryRange(channel);
-            return heard;
+            return;
         case EReadAnswer::AskAgain:
             break;
         }
@@ -222,8 +220,9 @@ BOOL CM6359::OnInitDialog()
         for (int k = 2; k < 4; ++k) EnableChannel(k, false, false);
         // A module that answers neither range read is not there: no polling then. One that
         // answers goes on; a range it did not tell is read again once polling runs.
-        bool heard = ReadChannelRange(0);
-        if (!ReadChannelRange(1) && !heard) return TRUE;
+        ReadChannelRange(0);
+        ReadChannelRange(1);
+        if (!SomethingCameSinceOpening()) return TRUE;
     } else {
         for (int id : kTwoChannelPanel) GetDlgItem(id)->ShowWindow(SW_HIDE);
     }
@@ -408,10 +407,7 @@ std::string CM6359::AfterReadBack()
     EReadAnswer answer = ReadAnswer(LastCommand(), value);
     SetCommand(kCmdReadBack);
     if (answer == EReadAnswer::AskAgain) return ReadBackRequest(0);
-    if (value) {
-        m_bValueRead[static_cast<size_t>(channel)] = true;
-        ShowValue(channel, *value);
-    }
+    if (value) ShowValue(channel, *value);
     if (QueueMayGoOut(answer) && !ReadingGoesOnFirst(answer, m_nChannelCount > 1))
         ApplyQueuedCommand();
     if (Command() == kCmdReadBack) return ReadBackRequest((channel + 1) % m_nChannelCount);

@@ -50,9 +50,8 @@ private:
     };
 
     void ApplyModuleRange(const std::string& code, bool pageSize);
-    // The range read of a two-channel model's channel at opening, asked again to the bound; false
-    // when nothing at all came back.
-    bool ReadChannelRange(int channel);
+    // The range read of a two-channel model's channel at opening, asked again to the bound.
+    void ReadChannelRange(int channel);
     std::string RangeRead(int channel);
     // The range and slew rows of a "$AA9i" reply: the two characters after "!AA".
     std::optional<std::string> RangeRows() const;
@@ -86,8 +85,6 @@ private:
 
     // The data format of the module's configuration: what typed outputs and read-backs are.
     int m_nDataFormat = kAoEngineering;
-    // Per channel: its read-back has brought a value since the dialog opened.
-    std::array<bool, 4> m_bValueRead{};
     // Per channel (CH0, CH1): the rows of the last click and those of the range command in
     // flight.
     std::array<SRangeRows, 2> m_askedRows;

@@ -348,15 +348,13 @@ std::string CM6359Modbus::QueuedRequest()
     return ValueRead(command - kCmdReadValueCh0);
 }
 
-// After a write the reading starts again at channel 0. A write the module did not hear waits for
-// an answered read; once it heard or refused it, what else the operator asked for may go out at
-// once.
+// After a write the reading starts again at channel 0, unless the core lets what else the operator
+// asked for go out first.
 std::string CM6359Modbus::AfterWrite(EWriteAnswer answer)
 {
     m_nReadChannel = 0;
     SetCommand(kCmdRead);
-    bool answered = answer == EWriteAnswer::Heard || answer == EWriteAnswer::Refused;
-    if (answered && ApplyQueuedCommand()) return QueuedRequest();
+    if (QueueMayGoOut(answer) && ApplyQueuedCommand()) return QueuedRequest();
     return ValueRead(0);
 }
 

@@ -160,7 +160,6 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
 void CM6359pModbus::TakeRanges(const std::optional<std::string>& data)
 {
     EReadAnswer answer = ReadAnswer(kCmdReadRanges, data.has_value());
-    m_bRangesMissing = answer == EReadAnswer::AskAgain;
     if (answer == EReadAnswer::Fits) ReadRanges(*data);
     if (Command() == kCmdFirstReply) {
         SetCommand(kCmdPoll);
@@ -244,7 +243,7 @@ std::string CM6359pModbus::NextRequest(int nLast)
         return WriteRequest(Command());
     }
     SetCommand(kCmdPoll);
-    if (lostRangesBack || (m_bRangesMissing && nLast == kLastRead)) {
+    if (lostRangesBack || (ReadAskedAgain(kCmdReadRanges) && nLast == kLastRead)) {
         SetLastCommand(kCmdReadRanges);
         return RangesRead();
     }

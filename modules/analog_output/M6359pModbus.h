@@ -63,7 +63,6 @@ private:
     void ShowModuleValue(int nCommand);
 
     CLamps m_lamps;
-    bool m_bRangesMissing = false; // the ranges read is asked again between the polls
     // Per channel, what its last write asks for: the range row, the output code.
     std::array<int, 4> m_nRangeRow{};
     std::array<int, 4> m_nOutputCode{};

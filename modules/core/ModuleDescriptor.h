@@ -17,8 +17,8 @@ enum class EQueueRule {
     // After any exchange.
     Always,
     // Once the read in hand was answered (a value, a refusal) or given up; a read asked again
-    // keeps it waiting. A configuration waits for an answered read: silence after it would read
-    // as its acceptance.
+    // keeps it waiting, as a write the module did not hear does. A configuration waits for an
+    // answered read: silence after it would read as its acceptance.
     AfterReadSettled,
     // Once a poll was answered (its data, in part where the read allows it, or its refusal); a
     // configuration goes out after a missed poll too.

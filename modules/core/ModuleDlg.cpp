@@ -385,6 +385,7 @@ std::string CModuleDlg::ConfigurationGoesOut()
     m_bConfigurationOut = true;
     const SConfiguration& c = *m_configuration;
     m_bSwitchOut = c.bSwitchesToModbus;
+    m_bRefusedBefore = false;
     // The module acknowledges at the address it answers to once it has taken the request.
     m_strAddress = m_strSettingAddress = m_strSettingAckAddress = c.strNewAddress;
     m_bChecksum = c.bNewChecksum;
@@ -406,20 +407,27 @@ EWriteAnswer CModuleDlg::ConfigurationAnswer() const
     return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
 }
 
-ESettingOutcome CModuleDlg::ConfigurationOutcome() const
+bool CModuleDlg::SendConfigurationAgain(const std::string& framed, WORD timeoutMs)
 {
-    return ConfigurationOutcome(ConfigurationAnswer() == EWriteAnswer::Refused);
+    m_bRefusedBefore = m_bRefusedBefore || ConfigurationAnswer() == EWriteAnswer::Refused;
+    m_strConfigRequest = framed;
+    return SendAscii(framed, timeoutMs);
 }
 
-ESettingOutcome CModuleDlg::ConfigurationOutcome(bool bRefused) const
+bool CModuleDlg::ConfigurationRefused() const
 {
-    return SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, bRefused,
+    return m_bRefusedBefore || ConfigurationAnswer() == EWriteAnswer::Refused;
+}
+
+ESettingOutcome CModuleDlg::ConfigurationOutcome() const
+{
+    return SettingOutcome(ConfigurationAnswer() == EWriteAnswer::Heard, ConfigurationRefused(),
                           m_bSwitchOut && NothingCame());
 }
 
 void CModuleDlg::SettleConfiguration(bool bAccepted)
 {
-    SettleConfiguration(bAccepted, !bAccepted && ConfigurationAnswer() == EWriteAnswer::Refused);
+    SettleConfiguration(bAccepted, !bAccepted && ConfigurationRefused());
 }
 
 void CModuleDlg::SettleConfiguration(bool bAccepted, bool bRefused)

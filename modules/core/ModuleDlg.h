@@ -254,10 +254,14 @@ protected:
     // with the new checksum and a write-back at send reaches the row. On a line that never opened
     // nothing goes out, so nothing changes.
     std::string ConfigurationGoesOut();
+    // The configuration that went out, once more in another form (the switch without checksum
+    // digits, framed): a refusal of either send is the module's refusal. True when a reply came.
+    bool SendConfigurationAgain(const std::string& framed, WORD timeoutMs);
     // The module's answer to the configuration: an acknowledgement writes back what waits for it;
     // a refusal takes a write-back at send back, so the row keeps the module's values; a
     // configuration not heard (silence, noise, a spoilt reply) leaves the write-back as it is.
-    // The module refused when its last reply is its refusal (ConfigurationAnswer), or as given.
+    // The module refused when a reply to the configuration was its refusal (ConfigurationAnswer),
+    // or as given.
     void SettleConfiguration(bool bAccepted);
     void SettleConfiguration(bool bAccepted, bool bRefused);
 
@@ -269,8 +273,6 @@ protected:
     // takes: accepted when heard; refused when refused; and where it switches the module to Modbus
     // RTU, nothing at all coming back is its answer (noise or a spoilt reply is none).
     ESettingOutcome ConfigurationOutcome() const;
-    // The same where the dialog judged the refusal itself (a configuration sent twice).
-    ESettingOutcome ConfigurationOutcome(bool bRefused) const;
 
     // A message box asked for by a tick, standing to polling as mode says.
     void TickMessageBox(const std::string& text, const char* caption, UINT nType,
@@ -307,11 +309,15 @@ private:
 
     // The configuration's request as it went out, to judge its refusal by.
     std::string m_strConfigRequest;
+    // A send of the configuration that went out was refused.
+    bool ConfigurationRefused() const;
     // The address the module's acknowledgement of the setting carries: the new one for a "%"
     // request, the one it answers at now for the "$" switch. Set as the configuration goes out.
     std::string m_strSettingAckAddress;
     // The configuration that went out switches the module to Modbus RTU.
     bool m_bSwitchOut = false;
+    // A send of the configuration before the last one was refused (SendConfigurationAgain).
+    bool m_bRefusedBefore = false;
     struct SPendingBox {
         std::string strText;
         std::optional<std::string> strCaption; // none: the application title

@@ -83,6 +83,12 @@ bool CPollingDlg::QueueMayGoOut(EReadAnswer verdict) const
     return true;
 }
 
+bool CPollingDlg::QueueMayGoOut(EWriteAnswer answer) const
+{
+    bool answered = answer == EWriteAnswer::Heard || answer == EWriteAnswer::Refused;
+    return QueueMayGoOut(answered ? EReadAnswer::Fits : EReadAnswer::AskAgain);
+}
+
 std::optional<int> CPollingDlg::QueuedCommand() const
 {
     if (m_queue.empty()) return std::nullopt;
@@ -203,6 +209,7 @@ EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
 {
     if (bFits) {
         m_reported.try_emplace(nRead);
+        m_answeredReads.insert(nRead);
     } else if (Refused()) {
         // The module's answer, but it reports nothing: a write carries no value of it.
         m_reported.erase(nRead);
@@ -302,6 +309,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     }
     reply[sizeof reply - 1] = '\0';
     m_exchange = {.strRequest = request, .bNothingCame = !answered || reply[0] == '\0'};
+    m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
     // To a request without digits the module whose checksum is on may answer either way: its
     // digits are taken off (and so checked) where they are there.
     bool digits = requestDigits || (m_bChecksum && EndsInItsChecksum(reply));
@@ -351,6 +359,7 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                       answered && (exception || RtuReplyAnswers(request, reply) ||
                                    (bInPart && RtuReplyAnswersInPart(request, reply))),
                   .bRtuRead = IsRtuRead(request)};
+    m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;
 }

@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,9 @@ protected:
     // dialog's rule (SModuleDescriptor::eQueueRule); verdict: what ReadAnswer said of the read in
     // hand, where the rule goes by it. The dialog's own pacing stays its own.
     bool QueueMayGoOut(EReadAnswer verdict = EReadAnswer::Fits) const;
+    // The same after a write's exchange: one the module heard or refused weighs as a read
+    // answered, one it did not hear (or gave up) as a read asked again.
+    bool QueueMayGoOut(EWriteAnswer answer) const;
     // The request that goes out first; nothing when none waits.
     std::optional<int> QueuedCommand() const;
     // Drops what is queued; a queued configuration goes whole, nothing of it written back.
@@ -135,6 +139,14 @@ protected:
     bool Known(int nRead) const { return m_reported.contains(nRead); }
     // A write the module heard changed what the read nRead reports.
     void Report(int nRead, std::string value) { m_reported.insert_or_assign(nRead, value); }
+    // What the read nRead reported may no longer hold (a write given up may have changed it): it
+    // is unknown until the module reports it again.
+    void Forget(int nRead) { m_reported.erase(nRead); }
+    // A reply has fitted the read nRead since the dialog opened, whatever became of it since.
+    bool AnsweredSinceOpening(int nRead) const { return m_answeredReads.contains(nRead); }
+    // The read nRead went out without the reply it awaits, and tries are left: it is to be asked
+    // again (where, between which requests, is the dialog's pacing).
+    bool ReadAskedAgain(int nRead) const { return m_readMisses.contains(nRead); }
     // The read was given up (after silence or replies that did not fit, not after a refusal) and
     // not answered since: the core asks it again by itself.
     bool ReadLost(int nRead) const { return m_lostReads.contains(nRead); }
@@ -176,6 +188,8 @@ protected:
     // answers the request (a register read that may come in part: one with fewer registers), or
     // its exception. Noise, another module's reply or a spoilt one is none.
     bool ModuleAnswered() const { return m_exchange.bModuleAnswered; }
+    // Since the dialog opened, some exchange brought back something (a reply, noise, a refusal).
+    bool SomethingCameSinceOpening() const { return m_bSomethingCame; }
 
     UINT_PTR m_nTimerId = kPollTimer;
     bool m_bChecksum = false;
@@ -258,6 +272,9 @@ private:
     int m_nTicksSinceSend = 0;
     // What each known read reported, by its command.
     std::map<int, std::string> m_reported;
+    // The reads a reply has fitted since the dialog opened.
+    std::set<int> m_answeredReads;
+    bool m_bSomethingCame = false; // some exchange brought back a byte
     // The reads each write carries values of, by the write's command.
     std::map<int, std::vector<int>> m_writeSources;
     int m_nPort = 0;                  // the line the link exchanges on: the frame's port

@@ -78,7 +78,7 @@ void CDioDlg::EnableCounterClearButtons()
 
 SDioLampStates CDioDlg::ShowStatus(WORD status)
 {
-    m_nReportedStatus = status;
+    Report(kStatusRead, std::to_string(status));
     SDioLampStates states = DioLampStates(m_strModuleName, status, m_eDialog);
     for (int ch = 0; ch < 16; ++ch) {
         auto i = static_cast<size_t>(ch);
@@ -91,21 +91,24 @@ SDioLampStates CDioDlg::ShowStatus(WORD status)
         m_doLamps.ShowIcon(ch, IconOf(shown));
         if (shown != EDioLamp::Absent) m_bDoState[i] = shown == EDioLamp::On;
     }
-    if (DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog)) m_bOutputsShown = true;
     return states;
+}
+
+bool CDioDlg::OutputsKnown() const
+{
+    return Known(kStatusRead) && DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog);
 }
 
 void CDioDlg::ShowReportedOutputs()
 {
-    if (m_nReportedStatus) ShowStatus(*m_nReportedStatus);
+    if (std::optional<std::string> status = Reported(kStatusRead))
+        ShowStatus(static_cast<WORD>(std::stoi(*status)));
 }
 
 void CDioDlg::SettleOutputWrite(EWriteAnswer answer)
 {
     if (answer == EWriteAnswer::Refused) ShowReportedOutputs();
-    if (answer != EWriteAnswer::GivenUp) return;
-    m_nReportedStatus.reset();
-    m_bOutputsShown = false;
+    if (answer == EWriteAnswer::GivenUp) Forget(kStatusRead);
 }
 
 int CDioDlg::HitOutputLamp(UINT nFlags, CPoint point) const

@@ -30,14 +30,18 @@ public:
     // Whether each output is on as the module last reported it, changed by a click on its lamp;
     // while the output's write is pending, the state the operator asked for.
     std::array<bool, 16> m_bDoState{};
-    // Whether a status has shown the outputs since the dialog opened: until then no output state
-    // is known. A model without a lamp row never shows them.
-    bool m_bOutputsShown = false;
     int m_nLatchLevel = kLatchKept;
 
     DECLARE_MESSAGE_MAP()
 
 protected:
+    // The idle poll, by the command both dialogs send it as: its status reports the outputs.
+    static constexpr int kStatusRead = -1;
+
+    // A status has shown the outputs, and no output write was given up since (the module may
+    // have taken it): only then is an output state known. A model without a lamp row never shows
+    // them.
+    bool OutputsKnown() const;
     // The opening steps both dialogs share, after InitFromBlock and FillSettingsBoxes: the model
     // text, the latch level from the block, the Clear buttons, the lamp rectangles and the counts.
     void InitModel();
@@ -72,7 +76,6 @@ private:
 
     CLamps m_doLamps;
     CLamps m_diLamps;
-    std::optional<WORD> m_nReportedStatus; // the last status the module reported
 };
 
 // Message-map entries of the sixteen Clear buttons of DioChannelControls.

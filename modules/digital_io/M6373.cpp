@@ -67,8 +67,11 @@ ON_BN_CLICKED(IDC_DIO_SET_POWERON, OnSetPowerOn)
 ON_BN_CLICKED(IDC_DIO_READ_POWERON, OnReadPowerOn)
 END_MESSAGE_MAP()
 
+// The outputs are written whole: every output as the status reported it, the clicked one
+// switched.
 CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii)
 {
+    DeclareWrite(kCmdWriteOutputs, {kStatusRead});
     SetCommand(kCmdPoll);
     SetLastCommand(kCmdNone);
 }
@@ -249,7 +252,7 @@ std::string CM6373::NextRequest()
 void CM6373::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // Until the outputs have been shown there is no state to write back.
-    if (!m_bOutputsShown) return;
+    if (!OutputsKnown()) return;
     int channel = HitOutputLamp(nFlags, point);
     if (channel >= 0) {
         bool& state = m_bDoState[static_cast<size_t>(channel)];
@@ -276,7 +279,7 @@ void CM6373::OnSetSafe()
 {
     // The own form writes the outputs as shown: nothing before they have been.
     if (OwnRequests()) {
-        if (!m_bOutputsShown) return;
+        if (!OutputsKnown()) return;
         m_strSafeDo = DoText(DoValue());
     }
     QueueWrite(kCmdSetSafe);

@@ -14,7 +14,7 @@ public:
     enum : int {
         kCmdNone = -100,          // nothing went out whose reply is to be read
         kCmdPollAfterAnswer = -2, // one idle read without an interleaved status read
-        kCmdPoll = -1,            // the idle poll
+        kCmdPoll = kStatusRead,   // the idle poll
         kCmdWriteOutputs = 0,     // after a click: the outputs, written whole
         kCmdConfigure = 1,
         kCmdClearLatch = 3,

@@ -10,7 +10,7 @@ public:
     // Command(): the request the next tick sends; LastCommand(): whose reply it reads.
     enum : int {
         kCmdNone = -100,        // nothing went out whose reply is to be read
-        kCmdPoll = -1,          // the idle read of the coils
+        kCmdPoll = kStatusRead, // the idle read of the coils
         kCmdToAscii = 1,        // register 0x080D := 1
         kCmdClearCounter = 2,   // a Clear button: there is no Modbus request for it
         kCmdChangeAddress = 10, // register 0x0812 := the new address

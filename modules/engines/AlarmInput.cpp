@@ -366,13 +366,10 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
 {
     SetCommand(kCmdBackToPoll);
     bool high = last == kCmdWriteHighLimit;
-    // While nothing at all answers the high limit, the low one goes out between its repeats. Once
-    // the high one is done, another request goes between them: the two acknowledgements are
-    // alike, and a late one of the high limit must not be taken for the low one's.
-    bool lowWaits = high && m_eLowLimit == ELowLimit::AwaitsHigh;
-    if (lowWaits && NothingCame()) QueueLowLimit();
+    // Once the high limit is done, another request goes between it and the low one: the two
+    // acknowledgements are alike.
     EWriteAnswer answer = SettleWrite(last);
-    if (lowWaits && m_eLowLimit == ELowLimit::AwaitsHigh && answer != EWriteAnswer::NotHeard)
+    if (high && m_eLowLimit == ELowLimit::AwaitsHigh && answer != EWriteAnswer::NotHeard)
         m_eLowLimit = ELowLimit::AfterNextReply;
     if (answer == EWriteAnswer::Heard) {
         m_strModuleLimits[high ? 0 : 1] = high ? m_strHighLimit : m_strLowLimit;
@@ -424,8 +421,7 @@ void CAlarmInputDlg::ReadChannelType()
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nReadChannel);
     // A read that names no channel (the box has no row) leaves nothing to miss.
-    m_bChannelTypeMissing = m_nReadChannel >= 0 &&
-                            ReadAnswer(kCmdChannelRead, code.has_value()) == EReadAnswer::AskAgain;
+    if (m_nReadChannel >= 0) ReadAnswer(kCmdChannelRead, code.has_value());
     int row = code ? RowOfCode(*m_setup.pTypeCodes, *code) : -1;
     SetCommand(kCmdBackToPoll);
     if (row < 0) return;

@@ -140,7 +140,10 @@ protected:
     void ReadSelectedChannel();
     // The last channel-type read came back without the channel's code and goes out again: it has
     // tries left. Lost, it comes back by itself.
-    bool ChannelTypeMissing() const { return m_bChannelTypeMissing; }
+    bool ChannelTypeMissing() const
+    {
+        return m_nReadChannel >= 0 && ReadAskedAgain(kCmdChannelRead);
+    }
     // The readings of the last reply when it answers a "#AA": ">" and count readings, each led by
     // its sign or four hex digits as the reply itself is written, a single channel's too
     // (ReadingsOfShape); nothing for a reply of any other shape.
@@ -182,7 +185,6 @@ private:
 
     const SAlarmInputSetup& m_setup;
     int m_nAfterOpeningMask = kCmdBackToPoll; // the request after the opening mask read
-    bool m_bChannelTypeMissing = false;
     // "FOLLOW CH0": CH0's type written to CH0 to CH7 in turn, one write per acknowledged reply.
     SSequence m_follow;
     int m_nFollowTypeRow = 0;

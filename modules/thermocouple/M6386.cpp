@@ -290,9 +290,9 @@ bool CM6386::EvaluateReply()
     SetLastCommand(kLastNone);
     switch (last) {
     case kLastConfigure: {
-        // The refusal is judged on the first send; the switch may go out twice.
-        ESettingOutcome outcome = ConfigurationOutcome(m_bSettingRefused);
-        SettleConfiguration(outcome != ESettingOutcome::Refused, m_bSettingRefused);
+        // The switch may go out twice: a refusal of either is the module's.
+        ESettingOutcome outcome = ConfigurationOutcome();
+        SettleConfiguration(outcome != ESettingOutcome::Refused);
         ShowSettingOutcome(outcome, kModbusOk);
         OnCancel();
         return false;
@@ -418,19 +418,12 @@ std::string CM6386::OneShotRequest()
 void CM6386::SendConfiguration()
 {
     SetLastCommand(kLastConfigure);
-    // A refusal comes from the address the request went to.
-    std::string sentTo = m_strSettingAddress;
     bool answered = SendAscii(ConfigurationGoesOut(), kPollTimeout);
     Sleep(kPause);
-    m_bSettingRefused = ReplyData(At(Refusal(), sentTo)).has_value();
     if (!answered || !m_bModbusChosen) return;
     // The switch once more without checksum digits: the module may have dropped its checksum.
     std::string again = FrameAsciiCommand("$" + m_strSwitchAddress + "R1", false);
-    if (SendAscii(again, kPollTimeout)) {
-        m_bSettingRefused =
-            m_bSettingRefused || ReplyData(At(Refusal(), m_strSwitchAddress)).has_value();
-        Sleep(kPause);
-    }
+    if (SendConfigurationAgain(again, kPollTimeout)) Sleep(kPause);
 }
 
 void CM6386::PollStep()
