@@ -232,6 +232,25 @@ TEST_F(M6359Modbus, AWriteTheModuleDidNotAnswerGoesOutAgainOnceItAnswers)
     EXPECT_EQ(ao.OutputRegister(1), 0x4E20);
 }
 
+// A write the module did not hear holds what else the operator asked for until a read is
+// answered: the second slider's write does not follow the first one unheard.
+TEST_F(M6359Modbus, AnUnheardWriteHoldsTheNextOneUntilAReadIsAnswered)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    Open({"01", "06", "0", "30", "0", "6359"});
+    Tick(m_dlg, 2);
+    Drag(1, 20000);
+    Drag(2, 10000);
+    ao.Faults().nSilentAfter = 0;
+    TakeRequests();
+    Tick(m_dlg, 2);
+    EXPECT_EQ(TakeRequests(), RtuFrames({"010600014E20", "010300000004"}));
+    ao.Faults() = {};
+    Tick(m_dlg, 4);
+    EXPECT_EQ(ao.OutputRegister(1), 0x4E20);
+    EXPECT_EQ(ao.OutputRegister(2), 0x2710);
+}
+
 TEST_F(M6359Modbus, TwoChannelsReadTheirRangesThenOneValueATick)
 {
     CSimAnalogOutput& ao = AddModule("6355");

@@ -4,6 +4,7 @@
 #include "AsciiCommand.h"
 #include "Frame.h"
 #include "QuotedLine.h"
+#include "SpoiltLine.h"
 #include "digital_io/M6373.h"
 
 #include <QPushButton>
@@ -590,6 +591,31 @@ TEST_F(CM6373Test, AFailedReadChangesNoStateAndTheNextClickWritesTheReportedOutp
         EXPECT_EQ(TakeRequests(), Requests{"@017"});
         EXPECT_EQ(module.Outputs(), 0x7);
     }
+}
+
+// An output write given up may have been carried out: until a status reports the outputs again
+// no click writes, and the first one after it writes what that status reported.
+TEST_F(CM6373Test, AfterAGivenUpWriteAClickWaitsForTheNextStatus)
+{
+    CSimDigitalIo& module = AddModule("6373", 1);
+    module.SetOutputs(0x5);
+    Open("01", "6373");
+    Tick(m_dlg, 2);
+    // The module takes every output write; its acknowledgement never comes back.
+    CSpoiltLine line(ESpoil::Silent, "@01", INT_MAX);
+    ClickDoLamp(m_dlg, 1);
+    int writes = 0;
+    for (int i = 0; i < 20 && writes < kWriteTries; ++i) {
+        Tick(m_dlg);
+        writes += static_cast<int>(std::ranges::count(TakeRequests(), "@017"));
+    }
+    ASSERT_EQ(writes, kWriteTries);
+    Tick(m_dlg); // reads the last send's silence: given up
+    ClickDoLamp(m_dlg, 2);
+    for (const std::string& r : Run(4)) EXPECT_NE(r[0], '@') << r;
+    EXPECT_EQ(module.Outputs(), 0x7);
+    ClickDoLamp(m_dlg, 1);
+    EXPECT_EQ(Run(1), Requests{"@015"}) << "the module's outputs, output 1 switched off";
 }
 
 TEST_F(CM6373Test, AClickBeforeAnyStatusWritesNothing)
