@@ -321,16 +321,15 @@ void CAlarmInputDlg::ReadLimitReply(int last)
     std::optional<std::string> limit = ReplyData(Shaped('!', IsFixedWidthValue));
     // Asked again while tries are left; its refusal, or its last try not answered, and the reads
     // go on without it (lost, it comes back by itself).
-    if (ReadAnswer(last, limit.has_value()) == EReadAnswer::AskAgain) {
+    if (ReadAnswer(last, limit) == EReadAnswer::AskAgain) {
         SetCommand(last);
         return;
     }
     bool high = last == kCmdReadHighLimit;
-    if (limit) m_strModuleLimits[high ? 0 : 1] = *limit;
     // The low limit follows the high one while it is not known: at once after the high one's
-    // reply, else after a poll (a late reply of the high limit must not be taken for the low
-    // one's, which has its form). A lost limit read that came back alone returns to the polls.
-    bool lowNext = high && m_strModuleLimits[1].empty();
+    // reply; after a high one the module did not answer, the readings go first. A lost limit read
+    // that came back alone returns to the polls.
+    bool lowNext = high && !Known(kCmdReadLowLimit);
     if (m_nLimitRead == last) m_nLimitRead = 0;
     if (lowNext) m_nLimitRead = kCmdReadLowLimit;
     SetCommand(lowNext && limit ? kCmdReadLowLimit : kCmdBackToPoll);
@@ -372,7 +371,7 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
     if (high && m_eLowLimit == ELowLimit::AwaitsHigh && answer != EWriteAnswer::NotHeard)
         m_eLowLimit = ELowLimit::AfterNextReply;
     if (answer == EWriteAnswer::Heard) {
-        m_strModuleLimits[high ? 0 : 1] = high ? m_strHighLimit : m_strLowLimit;
+        Report(high ? kCmdReadHighLimit : kCmdReadLowLimit, high ? m_strHighLimit : m_strLowLimit);
     } else if (WriteFailed(answer) && !WritePending(last)) {
         ShowModuleLimit(last);
     }
@@ -391,13 +390,13 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
 void CAlarmInputDlg::ShowModuleLimit(int last)
 {
     bool high = last == kCmdWriteHighLimit;
-    const std::string& moduleLimit = m_strModuleLimits[high ? 0 : 1];
-    if (moduleLimit.empty()) {
-        // Not known yet: the limits are read, the high one first.
+    std::optional<std::string> moduleLimit = Reported(high ? kCmdReadHighLimit : kCmdReadLowLimit);
+    if (!moduleLimit) {
+        // Not known: the limits are read, the high one first.
         m_nLimitRead = kCmdReadHighLimit;
         return;
     }
-    SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, moduleLimit);
+    SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, *moduleLimit);
 }
 
 // Not heard, the clear goes out again once the module has answered a poll; its failure shows only

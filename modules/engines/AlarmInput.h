@@ -205,8 +205,7 @@ private:
     };
     ELowLimit m_eLowLimit = ELowLimit::Sent;
     // What the module was last known to hold, as its replies and heard writes told it (-1: not
-    // known), and the mode of the write in hand.
-    std::array<std::string, 2> m_strModuleLimits; // high, low; empty: not known
+    // known), and the mode of the write in hand. The limits are the core's (Reported).
     int m_nModuleOutputs = 0;
     int m_nModuleMode = -1;
     int m_nAlarmModeSent = 0;
