@@ -361,17 +361,16 @@ std::string CM6359Modbus::AfterWrite(EWriteAnswer answer)
 // The echo is no reading.
 std::optional<EWriteAnswer> CM6359Modbus::SettleLastWrite()
 {
-    if (!IsOutputWrite(m_nWriteSent)) return std::nullopt;
-    return SettleOutputWrite(std::exchange(m_nWriteSent, 0));
+    std::optional<int> write = WriteSent();
+    if (!write || !IsOutputWrite(*write)) return std::nullopt;
+    return SettleOutputWrite(*write);
 }
 
 void CM6359Modbus::Send(const std::string& request)
 {
-    if (IsOutputWrite(Command())) {
-        m_nWriteSent = Command();
-        SetCommand(kCmdRead);
-    }
     SendRtu(request, kTimeout);
+    // A write's echo is read on the next tick (WriteSent), whatever the step then.
+    if (IsOutputWrite(Command())) SetCommand(kCmdRead);
     if (Command() == kCmdConfigure) {
         // The four-channel configuration: its answer, whatever came, is the outcome; not taken,
         // it is reported, not sent again.

@@ -65,5 +65,4 @@ private:
     void Send(const std::string& request);
 
     const SAoRange* m_pCh1Range = nullptr; // CH1's own range, once read
-    int m_nWriteSent = 0;                  // the output write whose echo the next tick reads
 };

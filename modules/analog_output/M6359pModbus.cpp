@@ -257,7 +257,6 @@ std::string CM6359pModbus::NextRequest(int nLast)
 // register 0x0000 + channel.
 std::string CM6359pModbus::WriteRequest(int nCommand)
 {
-    m_nWriteSent = nCommand;
     if (nCommand >= kCmdOutputWrite0) {
         int channel = nCommand - kCmdOutputWrite0;
         m_nWriteValue = m_nOutputCode[static_cast<size_t>(channel)];
@@ -273,7 +272,9 @@ std::string CM6359pModbus::WriteRequest(int nCommand)
 // again (the dialog has no text for it); not heard, the write waits to go out again.
 void CM6359pModbus::SettleChannelWrite()
 {
-    int command = m_nWriteSent;
+    std::optional<int> sent = WriteSent();
+    if (!sent) return;
+    int command = *sent;
     EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::Heard) {
         bool output = command >= kCmdOutputWrite0;

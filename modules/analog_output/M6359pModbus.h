@@ -66,8 +66,7 @@ private:
     // Per channel, what its last write asks for: the range row, the output code.
     std::array<int, 4> m_nRangeRow{};
     std::array<int, 4> m_nOutputCode{};
-    // The write in flight: its command and value.
-    int m_nWriteSent = 0;
+    // The value of the write in flight (its command: WriteSent).
     int m_nWriteValue = 0;
     // What the module holds, as far as the dialog knows: read, or written and heard. Its
     // readings are scaled by its own range, not by a range still waiting to be written.

@@ -125,6 +125,12 @@ void CPollingDlg::DropQueuedCommand()
     m_bQueuePinned = false;
 }
 
+std::optional<int> CPollingDlg::WriteGoingOut() const
+{
+    if (!m_pendingWrites.contains(m_nCommand)) return std::nullopt;
+    return m_nCommand;
+}
+
 bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack)
 {
     if (m_bQueuePinned || !WriteGrounded(nCommand)) return false;
@@ -181,8 +187,9 @@ EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 {
     EWriteAnswer answer = WriteAnswer(nCommand);
-    // The write's own reply is no poll answered.
+    // The write's own reply is no poll answered, and it is settled once.
     m_exchange.bPollAnswered = false;
+    if (m_exchange.nWrite == nCommand) m_exchange.nWrite.reset();
     // A newer write to the same control waits already: it settles for itself.
     if (std::ranges::find(m_queue, nCommand) != m_queue.end()) return answer;
     if (answer != EWriteAnswer::NotHeard) {
@@ -310,6 +317,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     reply[sizeof reply - 1] = '\0';
     m_exchange = {.strRequest = request, .bNothingCame = !answered || reply[0] == '\0'};
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
+    m_exchange.nWrite = WriteGoingOut();
     // To a request without digits the module whose checksum is on may answer either way: its
     // digits are taken off (and so checked) where they are there.
     bool digits = requestDigits || (m_bChecksum && EndsInItsChecksum(reply));
@@ -320,8 +328,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     if (digits) text.remove_suffix(std::min<size_t>(2, text.size()));
     m_exchange.bAnswered = true;
     m_exchange.strReply = text;
-    m_exchange.bPollAnswered =
-        !configuration && !m_pendingWrites.contains(m_nCommand) && IsPollAnswer(text);
+    m_exchange.bPollAnswered = !configuration && !m_exchange.nWrite && IsPollAnswer(text);
     m_exchange.bModuleAnswered = ReplyOfShape(text, AnyReply(), m_strAddress).has_value();
     if (m_exchange.bPollAnswered || m_exchange.bModuleAnswered) NoteAnswer();
     return true;
@@ -347,8 +354,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
         answered = answered && (RtuReplyAnswers(request, reply) || exception ||
                                 (bInPart && RtuReplyAnswersInPart(request, reply)));
     bool configuration = std::exchange(m_bConfigurationOut, false);
-    bool ownData = answered && !exception && IsRtuRead(request) && !configuration &&
-                   !m_pendingWrites.contains(m_nCommand);
+    bool ownData =
+        answered && !exception && IsRtuRead(request) && !configuration && !WriteGoingOut();
     m_exchange = {.strRequest = requestText,
                   .bAnswered = answered,
                   .bNothingCame = reply.empty(),
@@ -358,7 +365,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .bModuleAnswered =
                       answered && (exception || RtuReplyAnswers(request, reply) ||
                                    (bInPart && RtuReplyAnswersInPart(request, reply))),
-                  .bRtuRead = IsRtuRead(request)};
+                  .bRtuRead = IsRtuRead(request),
+                  .nWrite = WriteGoingOut()};
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;

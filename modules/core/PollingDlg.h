@@ -188,6 +188,9 @@ protected:
     // answers the request (a register read that may come in part: one with fewer registers), or
     // its exception. Noise, another module's reply or a spoilt one is none.
     bool ModuleAnswered() const { return m_exchange.bModuleAnswered; }
+    // The pending write the last exchange sent (Command() as it went out) until it is settled;
+    // nothing for any other request.
+    std::optional<int> WriteSent() const { return m_exchange.nWrite; }
     // Since the dialog opened, some exchange brought back something (a reply, noise, a refusal).
     bool SomethingCameSinceOpening() const { return m_bSomethingCame; }
 
@@ -218,6 +221,7 @@ private:
         bool bPollAnswered = false;
         bool bModuleAnswered = false; // see ModuleAnswered()
         bool bRtuRead = false;        // the request was a Modbus read
+        std::optional<int> nWrite;    // the pending write that went out, by its command
     };
     // A configuration queued (pinned) is dropped before it went out.
     virtual void ConfigurationDropped() {}
@@ -231,6 +235,8 @@ private:
     void QueueLostReads();
     // A request goes out now.
     void NoteSend();
+    // The pending write the request going out is: Command() when it is one.
+    std::optional<int> WriteGoingOut() const;
     bool ReplyCame() const { return m_exchange.bAnswered; }
     // A request queued so that no later QueueCommand replaces it (a configuration): only another
     // pinned one does, until it goes out or is dropped.
