@@ -273,6 +273,8 @@ protected:
     // takes: accepted when heard; refused when refused; and where it switches the module to Modbus
     // RTU, nothing at all coming back is its answer (noise or a spoilt reply is none).
     ESettingOutcome ConfigurationOutcome() const;
+    // The configuration that went out switches the module to Modbus RTU (bSwitchesToModbus).
+    bool SwitchWentOut() const { return m_bSwitchOut; }
 
     // A message box asked for by a tick, standing to polling as mode says.
     void TickMessageBox(const std::string& text, const char* caption, UINT nType,

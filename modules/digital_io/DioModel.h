@@ -74,7 +74,7 @@ SDioLampStates DioLampStates(const std::string& model, WORD status,
 
 // The status in the data of an ASCII status reply (what follows its lead "!", which no address
 // follows): four hex digits of either case, followed by nothing but the module's "00". Nothing for
-// any other character or a longer reply (a counter's reply that came late), so that no lamp and no
+// any other character or a longer reply (a counter's reply), so that no lamp and no
 // output state is ever taken from a reply that carries none.
 std::optional<WORD> DioParseStatus(const std::string& data);
 // The count in the data of a counter reply (what follows "!" and the address): five decimal digits

@@ -320,16 +320,16 @@ void CM6373::OnSetting()
         configuration.rowTexts[kAddressText] = std::nullopt;
         configuration.params[kAddress] = std::nullopt;
     }
-    m_bSwitchToModbus = choice->bModbus;
     QueueConfiguration(kCmdConfigure, std::move(configuration));
 }
 
 void CM6373::ReadConfigurationAnswer()
 {
     if (m_nNewChecksum == 0 || m_nNewChecksum == 1) m_bChecksum = m_nNewChecksum == 1;
-    // A late reply to a poll confirms nothing.
+    // Only the module's acknowledgement confirms it; a switch to Modbus RTU not confirmed says
+    // nothing.
     bool accepted = ConfigurationAnswer() == EWriteAnswer::Heard;
     SettleConfiguration(accepted);
-    if (accepted || !m_bSwitchToModbus) ShowSettingOutcome(accepted);
+    if (accepted || !SwitchWentOut()) ShowSettingOutcome(accepted);
     OnCancel();
 }

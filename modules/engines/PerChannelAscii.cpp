@@ -121,8 +121,8 @@ int CPerChannelAsciiDlg::TypeReadChannel(int nCommand) const
 
 bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
 {
-    // A write is heard by "!" and the address, nothing more: a late reply of another request
-    // acknowledges nothing.
+    // A write is heard by "!" and the address, nothing more: another request's reply acknowledges
+    // nothing.
     switch (LastCommand()) {
     case kMaskRead:
         // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown, and the

@@ -22,7 +22,7 @@ constexpr int kSlewStep = 4;
 constexpr float kSliderLimit = 1000.0f;
 // What a channel's configuration carries after "!AA" ("3" and the type code's range digit, then
 // the slew code), whatever follows it: the range digit and the slew code are read, each a hex
-// digit, so a late read-back ("04.000") is none.
+// digit, so a read-back's reply ("04.000") is none.
 constexpr size_t kRangeAt = 1;
 constexpr size_t kSlewAt = 2;
 constexpr const char* kConfigurationPlaces = "?HHH";
@@ -130,7 +130,7 @@ bool CV1359::ReadReply(int step)
         int next = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
         SetCommand(StepAfterRead(step, ReadAnswer(step, configuration), next));
     } else if (step < kUpdateGeneral) {
-        // An output of whatever width, with its point: a late configuration reply is no value.
+        // An output of whatever width, with its point: a configuration's reply is no value.
         if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))
             ReadBack(step - kReadBack0, *value);
         SetCommand(step == kReadBack0 + kChannels - 1 ? kReadBack0 : step + 1);

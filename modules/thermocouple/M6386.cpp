@@ -420,9 +420,10 @@ void CM6386::SendConfiguration()
     SetLastCommand(kLastConfigure);
     bool answered = SendAscii(ConfigurationGoesOut(), kPollTimeout);
     Sleep(kPause);
-    if (!answered || !m_bModbusChosen) return;
-    // The switch once more without checksum digits: the module may have dropped its checksum.
-    std::string again = FrameAsciiCommand("$" + m_strSwitchAddress + "R1", false);
+    if (!answered || !SwitchWentOut()) return;
+    // The switch once more without checksum digits, to the address the module answers at now: it
+    // may have dropped its checksum.
+    std::string again = FrameAsciiCommand("$" + m_strAddress + "R1", false);
     if (SendConfigurationAgain(again, kPollTimeout)) Sleep(kPause);
 }
 
@@ -448,16 +449,15 @@ void CM6386::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings(
         kAddressZero, perChannel ? EModbusRow::Configures : EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    m_bModbusChosen = choice->bModbus;
+    bool modbus = choice->bModbus;
     if (perChannel) {
         // One type per channel; the protocol rides in bit 2 of the format digit.
         choice->strRangeCode = kPerChannelRangeCode;
         choice->strRangeText = SelectedText(*this, IDC_TC_RANGE);
-        choice->strFormatDigit = Format("%d", (choice->nFormat & kPerChannelFormatBits) |
-                                                  (m_bModbusChosen ? kProtocolBit : 0));
+        choice->strFormatDigit =
+            Format("%d", (choice->nFormat & kPerChannelFormatBits) | (modbus ? kProtocolBit : 0));
     }
-    bool dollarSwitch = m_bModbusChosen && !perChannel;
-    m_strSwitchAddress = dollarSwitch ? m_strSettingAddress : choice->strAddress;
+    bool dollarSwitch = modbus && !perChannel;
     Sleep(kSettingPause);
     QueueConfiguration(kCmdConfigure, SettingOf(*choice, dollarSwitch));
 }

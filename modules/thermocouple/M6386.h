@@ -72,6 +72,4 @@ private:
     void SendConfiguration();
 
     std::string m_strModelText;
-    bool m_bModbusChosen = false;   // the setting asked for Modbus RTU
-    std::string m_strSwitchAddress; // where the module answers once the setting request is done
 };
