@@ -87,7 +87,7 @@ BOOL CM6359p::OnInitDialog()
     // Names without the module's own numbers get no opening request; the range read follows.
     std::string first = ModelHasAny(m_strModuleName, {"9359", "6359"}) ? Request('$', "8C0") : "";
     SendAscii(first, kFirstTimeout);
-    m_bOpeningSent = !first.empty();
+    if (!first.empty()) SetLastCommand(kLastOpening);
     SetTimer(m_nTimerId, kPeriod);
     SetCommand(kCmdFirstRange);
     return TRUE;
@@ -213,8 +213,10 @@ void CM6359p::PollStep()
 {
     // The opening request is the first step of the range read, sent once more as the read
     // starts: a reply to it that brings no range counts toward that step's tries.
-    if (std::exchange(m_bOpeningSent, false))
+    if (LastCommand() == kLastOpening) {
         ReadAnswer(kCmdReadStep0, RangeOfReply(0).has_value());
+        SetLastCommand(kLastNone);
+    }
     int last = LastCommand();
     ReadReply();
     if (!IsRunning()) return;

@@ -54,6 +54,7 @@ private:
         kLastConfigure = 3,
         kLastRangesRead = 4,
         kLastValuesRead = 5,
+        kLastOpening = 6, // the opening request: the first step of the range read, sent once more
     };
     // The range read: four ranges, then four startup values; the value cycle: four values, then
     // the inputs.
@@ -103,7 +104,6 @@ private:
     void ShowModuleRange(int channel);
 
     CLamps m_lamps;
-    bool m_bOpeningSent = false;         // the opening request went out; its reply is still to come
     int m_nInterrupted = kCmdFirstValue; // what a read given up took the place of when it came back
     std::string m_strSent;               // what the write in flight sends
     // What the module holds, as far as the dialog knows: read, or written and heard.
