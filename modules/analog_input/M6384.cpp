@@ -265,7 +265,6 @@ bool CM6384::ReadLastCommand()
         SetLastCommand(kLastNone);
         SetCommand(kCmdBackToPoll);
         bool opening = InStartup();
-        m_bOpeningEnds = opening;
         SetStartup(false);
         std::optional<std::string> configuration = ReadConfigurationMode();
         bool read = configuration.has_value();
@@ -305,6 +304,7 @@ void CM6384::PollStep()
     // Only the module's own reply answers: noise is a miss as silence is. After a miss the poll is
     // framed as the line was opened.
     std::string poll = Request('#', "", ModuleAnswered() ? m_bChecksum : m_bOpenChecksum);
+    bool opening = InStartup();
     if (!ReadLastCommand()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll. The fields show the poll's outcome
@@ -314,7 +314,7 @@ void CM6384::PollStep()
     // The operator's request goes out now.
     if (!ApplyQueuedCommand() && atPoll) ChooseAfterPoll();
     // The opening reads end with the poll: the mask read, lost among them, comes back after it.
-    if (std::exchange(m_bOpeningEnds, false) && Command() == kCmdReadMask) {
+    if (opening && !InStartup() && Command() == kCmdReadMask) {
         QueueCommand(kCmdReadMask);
         SetCommand(kCmdBackToPoll);
     }

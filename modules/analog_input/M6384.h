@@ -41,7 +41,4 @@ private:
     std::string ConfigurationRead();
     std::string NextRequest(const std::string& poll);
     void SetStatus(const std::string& text);
-
-    // The tick ends the opening reads.
-    bool m_bOpeningEnds = false;
 };
