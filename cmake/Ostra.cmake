@@ -16,7 +16,10 @@ function(ostra_add_gtest name)
     else()
         target_link_libraries(${name} PRIVATE ${T_LIBS} ostra_testmain GTest::gmock GTest::gtest)
     endif()
-    set(environment "QT_QPA_PLATFORM=offscreen")
+    # A table one file builds while the program starts must not read another file's tables that
+    # may not exist yet: the address sanitizer fails the run that does.
+    set(environment "QT_QPA_PLATFORM=offscreen"
+        "ASAN_OPTIONS=check_initialization_order=1:strict_init_order=1")
     if(NOT T_SHARDS OR T_SHARDS EQUAL 1)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${environment}")

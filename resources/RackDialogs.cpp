@@ -151,8 +151,8 @@ void AnalogSlotChannels(Controls& c, bool speedRanges)
         int y = 84 + ch * 16;
         c.push_back({id.nEnable, CtlKind::AutoCheckBox, Format("CH%d", ch), 12, y + 2, 34, 10});
         if (speedRanges)
-            c.push_back(
-                {id.nSpeedRange, CtlKind::DropDown, "", 50, y, 72, 120, CS_NONE, kSpeedRangeTexts});
+            c.push_back({id.nSpeedRange, CtlKind::DropDown, "", 50, y, 72, 120, CS_NONE,
+                         SpeedRangeTexts()});
         c.push_back({id.nValue, CtlKind::Edit, "", x, y, 70, 12});
         c.push_back({id.nUnit, CtlKind::Edit, "", x + 72, y, 24, 12, CS_READONLY});
         if (ch == 7 && !speedRanges)
@@ -174,10 +174,10 @@ void AlarmGroup(Controls& c)
     c.push_back({-1, CtlKind::Static, "Alarm Type", 100, 240, 44, 9});
     c.push_back({-1, CtlKind::Static, "High:", 100, 252, 22, 9});
     c.push_back({rack_alarm::IDC_HIGH_TYPE, CtlKind::DropDown, "", 124, 250, 60, 60, CS_NONE,
-                 kAlarmTypeTexts});
+                 AlarmTypeTexts()});
     c.push_back({-1, CtlKind::Static, "Low:", 100, 270, 22, 9});
     c.push_back({rack_alarm::IDC_LOW_TYPE, CtlKind::DropDown, "", 124, 268, 60, 60, CS_NONE,
-                 kAlarmTypeTexts});
+                 AlarmTypeTexts()});
     c.push_back({-1, CtlKind::Static, "Alarm &Limit", 192, 240, 50, 9});
     c.push_back({rack_alarm::IDC_HIGH_LIMIT, CtlKind::Edit, "", 192, 250, 60, 12});
     c.push_back({rack_alarm::IDC_LOW_LIMIT, CtlKind::Edit, "", 192, 268, 60, 12});
@@ -199,11 +199,11 @@ Controls AnalogInputControls()
     c.push_back({rack_ai::IDC_THERMOCOUPLE_RANGE, CtlKind::DropDown, "", 64, 30, 100, 120, hidden,
                  *AiSlotModel("1386")->pRangeTexts});
     c.push_back({-1, CtlKind::Static, "Data Format:", 172, 32, 50, 9});
-    c.push_back(
-        {rack_ai::IDC_FORMAT, CtlKind::DropList, "", 224, 30, 70, 60, CS_DISABLED, kAiFormatTexts});
+    c.push_back({rack_ai::IDC_FORMAT, CtlKind::DropList, "", 224, 30, 70, 60, CS_DISABLED,
+                 AiFormatTexts()});
     c.push_back({-1, CtlKind::Static, "Integration Time:", 12, 52, 72, 9});
     c.push_back({rack_ai::IDC_INTEGRATION, CtlKind::DropList, "", 86, 50, 70, 60, CS_DISABLED,
-                 kAiIntegrationTexts});
+                 AiIntegrationTexts()});
     c.push_back(
         {rack_ai::IDC_UPDATE_SETTING, CtlKind::Button, "Update", 330, 48, 50, 14, CS_DISABLED});
     AnalogSlotChannels(c, false);
@@ -217,7 +217,7 @@ Controls SpeedInputControls()
     AnalogSlotHeader(c);
     c.push_back({-1, CtlKind::Static, "Data Format:", 12, 32, 50, 9});
     c.push_back({rack_speed::IDC_FORMAT, CtlKind::DropList, "", 64, 30, 80, 60, CS_DISABLED,
-                 kSpeedFormatTexts});
+                 SpeedFormatTexts()});
     c.push_back({-1, CtlKind::Static, "Integration Time:", 12, 52, 72, 9});
     c.push_back({rack_speed::IDC_INTEGRATION,
                  CtlKind::DropList,

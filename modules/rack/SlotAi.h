@@ -37,10 +37,12 @@ struct SAiSlotModel {
 // The model a slot's model text names (searched 1300, 1386, 1384), or nullptr.
 const SAiSlotModel* AiSlotModel(const std::string& model);
 
-extern const std::vector<std::string> kAiIntegrationTexts; // "50ms(60Hz)", "60ms(50Hz)"
-extern const CodeTable kAiIntegrationDigits;               // "0", "8"
-extern const std::vector<std::string> kAiFormatTexts;      // "Engineer Unit", "Ohms"
-extern const CodeTable kAiFormatDigits;                    // "0", "3"
+// The list rows the templates fill are reached through functions: a template is built while the
+// program starts, before another file's tables may exist.
+const std::vector<std::string>& AiIntegrationTexts(); // "50ms(60Hz)", "60ms(50Hz)"
+extern const CodeTable kAiIntegrationDigits;          // "0", "8"
+const std::vector<std::string>& AiFormatTexts();      // "Engineer Unit", "Ohms"
+extern const CodeTable kAiFormatDigits;               // "0", "3"
 
 // The range row a configuration reply ("!AA" + code + integration + format) names; -1 when its
 // code is in no row or the reply is too short to hold it.
@@ -54,16 +56,16 @@ std::optional<std::string> AiConfigurationBody(const SAiSlotModel& model, int ra
                                                int integrationRow, int formatRow);
 
 // The 1384H: twelve range rows whose row number, as one hex digit, is the range code.
-extern const std::vector<std::string> kSpeedRangeTexts;
+const std::vector<std::string>& SpeedRangeTexts();
 // "V" for rows 0 to 7, "mV" for any other row or none (the mA rows read "mV" as the unit has it).
 std::string SpeedUnit(int rangeRow);
-extern const std::vector<std::string> kSpeedFormatTexts; // "Engineer Unit", "Two's Complement"
-extern const CodeTable kSpeedFormatReadDigits;           // "0", "2"
-extern const CodeTable kSpeedFormatWriteCodes;           // "00", "02"
+const std::vector<std::string>& SpeedFormatTexts(); // "Engineer Unit", "Two's Complement"
+extern const CodeTable kSpeedFormatReadDigits;      // "0", "2"
+extern const CodeTable kSpeedFormatWriteCodes;      // "00", "02"
 
 // Alarm types: the rows "Momentary", "Latch", "Disable"; the code each sets, the letter a type
 // read answers.
-extern const std::vector<std::string> kAlarmTypeTexts;
+const std::vector<std::string>& AlarmTypeTexts();
 extern const CodeTable kAlarmTypeSetCodes;
 extern const CodeTable kAlarmTypeReadLetters;
 inline constexpr int kAlarmDisableRow = 2;
