@@ -80,25 +80,18 @@ BOOL CV1333M::OnInitDialog()
 void CV1333M::ReadSlotTable()
 {
     // A unit that keeps fewer registers answers with what it has.
+    SetLastCommand(kTableRead);
     SendRtu(m_strAddress + "0327100026", kTimeoutMs, true);
-    m_bTableAsked = true;
 }
 
-void CV1333M::TableAnswered()
+bool CV1333M::TableAnswered()
 {
-    m_bTableAsked = false;
+    SetLastCommand(0);
     // After silence or a reply that does not answer the read, it is asked again, within the core's
     // bound; a refusal is the unit's answer.
-    switch (ReadAnswer(kTableRead, RtuData().has_value())) {
-    case EReadAnswer::Fits:
-        m_bTablePending = true;
-        break;
-    case EReadAnswer::AskAgain:
-        ReadSlotTable();
-        break;
-    case EReadAnswer::GoOn:
-        break;
-    }
+    EReadAnswer answer = ReadAnswer(kTableRead, RtuData().has_value());
+    if (answer == EReadAnswer::AskAgain) ReadSlotTable();
+    return answer == EReadAnswer::Fits;
 }
 
 void CV1333M::ShowSlotView(bool bSlot)
@@ -124,12 +117,14 @@ void CV1333M::RefreshSlotInfo()
     }
     UpdateData(FALSE);
 
-    if (m_bTableAsked) TableAnswered();
-    // The window sends nothing else: a lost table read comes back by the core's idle rule.
-    else if (ApplyQueuedCommand() && Command() == kTableRead)
+    bool fits = false;
+    if (LastCommand() == kTableRead) {
+        fits = TableAnswered();
+    } else if (ApplyQueuedCommand() && Command() == kTableRead) {
+        // The window sends nothing else: a lost table read comes back by the core's idle rule.
         ReadSlotTable();
-    if (!m_bTablePending) return;
-    m_bTablePending = false;
+    }
+    if (!fits) return;
     // The table read's data: the reply fitted it.
     std::string table = RtuData().value_or("");
     if (table.size() < kLeastTableDigits) return;

@@ -28,7 +28,6 @@ public:
     void ParseSlotTypes(const std::string& digits);
     void ParseSlotAddresses(const std::string& digits);
 
-    bool m_bTablePending = false;
     SlotTexts m_strSlotCode;
     CTabChange m_tab;
     std::string m_strModule;
@@ -40,11 +39,9 @@ public:
 private:
     enum : int { kTableRead = 1 };
     void ReadSlotTable();
-    // The tick after a table read: its reply fits, or the read goes out again, or the window goes
-    // on without it.
-    void TableAnswered();
-    // A table read went out and its reply awaits the next tick.
-    bool m_bTableAsked = false;
+    // The tick after a table read (the last command): true when its reply fits; else the read
+    // goes out again, or the window goes on without it.
+    bool TableAnswered();
     void ShowSlotView(bool bSlot);
 };
 
