@@ -42,6 +42,7 @@ enum : int {
     kSelectChannel = 32,
     kSetExcitation = 34,
     kConfigurationWrite = 100,
+    kReadDio = 101, // the cycle's "@AADI": the outputs it reports, which a bank write carries
 };
 
 bool IsWrite(int command)
@@ -72,7 +73,11 @@ ON_BN_CLICKED(IDC_BRIDGE_CANCEL, OnCancel)
 ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_BRIDGE_SLIDER, OnSliderReleased)
 END_MESSAGE_MAP()
 
-CM6387::CM6387(CWnd*) : CModuleDlg(kDescriptor) {}
+// A bank write carries the other output of its bank as the module reported it.
+CM6387::CM6387(CWnd*) : CModuleDlg(kDescriptor)
+{
+    for (int bank = 0; bank < 2; ++bank) DeclareWrite(kWriteBank0 + bank, {kReadDio});
+}
 
 void CM6387::DoDataExchange(CDataExchange* pDX)
 {
@@ -116,18 +121,17 @@ void CM6387::ShowChannelValue(const std::string& text)
 void CM6387::ShowDioLamps(char di, char doDigit)
 {
     // The poll's reader passes hex digits only; any other character would read as 0.
-    m_nReportedOutputs = HexDigitOrZero(doDigit);
-    m_bOutputsReported = true;
+    Report(kReadDio, std::string(1, doDigit));
     ShowOutputLamps();
     m_diLamps.Show(0, (static_cast<unsigned char>(di) & 1) != 0);
 }
 
 void CM6387::ShowOutputLamps()
 {
+    int reported = HexDigitOrZero(CharAt(Reported(kReadDio).value_or(""), 0));
     for (int i = 0; i < m_doLamps.Count(); ++i) {
         auto k = static_cast<size_t>(i);
-        if (!WritePending(kWriteBank0 + i / 2))
-            m_bDoState[k] = ((m_nReportedOutputs >> i) & 1) != 0;
+        if (!WritePending(kWriteBank0 + i / 2)) m_bDoState[k] = ((reported >> i) & 1) != 0;
         m_doLamps.Show(i, m_bDoState[k]);
     }
 }
@@ -165,7 +169,7 @@ void CM6387::OnLButtonDown(UINT nFlags, CPoint point)
     // Only a lamp writes the outputs: a click elsewhere must not switch anything. The write
     // carries both outputs of the lamp's bank: before the module has reported them, nothing.
     int lamp = m_doLamps.HitTest(point);
-    if (lamp < 0 || !m_bOutputsReported) return;
+    if (lamp < 0 || !WriteGrounded(kWriteBank0 + lamp / 2)) return;
     auto k = static_cast<size_t>(lamp);
     if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
     // The clicked lamp's bank, from the state as last read and toggled.

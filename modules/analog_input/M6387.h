@@ -60,6 +60,4 @@ private:
 
     CLamps m_doLamps;
     CLamps m_diLamps;
-    int m_nReportedOutputs = 0;      // the DO bits of the last @AADI reply
-    bool m_bOutputsReported = false; // an @AADI reply has come
 };
