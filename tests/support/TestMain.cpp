@@ -18,6 +18,20 @@ extern "C" const char* __ubsan_default_options()
     return "print_stacktrace=1";
 }
 
+namespace {
+
+// No event loop runs between the cases: what a case left posted (the deletion of its widgets
+// above all) is carried out after it, or every later case would pay for it.
+class CPostedEventsFlush : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -40,5 +54,6 @@ int main(int argc, char** argv)
     });
     CDialog::SetModalHook([](CDialog&) {}); // a modal dialog a test does not work is cancelled
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CPostedEventsFlush);
     return RUN_ALL_TESTS();
 }
