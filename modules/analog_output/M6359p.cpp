@@ -223,9 +223,7 @@ void CM6359p::PollStep()
     // The reply of a step of the sequence under way (the range read, the value cycle).
     if (last == kLastNone) TakeStepReading();
     // After a write a read goes out before what is queued.
-    int interrupted = Command();
     if (last != kLastWrite) ApplyQueuedCommand();
-    if (Command() >= kCmdReadStep0) m_nInterrupted = interrupted;
     SendAscii(NextRequest(), kTimeout);
 }
 
@@ -252,13 +250,14 @@ void CM6359p::ReadReply()
     case kLastValuesRead:
         ShowValues();
         break;
-    default:
+    default: {
         // A read of the range read given up, come back; where it took the place of a step of the
         // range read, the range read goes on.
         TakeLostStep(last - kCmdReadStep0);
-        if (m_nInterrupted == kCmdRangeRead || m_nInterrupted == kCmdFirstRange)
-            SetCommand(m_nInterrupted);
+        std::optional<int> interrupted = StepDisplacedByLostRead();
+        if (interrupted == kCmdRangeRead || interrupted == kCmdFirstRange) SetCommand(*interrupted);
         break;
+    }
     }
 }
 

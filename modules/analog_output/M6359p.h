@@ -104,8 +104,7 @@ private:
     void ShowModuleRange(int channel);
 
     CLamps m_lamps;
-    int m_nInterrupted = kCmdFirstValue; // what a read given up took the place of when it came back
-    std::string m_strSent;               // what the write in flight sends
+    std::string m_strSent; // what the write in flight sends
     // What the module holds, as far as the dialog knows: read, or written and heard.
     std::array<std::string, 4> m_strModuleValue;
     std::array<int, 4> m_nModuleRange{-1, -1, -1, -1};

@@ -110,7 +110,10 @@ bool CPollingDlg::ApplyQueuedCommand()
         if (stale) m_pendingWrites.erase(nCommand);
         return stale;
     });
+    if (!m_chosenStep) m_chosenStep = m_nCommand;
+    m_displacedStep.reset();
     if (m_queue.empty()) return false;
+    if (m_lostReads.contains(m_queue.front())) m_displacedStep = m_chosenStep;
     m_nCommand = m_queue.front();
     m_queue.pop_front();
     m_bQueuePinned = false;
@@ -273,6 +276,7 @@ bool CPollingDlg::IsPollAnswer(std::string_view reply) const
 void CPollingDlg::NoteSend()
 {
     m_nTicksSinceSend = 0;
+    m_chosenStep.reset();
 }
 
 void CPollingDlg::NoteAnswer()

@@ -150,6 +150,10 @@ protected:
     // The read was given up (after silence or replies that did not fit, not after a refusal) and
     // not answered since: the core asks it again by itself.
     bool ReadLost(int nRead) const { return m_lostReads.contains(nRead); }
+    // The request the reply readers had chosen when the queue's last taking put a lost read in
+    // its place; nothing when it put none. A cycle that goes on where the lost read broke in goes
+    // by this once the read's reply is in.
+    std::optional<int> StepDisplacedByLostRead() const { return m_displacedStep; }
     // A write to this control waits to go out, awaits its answer or waits for the module to
     // answer a poll: its control keeps the operator's value.
     bool WritePending(int nCommand) const { return m_pendingWrites.contains(nCommand); }
@@ -273,6 +277,10 @@ private:
         DWORD dwSince = 0;           // the time of its last send
     };
     std::map<int, SLostRead> m_lostReads;
+    // The request the readers chose before the queue was first taken since the last send, and
+    // the one a lost read took the place of.
+    std::optional<int> m_chosenStep;
+    std::optional<int> m_displacedStep;
     // Ticks since a request last went out: a dialog that sends nothing brings no answer that
     // could bring a lost read back.
     int m_nTicksSinceSend = 0;

@@ -74,13 +74,11 @@ void CRackDlg::PollStep()
     if (!goOn) return;
     // The operator's request, or a lost read come back, where one waits, goes out in place of the
     // one the reply chose.
-    int chosen = Command();
-    bool queued = ApplyQueuedCommand();
+    ApplyQueuedCommand();
     std::string request = StepRequest();
     // A queued step that sends nothing (the wait after an edit) gives way to a request asked later.
     while (request.empty() && ApplyQueuedCommand()) request = StepRequest();
     if (request.empty()) return;
-    m_returnStep = queued && ReadLost(Command()) ? std::optional(chosen) : std::nullopt;
     SetLastCommand(Command());
     SendAscii(request, kTickTimeout);
 }
@@ -88,7 +86,7 @@ void CRackDlg::PollStep()
 int CRackDlg::StepAfterRead(int step, EReadAnswer answer, int next) const
 {
     if (answer == EReadAnswer::AskAgain) return step;
-    return m_returnStep.value_or(next);
+    return StepDisplacedByLostRead().value_or(next);
 }
 
 bool CRackDlg::SettleClosingWrite(int step)

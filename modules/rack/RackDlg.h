@@ -86,6 +86,4 @@ private:
     ModuleParamBlock CMainFrame::*m_pSlotBlock;
 
     bool m_bAskedAtOnce = false;
-    // The step the cycle had chosen when a lost read went out in its place.
-    std::optional<int> m_returnStep;
 };
