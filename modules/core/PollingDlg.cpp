@@ -134,12 +134,13 @@ std::optional<int> CPollingDlg::WriteGoingOut() const
     return m_nCommand;
 }
 
-bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack)
+bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack,
+                             std::optional<SReplyShape> declined)
 {
     if (m_bQueuePinned || !WriteGrounded(nCommand)) return false;
     std::erase(m_heldWrites, nCommand);
     m_pendingWrites[nCommand] = {eRepeat, 0};
-    m_acks.insert_or_assign(nCommand, std::move(ack));
+    m_acks.insert_or_assign(nCommand, SWriteReplies{std::move(ack), std::move(declined)});
     QueueCommand(nCommand);
     return true;
 }
@@ -182,9 +183,11 @@ EWriteAnswer CPollingDlg::RtuWriteAnswer() const
 EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
 {
     if (m_eLink == ELinkKind::Rtu) return RtuWriteAnswer();
-    auto ack = m_acks.find(nCommand);
-    if (ReplyData(ack != m_acks.end() ? ack->second : Ack())) return EWriteAnswer::Heard;
-    return Refused() ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
+    auto found = m_acks.find(nCommand);
+    SWriteReplies replies = found != m_acks.end() ? found->second : SWriteReplies{Ack(), {}};
+    if (ReplyData(replies.ack)) return EWriteAnswer::Heard;
+    bool refused = Refused() || (replies.declined && ReplyData(*replies.declined));
+    return refused ? EWriteAnswer::Refused : EWriteAnswer::NotHeard;
 }
 
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
@@ -354,9 +357,9 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     // A read counts only when its reply fits it or is the module's refusal: any other frame
     // (noise, cut short, padded) carries no data of it.
     bool exception = answered && IsRtuException(request, reply);
-    if (IsRtuRead(request))
-        answered = answered && (RtuReplyAnswers(request, reply) || exception ||
+    bool answers = answered && (exception || RtuReplyAnswers(request, reply) ||
                                 (bInPart && RtuReplyAnswersInPart(request, reply)));
+    if (IsRtuRead(request)) answered = answers;
     bool configuration = std::exchange(m_bConfigurationOut, false);
     bool ownData =
         answered && !exception && IsRtuRead(request) && !configuration && !WriteGoingOut();
@@ -366,9 +369,7 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .strReply = BytesToHexText(reply),
                   .bException = exception,
                   .bPollAnswered = ownData,
-                  .bModuleAnswered =
-                      answered && (exception || RtuReplyAnswers(request, reply) ||
-                                   (bInPart && RtuReplyAnswersInPart(request, reply))),
+                  .bModuleAnswered = answers,
                   .bRtuRead = IsRtuRead(request),
                   .nWrite = WriteGoingOut()};
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;

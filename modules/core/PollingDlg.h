@@ -103,12 +103,13 @@ protected:
     // An operator's write to one control, by the command that sends it: it waits in the queue
     // like any request, and stays pending until the module hears or refuses it, or its tries are
     // used up. ack is the reply that hears it over ASCII (a Modbus write is heard by the reply its
-    // function documents). A newer write to the same control takes its place (with tries of its
-    // own); writes to other controls keep theirs.
+    // function documents); declined, where given, a reply of the module's own that ends it
+    // without taking it, as its refusal does. A newer write to the same control takes its place
+    // (with tries of its own); writes to other controls keep theirs.
     // False, and nothing queued, while a read the write carries a value of is unknown
     // (DeclareWrite).
     bool QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll,
-                    SReplyShape ack = Ack());
+                    SReplyShape ack = Ack(), std::optional<SReplyShape> declined = std::nullopt);
     // The dialog's write table: the reads (by their commands) whose values the write of nWrite
     // carries. A write declared with none, or never declared, carries only what the operator
     // typed and fixed codes. What the module never reported is never written: the core refuses
@@ -264,7 +265,11 @@ private:
     };
     std::map<int, SPendingWrite> m_pendingWrites;
     // What acknowledges each write over ASCII, by its command.
-    std::map<int, SReplyShape> m_acks;
+    struct SWriteReplies {
+        SReplyShape ack;
+        std::optional<SReplyShape> declined;
+    };
+    std::map<int, SWriteReplies> m_acks;
     // Writes the module did not hear, waiting for it to answer a poll.
     std::vector<int> m_heldWrites;
     // Sends in a row of a read (by its command) that got no reply that fits.

@@ -56,10 +56,11 @@ std::optional<std::string> CRackDlg::DataHolding(char lead, std::string_view pla
     }));
 }
 
-bool CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack)
+bool CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack,
+                        std::optional<SReplyShape> declined)
 {
     AskAtOnce();
-    return QueueWrite(step, repeat, std::move(ack));
+    return QueueWrite(step, repeat, std::move(ack), std::move(declined));
 }
 
 void CRackDlg::PollStep()

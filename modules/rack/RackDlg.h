@@ -60,11 +60,12 @@ protected:
     // The same for a reader whose places must each hold their kind (HoldsAtPlaces): a reply with
     // another character at a place read is none of the read's.
     std::optional<std::string> DataHolding(char lead, std::string_view places) const;
-    // An operator's write, acknowledged by ack, that goes out at the next tick: the rule of a read
-    // in flight reads its reply, but its pacing does not hold the write back. False, and nothing
-    // asked, while a read the write carries a value of is unknown.
+    // An operator's write, acknowledged by ack (declined by declined, where given: QueueWrite),
+    // that goes out at the next tick: the rule of a read in flight reads its reply, but its pacing
+    // does not hold the write back. False, and nothing asked, while a read the write carries a
+    // value of is unknown.
     bool AskWrite(int step, EWriteRepeat repeat = EWriteRepeat::OncePerAnsweredPoll,
-                  SReplyShape ack = Ack());
+                  SReplyShape ack = Ack(), std::optional<SReplyShape> declined = std::nullopt);
     // A click that asks for the next request at once: the rule of a read in flight reads its reply
     // and chooses the request, but its pacing does not hold it back.
     void AskAtOnce() { m_bAskedAtOnce = true; }

@@ -144,12 +144,6 @@ void CV1359::SettleSend(int step)
 {
     SetCommand(kReadBack0);
     EWriteAnswer answer = SettleWrite(step);
-    // "!" and the address alone is the module's answer, but not the ">" that takes a value: the
-    // Send has ended, not taken.
-    if (answer == EWriteAnswer::NotHeard && ReplyData(Ack())) {
-        DropWrite(step);
-        answer = EWriteAnswer::Refused;
-    }
     // A newer Send of the channel waits: it tells its own outcome.
     if (answer == EWriteAnswer::NotHeard || WritePending(step)) return;
     ShowOutcome(step, answer == EWriteAnswer::Heard);
@@ -361,8 +355,9 @@ void CV1359::SendOutput(int channel)
     m_fOutValue[i] = value;
     MoveSlider(channel, value);
     m_strOutValue[i] = AoValueText(value);
-    // The module acknowledges a value with ">" alone.
-    AskWrite(kSendOutput0 + channel, EWriteRepeat::OncePerAnsweredPoll, Prompt());
+    // The module acknowledges a value with ">" alone; "!" and the address alone is its answer too,
+    // but the Send has ended, not taken.
+    AskWrite(kSendOutput0 + channel, EWriteRepeat::OncePerAnsweredPoll, Prompt(), Ack());
 }
 
 void CV1359::OnTrim4mA()
