@@ -164,7 +164,7 @@ void CAnalogOutputDlg::QueueTypedWrite(int k)
 void CAnalogOutputDlg::QueueOutputWrite(int k)
 {
     int command = kCmdWriteCh0 + k;
-    if (OutputWritable(k) && WriteGrounded(command)) {
+    if (WriteGrounded(command)) {
         QueueWrite(command, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
         return;
     }

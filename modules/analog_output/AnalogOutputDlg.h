@@ -79,9 +79,6 @@ protected:
     virtual SAoScale OutputScale(int channel) const;
     // The text channel's Output edit shows for a slider position.
     virtual std::string SliderText(int channel, int position) const = 0;
-    // Whether the dialog knows enough of the module to write the channel's output, beside the
-    // reads its write is declared with.
-    virtual bool OutputWritable(int) const { return true; }
 
 private:
     void QueueSliderWrite(int k);

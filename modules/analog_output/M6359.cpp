@@ -63,18 +63,14 @@ ON_AO_CHANNEL_CONTROLS()
 END_MESSAGE_MAP()
 
 // A two-channel model's range command carries the slew row the module reported with the range
-// row chosen, or the other way round.
+// row chosen, or the other way round. The block's data format (and on the one- and four-channel
+// models its range) is what the search read of the module: no read of this dialog tells it again.
+// A channel writes only once its read-back has brought a value in that format since the dialog
+// opened.
 CM6359::CM6359(CWnd*) : CAnalogOutputDlg(kDescriptor)
 {
     for (int k = 0; k < 2; ++k) DeclareWrite(kCmdRangeCh0 + k, {kCmdReadRangeCh0 + k});
-}
-
-// The block's data format (and on the one- and four-channel models its range) is what the search
-// read of the module: no read of this dialog tells it again. A channel writes only once its
-// read-back has brought a value in that format since the dialog opened.
-bool CM6359::OutputWritable(int channel) const
-{
-    return AnsweredSinceOpening(kCmdReadBackCh0 + channel);
+    for (int k = 0; k < 4; ++k) DeclareWriteAfter(kCmdWriteCh0 + k, {kCmdReadBackCh0 + k});
 }
 
 // The module's range on the one- and four-channel models: the range list, the labels of every

@@ -40,7 +40,6 @@ public:
 protected:
     SAoScale OutputScale(int channel) const override;
     std::string SliderText(int channel, int position) const override;
-    bool OutputWritable(int channel) const override;
 
 private:
     // A two-channel model's range and slew rows of one channel.

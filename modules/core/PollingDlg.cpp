@@ -150,11 +150,19 @@ void CPollingDlg::DeclareWrite(int nWrite, std::initializer_list<int> reads)
     m_writeSources.insert_or_assign(nWrite, std::vector<int>(reads));
 }
 
+void CPollingDlg::DeclareWriteAfter(int nWrite, std::initializer_list<int> reads)
+{
+    m_writeGates.insert_or_assign(nWrite, std::vector<int>(reads));
+}
+
 bool CPollingDlg::WriteGrounded(int nWrite) const
 {
-    auto sources = m_writeSources.find(nWrite);
-    return sources == m_writeSources.end() ||
-           std::ranges::all_of(sources->second, [this](int nRead) { return Known(nRead); });
+    auto all = [nWrite](const std::map<int, std::vector<int>>& table, auto holds) {
+        auto reads = table.find(nWrite);
+        return reads == table.end() || std::ranges::all_of(reads->second, holds);
+    };
+    return all(m_writeSources, [this](int nRead) { return Known(nRead); }) &&
+           all(m_writeGates, [this](int nRead) { return AnsweredSinceOpening(nRead); });
 }
 
 std::optional<std::string> CPollingDlg::Reported(int nRead) const

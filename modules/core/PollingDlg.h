@@ -116,7 +116,12 @@ protected:
     // the write while one of its reads is unknown, and drops it when one becomes unknown before
     // it went out again.
     void DeclareWrite(int nWrite, std::initializer_list<int> reads);
-    // Whether every read the write of nWrite carries a value of is known.
+    // The write of nWrite goes out only once each of these reads has been answered since the
+    // dialog opened (AnsweredSinceOpening): it carries none of their values, but what it carries
+    // holds only for a module that has answered them.
+    void DeclareWriteAfter(int nWrite, std::initializer_list<int> reads);
+    // Whether every read the write of nWrite carries a value of is known, and every read it goes
+    // out after has been answered.
     bool WriteGrounded(int nWrite) const;
     // Settles the write that went out as nCommand by the answer the last exchange gives it (heard
     // by its acknowledgement; refused: "?" and the address, or the exception reply; else not
@@ -296,6 +301,8 @@ private:
     bool m_bSomethingCame = false; // some exchange brought back a byte
     // The reads each write carries values of, by the write's command.
     std::map<int, std::vector<int>> m_writeSources;
+    // The reads each write goes out after, by the write's command.
+    std::map<int, std::vector<int>> m_writeGates;
     int m_nPort = 0;                  // the line the link exchanges on: the frame's port
     bool m_bConfigurationOut = false; // the request about to go out is a configuration
     // The module answers its status read with "!" and the data, without its address.
