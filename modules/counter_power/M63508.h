@@ -18,7 +18,7 @@ public:
     void OnReadCt() { QueueCommand(kCmdReadCt); }
     void OnSetCt();
 
-    bool m_bModbusRtu = false;  // the "MODBUS/RTU" box: Setting switches the meter to Modbus RTU
+    bool m_bModbusRtu = false; // the "MODBUS/RTU" box: Setting switches the meter to Modbus RTU
     std::string m_strPtDigits;
     std::string m_strCtDigits;
 
