@@ -1,5 +1,5 @@
-// Cuts the bytes arriving on a line into requests: an RTU frame ends when the line falls silent
-// and must carry its CRC; ASCII commands end at their CR. Both may share the line.
+// Cuts the bytes arriving on a line into requests: an RTU frame ends with its CRC, and ASCII
+// commands end at their CR. Both may share the line; the bytes are cut when it falls silent.
 #pragma once
 
 #include "SimModule.h"
@@ -17,10 +17,10 @@ class CSimFramer {
 public:
     void Add(std::string_view bytes) { m_strBuffer.append(bytes); }
     bool Empty() const { return m_strBuffer.empty(); }
-    // The line has been silent for a frame gap: everything buffered becomes requests. A buffer
-    // that is one RTU frame with a valid CRC is that frame; otherwise every run of bytes ended by a
-    // CR is an ASCII command, and what follows the last CR is dropped (into dropped, when given),
-    // as a module drops a broken frame.
+    // The line has been silent for a frame gap: everything buffered becomes requests, in order.
+    // Each whole RTU request with a valid CRC is one (a busy server may read several before the
+    // silence), and each run of other bytes ended by a CR is an ASCII command; what is left after
+    // the last of them is dropped (into dropped, when given), as a module drops a broken frame.
     std::vector<SSimRequest> Flush(std::string* dropped = nullptr);
 
 private:

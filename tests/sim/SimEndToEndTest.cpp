@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -97,4 +99,46 @@ TEST(SimEndToEnd, HangUpFaultClosesTheLine)
     Close_ComAscii(1);
     EXPECT_EQ(sim.Stop(5000), 0) << "modsim ends by itself once the line is gone";
     EXPECT_NE(sim.Log().find("line closed"), std::string::npos) << sim.Log();
+}
+
+// A Modbus master that sends its next request before modsim has read the last: two requests come
+// in one read, and each is answered, in order.
+TEST(SimEndToEnd, TwoRequestsInOneWriteAreBothAnswered)
+{
+    CModsim sim("6384 1 9600 ascii type=08 format=00\n6384 2 9600 rtu\n", OSTRA_BIN_DIR);
+    ASSERT_FALSE(sim.Slave().empty());
+    const std::string probe = SimAppendCrc(*SimBytesFromHex("020327100002"));
+    const std::string probeReply = SimAppendCrc(*SimBytesFromHex("02030463840000"));
+    const std::string address = SimAppendCrc(*SimBytesFromHex("020308120001"));
+    const std::string addressReply = SimAppendCrc(*SimBytesFromHex("0203020002"));
+    struct Case {
+        const char* what;
+        std::string burst;
+        std::string replies;
+    } cases[] = {
+        {"two Modbus requests", probe + address, probeReply + addressReply},
+        {"a Modbus request and an ASCII command", probe + "$01M\r", probeReply + "!016384\r"},
+    };
+    int fd = open(sim.Slave().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tcsetattr(fd, TCSANOW, &tio);
+    for (const Case& c : cases) {
+        ASSERT_EQ(write(fd, c.burst.data(), c.burst.size()), static_cast<ssize_t>(c.burst.size()));
+        std::string received;
+        char buffer[64];
+        pollfd p{fd, POLLIN, 0};
+        while (received.size() < c.replies.size() && poll(&p, 1, kTimeoutMs) > 0) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received.append(buffer, static_cast<size_t>(n));
+        }
+        EXPECT_EQ(SimHexBytes(received), SimHexBytes(c.replies)) << c.what;
+    }
+    close(fd);
+    EXPECT_EQ(sim.Stop(), 0);
 }

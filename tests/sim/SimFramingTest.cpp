@@ -240,6 +240,50 @@ TEST(SimFramer, CutsAsciiAndRtuRequestsAtSilence)
     EXPECT_EQ(requests[0].strBytes, frame);
 }
 
+// A busy server may read several requests before the line falls silent: each whole request with a
+// valid CRC is one, whatever follows it.
+TEST(SimFramer, CutsEveryWholeRequestOfOneBurst)
+{
+    auto frame = [](const char* hex) { return SimAppendCrc(*SimBytesFromHex(hex)); };
+    // How a request is taken: "rtu" and its bytes, or the ASCII command.
+    auto rtu = [](const std::string& bytes) { return "rtu " + SimHexBytes(bytes); };
+    auto ascii = [](const std::string& text) { return "ascii " + text; };
+    const std::string read = frame("020327100002");
+    const std::string coils = frame("310100000004");
+    const std::string carriageReturn = frame("2403000D0001"); // reads register 0x000D, a CR byte
+    const std::string write = frame("0110000000010200FF");
+    const std::string other = frame("022710"); // a function of no fixed length: only when alone
+    struct Case {
+        const char* what;
+        std::string burst;
+        std::vector<std::string> requests;
+        std::string dropped;
+    } cases[] = {
+        {"two reads", read + coils, {rtu(read), rtu(coils)}, ""},
+        {"a read holding a CR byte and a multiple write",
+         carriageReturn + write,
+         {rtu(carriageReturn), rtu(write)},
+         ""},
+        {"a read and a command", read + "$01M\r", {rtu(read), ascii("$01M\r")}, ""},
+        {"a command and a read", "$01M\r" + read, {ascii("$01M\r"), rtu(read)}, ""},
+        {"another function alone", other, {rtu(other)}, ""},
+        {"a read and a cut command", read + "$01", {rtu(read)}, "$01"},
+    };
+    for (const Case& c : cases) {
+        CSimFramer framer;
+        framer.Add(c.burst);
+        std::string dropped;
+        std::vector<std::string> requests;
+        for (const SSimRequest& request : framer.Flush(&dropped)) {
+            bool isRtu = request.eProtocol == ESimProtocol::Rtu;
+            requests.push_back(isRtu ? rtu(request.strBytes) : ascii(request.strBytes));
+        }
+        EXPECT_EQ(requests, c.requests) << c.what;
+        EXPECT_EQ(dropped, c.dropped) << c.what;
+        EXPECT_TRUE(framer.Empty()) << c.what;
+    }
+}
+
 TEST(SimFramer, GapIsThreeAndAHalfCharacters)
 {
     EXPECT_EQ(SimFrameGapMs(9600), 5);
