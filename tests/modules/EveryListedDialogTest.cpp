@@ -3,6 +3,7 @@
 // a result row by BuildResultRow, and that row double-clicked. The row lists the model under its
 // listed name ("4" and the model's name without its first character: 6363 as 4363), so a family
 // whose name test does not take that name opens nothing, and the test names the dialog.
+// The bus the run script serves has a module of each of these dialogs.
 // The rack's slot dialogs own no line and no row of the list: the rack's main unit opens them.
 #include "EveryDialog.h"
 
@@ -14,6 +15,8 @@
 #include "SearchWindow.h"
 #include "SimLink.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -47,7 +50,8 @@ std::vector<SDialogRow> ListedRows()
     return rows;
 }
 
-class EveryListedDialog : public ::testing::TestWithParam<SDialogRow> {
+// The search over one module: what it finds, made into a result row, and that row double-clicked.
+class SearchRow : public ::testing::Test {
 protected:
     // The module's reply to an ASCII request, on a line opened at its rate.
     std::string AsciiReply(const std::string& request) const
@@ -59,13 +63,12 @@ protected:
         return reply;
     }
 
-    // What the search hands its result list for the row's module.
-    SFoundModule Found()
+    // What the search hands its result list for the module.
+    SFoundModule Found(const CSimModule& module)
     {
-        CSimModule& module = m_bus.Module(0);
         BYTE address = module.Address();
         std::string baud = std::to_string(module.Baud());
-        if (GetParam().eLink == ELinkKind::Ascii) {
+        if (module.Protocol() == ESimProtocol::Ascii) {
             EXPECT_EQ(Link().Open_ComAscii(1, module.Baud(), 8, 0, 0), 0);
             std::string head = "$" + ByteToHexPair(address);
             SFoundModule found{AsciiReply(head + "M"), AsciiReply(head + "2"), baud};
@@ -81,33 +84,75 @@ protected:
         return {word ? ModelProbeName(*word) : "", std::to_string(address), baud, true};
     }
 
+    struct SOpened {
+        ResultRow listed;
+        std::vector<std::type_index> dialogs;
+        std::vector<std::string> captions;
+    };
+    // The module's row in the result list, double-clicked.
+    SOpened OpenRow(const CSimModule& module)
+    {
+        SOpened opened{BuildResultRow(Found(module))};
+        ui::CModalDriver driver([&](CDialog& dlg) {
+            opened.dialogs.emplace_back(typeid(dlg));
+            opened.captions.push_back(dlg.GetWindowText());
+        });
+        int item = m_window.AddRow(opened.listed);
+        EXPECT_TRUE(ui::DoubleClickRow(m_window.Dlg(), IDC_RESULT_LIST, item));
+        return opened;
+    }
+
     CScopedVirtualClock m_clock;
     CSimBus m_bus;
     CScopedSimLink m_link{m_bus};
     search_test::CSearchWindow m_window{search_test::SettingsText('0', "00010000", '0', '0')};
 };
 
+class EveryListedDialog : public SearchRow, public ::testing::WithParamInterface<SDialogRow> {};
+
 TEST_P(EveryListedDialog, OpensFromItsSearchRow)
 {
     const SDialogRow& row = GetParam();
     m_bus.Load(row.bus);
-    ResultRow listed = BuildResultRow(Found());
     std::unique_ptr<CDialog> expected = CreateModuleDialog(row.name);
     ASSERT_NE(expected, nullptr);
-    std::vector<std::type_index> opened;
-    std::vector<std::string> captions;
-    ui::CModalDriver driver([&](CDialog& dlg) {
-        opened.emplace_back(typeid(dlg));
-        captions.push_back(dlg.GetWindowText());
-    });
-    int item = m_window.AddRow(listed);
-    ASSERT_TRUE(ui::DoubleClickRow(m_window.Dlg(), IDC_RESULT_LIST, item));
-    EXPECT_EQ(opened, std::vector<std::type_index>{typeid(*expected)})
-        << row.name << " listed as " << listed[kColModule] << " over " << listed[kColProtocol]
-        << " opened " << captions.size() << " dialog(s)"
-        << (captions.empty() ? "" : ", the first captioned " + captions.front());
+    SOpened opened = OpenRow(m_bus.Module(0));
+    EXPECT_EQ(opened.dialogs, std::vector<std::type_index>{typeid(*expected)})
+        << row.name << " listed as " << opened.listed[kColModule] << " over "
+        << opened.listed[kColProtocol] << " opened " << opened.captions.size() << " dialog(s)"
+        << (opened.captions.empty() ? "" : ", the first captioned " + opened.captions.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryListedDialog, ::testing::ValuesIn(ListedRows()), DialogRowName);
+
+// The bus the run script serves holds a module of every dialog a search can open, so each can be
+// tried without hardware.
+class TheRunScriptsBus : public SearchRow {};
+
+TEST_F(TheRunScriptsBus, OpensEveryListedDialog)
+{
+    std::map<std::type_index, std::string> names;
+    std::set<std::string> listed;
+    for (const SDialogRow& row : ListedRows()) {
+        std::unique_ptr<CDialog> dlg = CreateModuleDialog(row.name);
+        names.emplace(typeid(*dlg), row.name);
+        listed.insert(row.name);
+    }
+
+    m_bus.LoadFile(OSTRA_SIM_DIR "/default_bus.txt");
+    std::set<std::string> opened;
+    for (size_t i = 0; i < m_bus.Count(); ++i) {
+        const CSimModule& module = m_bus.Module(i);
+        for (std::type_index type : OpenRow(module).dialogs) {
+            auto name = names.find(type);
+            EXPECT_TRUE(name != names.end())
+                << module.Model() << " opened a dialog no search lists";
+            if (name != names.end()) opened.insert(name->second);
+        }
+    }
+    std::vector<std::string> missing;
+    std::ranges::set_difference(listed, opened, std::back_inserter(missing));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << "no module on the bus opens these";
+}
 
 } // namespace

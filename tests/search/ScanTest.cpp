@@ -572,15 +572,19 @@ TEST_F(ScanTest, TheRunScriptsBusListsEveryModuleUnderItsListedName)
     std::vector<std::string> found;
     for (const ResultRow& row : window->Rows())
         found.push_back(row[kColAddressText] + " " + row[kColModule]);
-    EXPECT_EQ(found,
-              (std::vector<std::string>{
-                  "1(01)ASCII 4384",   "2(02)RTU 4384",    "3(03)ASCII 4384A", "4(04)ASCII 4385",
-                  "5(05)RTU 4384A",    "9(09)ASCII 4387",  "16(10)ASCII 4386", "17(11)ASCII 4386A",
-                  "18(12)ASCII 4388",  "19(13)ASCII 4308", "20(14)ASCII 4300", "21(15)ASCII 4309",
-                  "22(16)ASCII 4307",  "23(17)ASCII 4380", "24(18)RTU 4307",   "25(19)RTU 4382",
-                  "26(1A)RTU 4386",    "28(1C)ASCII 4382", "32(20)ASCII 4359", "40(28)ASCII 4359A",
-                  "48(30)ASCII 4373",  "49(31)RTU 4324",   "64(40)ASCII 4539", "72(48)ASCII 4363",
-                  "80(50)ASCII 1333E", "96(60)RTU 1333E"}));
+    EXPECT_EQ(
+        found,
+        (std::vector<std::string>{
+            "1(01)ASCII 4384",   "2(02)RTU 4384",     "3(03)ASCII 4384A",  "4(04)ASCII 4385",
+            "5(05)RTU 4384A",    "6(06)RTU 4385",     "7(07)ASCII 4384P",  "8(08)ASCII 4381",
+            "9(09)ASCII 4387",   "10(0A)ASCII 4386P", "11(0B)RTU 4386A",   "16(10)ASCII 4386",
+            "17(11)ASCII 4386A", "18(12)ASCII 4388",  "19(13)ASCII 4308",  "20(14)ASCII 4300",
+            "21(15)ASCII 4309",  "22(16)ASCII 4307",  "23(17)ASCII 4380",  "24(18)RTU 4307",
+            "25(19)RTU 4382",    "26(1A)RTU 4386",    "27(1B)ASCII 4307A", "28(1C)ASCII 4382",
+            "29(1D)ASCII 4382T", "30(1E)RTU 4300",    "32(20)ASCII 4359",  "33(21)RTU 4358",
+            "40(28)ASCII 4359A", "41(29)RTU 4359A",   "48(30)ASCII 4373",  "49(31)RTU 4324",
+            "64(40)ASCII 4539",  "65(41)RTU 4530",    "72(48)ASCII 4363",  "80(50)ASCII 1333E",
+            "96(60)RTU 1333E"}));
 }
 
 // A per-channel module whose reply to the type read of channel 3 is spoilt: the reply counts as
