@@ -25,8 +25,10 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 # shows the program's Chinese texts.
 FONT_PACKAGES=(fonts-arphic-uming)
 
-# A compiler cache, when one is installed, makes rebuilds of a fresh clone fast.
-CCACHE_ARGS=()
-if command -v ccache >/dev/null 2>&1; then
-    CCACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+# Both scripts build through a compiler cache when one is installed, which makes a rebuild after
+# a clean or in a second clone fast. The launcher is set on every configure, so a build folder
+# configured with ccache still builds once it is gone.
+CCACHE_LAUNCHER=""
+if command -v ccache >/dev/null 2>&1; then CCACHE_LAUNCHER=ccache; fi
+CCACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER="$CCACHE_LAUNCHER"
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$CCACHE_LAUNCHER")
