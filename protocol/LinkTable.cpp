@@ -2,8 +2,8 @@
 
 namespace {
 const LinkTable g_realLink = {
-    ::Open_ComAscii, ::Change_BaudAscii, ::Close_ComAscii,   ::Send_Receive_Ascii,
-    ::Open_ComRtu,   ::Close_ComRtu,     ::Send_Receive_Rtu, ::GetRtuStrCRC,
+    ::Open_ComAscii, ::Change_BaudAscii, ::Close_ComAscii, ::Send_Receive_Ascii, ::Open_ComRtu,
+    ::Close_ComRtu,  ::Send_Receive_Rtu, ::GetRtuStrCRC,   ::Drop_Input_Ascii,   ::Drop_Input_Rtu,
 };
 const LinkTable* g_pLink = &g_realLink;
 } // namespace

@@ -14,6 +14,8 @@ struct LinkTable {
     decltype(&::Close_ComRtu) Close_ComRtu;
     decltype(&::Send_Receive_Rtu) Send_Receive_Rtu;
     decltype(&::GetRtuStrCRC) GetRtuStrCRC;
+    decltype(&::Drop_Input_Ascii) Drop_Input_Ascii;
+    decltype(&::Drop_Input_Rtu) Drop_Input_Rtu;
 };
 
 // The libraries the program is linked with.

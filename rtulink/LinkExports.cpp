@@ -17,6 +17,11 @@ RTU_API int GetRtuStrCRC(const BYTE* source, DWORD length, BYTE* dest)
     return 1;
 }
 
+RTU_API DWORD Drop_Input_Rtu(BYTE)
+{
+    return static_cast<DWORD>(g_RtuLink.DropInput());
+}
+
 RTU_API WORD Change_Baudrate(DWORD, DWORD)
 {
     return 0;

@@ -43,6 +43,10 @@ RTU_API int Send_Receive_Rtu(BYTE port, const BYTE* request, DWORD requestLength
 // Copies length bytes to dest (length + 2 bytes) and appends their CRC-16/MODBUS, low byte first.
 // 1; 0 only for a null pointer.
 RTU_API int GetRtuStrCRC(const BYTE* source, DWORD length, BYTE* dest);
+// Drops, without waiting, what has arrived on the open line since the last reply ended: a reply
+// that came after its request's time-out. The number of bytes dropped; 0 when nothing came or no
+// line is open.
+RTU_API DWORD Drop_Input_Rtu(BYTE port);
 // Does nothing; 0.
 RTU_API WORD Change_Baudrate(DWORD, DWORD);
 // Portix_rtu: closes the line (it stays closed), pauses 100 ms, 0. Kobal: closes, pauses 100 ms and

@@ -44,7 +44,7 @@ std::optional<size_t> CRtuLink::Exchange(const BYTE* request, size_t length, BYT
     std::uint64_t tag = 0;
     {
         std::lock_guard lock(m_mtx);
-        m_nRxCount = 0;
+        m_nRxCount = m_nRxKept = 0;
         tag = ++m_nLastTag;
     }
     if (!m_port.SendBytes(request, length, tag)) return std::nullopt;
@@ -55,6 +55,15 @@ std::optional<size_t> CRtuLink::Exchange(const BYTE* request, size_t length, BYT
     std::copy_n(m_rxBuffer.begin(), count, reply);
     reply[count] = 0;
     return count;
+}
+
+size_t CRtuLink::DropInput()
+{
+    std::lock_guard lock(m_mtx);
+    size_t dropped = m_nRxCount - m_nRxKept;
+    // The buffer starts again, so a late reply of any length is counted whole.
+    m_nRxCount = m_nRxKept = 0;
+    return dropped;
 }
 
 bool CRtuLink::CollectRxBytes(const BYTE* bytes, size_t count)
@@ -71,7 +80,7 @@ void CRtuLink::EndOfReply(std::uint64_t tag)
 {
     std::lock_guard lock(m_mtx);
     m_nEndedTag = tag;
-    m_nReplyLength = m_nRxCount;
+    m_nReplyLength = m_nRxKept = m_nRxCount;
     m_cvReply.notify_all();
 }
 

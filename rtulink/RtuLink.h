@@ -41,6 +41,9 @@ public:
     // bytes. nullopt, with nothing sent: the line is not open or the request exceeds the write
     // buffer.
     std::optional<size_t> Exchange(const BYTE* request, size_t length, BYTE* reply);
+    // Forgets the bytes that came since the last reply ended (or since the last call); their
+    // number.
+    size_t DropInput();
     // Sends bytes and waits for nothing. False when nothing was sent.
     bool Send(const BYTE* bytes, size_t length) { return m_port.SendBytes(bytes, length, 0); }
 
@@ -58,6 +61,7 @@ private:
     std::uint64_t m_nLastTag = 0;
     std::uint64_t m_nEndedTag = 0;
     size_t m_nReplyLength = 0; // of the reply that ended last
+    size_t m_nRxKept = 0;      // bytes of the buffer already handed out or dropped
     CSerialPort m_port;        // last: its thread ends before the state above goes
 };
 

@@ -77,9 +77,15 @@ int SimGetRtuStrCRC(const BYTE* source, DWORD length, BYTE* dest)
     return 1;
 }
 
+// The simulated modules answer within the time-out or not at all: nothing ever comes late.
+DWORD SimDropInput(BYTE)
+{
+    return 0;
+}
+
 const LinkTable g_simTable = {
-    SimOpenComAscii, SimChangeBaudAscii, SimCloseComAscii,  SimSendReceiveAscii,
-    SimOpenComRtu,   SimCloseComRtu,     SimSendReceiveRtu, SimGetRtuStrCRC,
+    SimOpenComAscii, SimChangeBaudAscii, SimCloseComAscii, SimSendReceiveAscii, SimOpenComRtu,
+    SimCloseComRtu,  SimSendReceiveRtu,  SimGetRtuStrCRC,  SimDropInput,        SimDropInput,
 };
 
 } // namespace

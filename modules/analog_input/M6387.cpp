@@ -45,10 +45,14 @@ enum : int {
     kReadDio = 101, // the cycle's "@AADI": the outputs it reports, which a bank write carries
 };
 
+bool IsBankWrite(int command)
+{
+    return command == kWriteBank0 || command == kWriteBank0 + 1;
+}
+
 bool IsWrite(int command)
 {
-    return command == kWriteBank0 || command == kWriteBank0 + 1 || command == kSelectChannel ||
-           command == kSetExcitation;
+    return IsBankWrite(command) || command == kSelectChannel || command == kSetExcitation;
 }
 
 // m_nPollPhase: whose reply the next poll tick reads.
@@ -199,8 +203,17 @@ bool CM6387::SettleLastWrite()
     if (!IsWrite(LastCommand())) return false;
     // Refusals are not reported: a write refused or given up shows the module's state again, the
     // lamps at once and the excitation field with its next read. Not heard yet, it goes out again
-    // once the module has answered a poll.
-    if (WriteFailed(SettleWrite(LastCommand()))) ShowOutputLamps();
+    // once the module has answered a poll. Heard, a bank's outputs are what it wrote, beside the
+    // other bank's as last reported.
+    std::optional<std::string> outputs = Reported(kReadDio);
+    EWriteAnswer answer = SettleWrite(LastCommand());
+    if (answer == EWriteAnswer::Heard && outputs && IsBankWrite(LastCommand())) {
+        int bank = LastCommand() - kWriteBank0;
+        int written = HexDigitOrZero(CharAt(m_strDoValue, 1)) << (2 * bank);
+        int kept = HexDigitOrZero(CharAt(*outputs, 0)) & ~(3 << (2 * bank));
+        Report(kReadDio, ValueToHexChar(kept | written));
+    }
+    if (WriteFailed(answer)) ShowOutputLamps();
     SetLastCommand(kLastNone);
     return true;
 }

@@ -4,8 +4,10 @@
 #include "AsciiReply.h"
 #include "Clock.h"
 #include "HexText.h"
+#include "LineWait.h"
 #include "LinkTable.h"
 #include "ModuleCodes.h"
+#include "Shell.h"
 #include "Strings.h"
 
 #include <algorithm>
@@ -20,7 +22,8 @@ CPollingDlg::CPollingDlg(UINT nIDTemplate, ELinkKind eLink, UINT_PTR nTimerId)
 
 void CPollingDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != m_nTimerId || TicksHeld()) return;
+    // While the line waits out a miss, a tick sends nothing.
+    if (nIDEvent != m_nTimerId || TicksHeld() || line_wait::Waiting(m_nPort)) return;
     for (auto& [nRead, lost] : m_lostReads) ++lost.nTicks;
     ++m_nTicksSinceSend;
     PollStep();
@@ -145,9 +148,16 @@ bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack
     return true;
 }
 
-void CPollingDlg::DeclareWrite(int nWrite, std::initializer_list<int> reads)
+void CPollingDlg::DeclareWrite(int nWrite, std::initializer_list<int> reads,
+                               std::initializer_list<int> changes)
 {
     m_writeSources.insert_or_assign(nWrite, std::vector<int>(reads));
+    m_writeChanges.insert_or_assign(nWrite, std::vector<int>(changes));
+}
+
+void CPollingDlg::DeclareCycleReads(std::initializer_list<int> reads)
+{
+    m_cycleReads.insert(reads);
 }
 
 void CPollingDlg::DeclareWriteAfter(int nWrite, std::initializer_list<int> reads)
@@ -165,11 +175,51 @@ bool CPollingDlg::WriteGrounded(int nWrite) const
            all(m_writeGates, [this](int nRead) { return AnsweredSinceOpening(nRead); });
 }
 
+std::string CPollingDlg::KeyOf(const std::string& request) const
+{
+    if (m_eLink == ELinkKind::Rtu) return Remove(Mid(Remove(request, ' '), 2), ' ');
+    std::string text = request.ends_with('\r') ? WithoutCr(request) : request;
+    if (m_bChecksumSeen && text.size() > 3 && EndsInItsChecksum(text)) text.resize(text.size() - 2);
+    return Left(text, 1) + Mid(text, 3);
+}
+
+std::string CPollingDlg::KeyOfRead(int nRead) const
+{
+    if (std::optional<std::string> now = RequestNow(nRead)) return KeyOf(*now);
+    if (m_readsOfManyKeys.contains(nRead)) {
+        ReportProgramFault(Format("read %d went out for several channels or slots, and its dialog "
+                                  "does not say which one it reads now (RequestNow)",
+                                  nRead));
+    }
+    auto key = m_readKeys.find(nRead);
+    // A read that never went out has no value but what a write reports for it.
+    return key != m_readKeys.end() ? key->second : Format("\x01%d", nRead);
+}
+
 std::optional<std::string> CPollingDlg::Reported(int nRead) const
 {
-    auto reported = m_reported.find(nRead);
-    if (reported == m_reported.end()) return std::nullopt;
+    auto reported = m_values.find(KeyOfRead(nRead));
+    if (reported == m_values.end()) return std::nullopt;
     return reported->second;
+}
+
+void CPollingDlg::Report(int nRead, std::string value)
+{
+    m_values.insert_or_assign(KeyOfRead(nRead), std::move(value));
+}
+
+void CPollingDlg::Forget(int nRead)
+{
+    m_values.erase(KeyOfRead(nRead));
+}
+
+std::vector<std::string> CPollingDlg::KeysChangedBy(int nWrite) const
+{
+    std::vector<std::string> keys;
+    if (auto reads = m_writeChanges.find(nWrite); reads != m_writeChanges.end()) {
+        for (int nRead : reads->second) keys.push_back(KeyOfRead(nRead));
+    }
+    return keys;
 }
 
 void CPollingDlg::DropWrite(int nCommand)
@@ -200,6 +250,19 @@ EWriteAnswer CPollingDlg::WriteAnswer(int nCommand) const
 
 EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 {
+    bool sentNow = m_exchange.nWrite == nCommand;
+    EWriteAnswer answer = JudgeWrite(nCommand);
+    // Heard, the module holds what went out; given up, it may; refused, it keeps its own; not
+    // heard yet, it goes out again with the same.
+    if (sentNow && (answer == EWriteAnswer::Heard || answer == EWriteAnswer::GivenUp)) {
+        for (const std::string& key : m_exchange.changed) m_values.erase(key);
+    }
+    if (sentNow) m_exchange.changed.clear();
+    return answer;
+}
+
+EWriteAnswer CPollingDlg::JudgeWrite(int nCommand)
+{
     EWriteAnswer answer = WriteAnswer(nCommand);
     // The write's own reply is no poll answered, and it is settled once.
     m_exchange.bPollAnswered = false;
@@ -228,34 +291,49 @@ EWriteAnswer CPollingDlg::SettleWrite(int nCommand)
 
 EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
 {
+    const std::string& key = m_exchange.strKey;
+    if (auto last = m_readKeys.find(nRead); last != m_readKeys.end() && last->second != key)
+        m_readsOfManyKeys.insert(nRead);
+    m_readKeys.insert_or_assign(nRead, key);
     if (bFits) {
-        m_reported.try_emplace(nRead);
+        m_values.try_emplace(key);
         m_answeredReads.insert(nRead);
-    } else if (Refused()) {
-        // The module's answer, but it reports nothing: a write carries no value of it.
-        m_reported.erase(nRead);
-    }
-    if (bFits || Refused()) {
         m_readMisses.erase(nRead);
         m_lostReads.erase(nRead);
-        return bFits ? EReadAnswer::Fits : EReadAnswer::GoOn;
+        return EReadAnswer::Fits;
     }
-    // A read lost already had its one send.
-    if (auto lost = m_lostReads.find(nRead); lost != m_lostReads.end()) {
-        lost->second.bAnsweredSince = false;
+    // A refusal is the module's answer, and reports nothing: the read is lost at once.
+    bool refused = Refused();
+    if (m_cycleReads.contains(nRead)) {
+        // The cycle asks it again at its own pace; what it reported holds until the module
+        // refuses it or misses it kWriteTries times in a row.
+        if (refused || ++m_readMisses[nRead] >= kWriteTries) {
+            m_readMisses.erase(nRead);
+            m_values.erase(key);
+        }
         return EReadAnswer::GoOn;
     }
-    if (++m_readMisses[nRead] < kWriteTries) return EReadAnswer::AskAgain;
-    m_readMisses.erase(nRead);
-    m_lostReads[nRead] = {.dwSince = GetTickCount()};
-    m_reported.erase(nRead);
+    // A read lost already had its one send.
+    if (!refused && !m_lostReads.contains(nRead) && ++m_readMisses[nRead] < kWriteTries)
+        return EReadAnswer::AskAgain;
+    Lose(nRead);
     return EReadAnswer::GoOn;
+}
+
+void CPollingDlg::Lose(int nRead)
+{
+    m_readMisses.erase(nRead);
+    m_values.erase(m_readKeys[nRead]);
+    if (auto lost = m_lostReads.find(nRead); lost != m_lostReads.end())
+        lost->second.bAnsweredSince = false;
+    else
+        m_lostReads[nRead] = {.dwSince = GetTickCount()};
 }
 
 EReadAnswer CPollingDlg::ReadAnswer(int nRead, std::optional<std::string> reported)
 {
     EReadAnswer answer = ReadAnswer(nRead, reported.has_value());
-    if (reported) Report(nRead, std::move(*reported));
+    if (reported) m_values.insert_or_assign(m_exchange.strKey, std::move(*reported));
     return answer;
 }
 
@@ -290,22 +368,16 @@ void CPollingDlg::NoteSend()
     m_chosenStep.reset();
 }
 
+void CPollingDlg::NoteRequest(const std::string& request)
+{
+    m_exchange.strKey = KeyOf(request);
+    m_exchange.nWrite = WriteGoingOut();
+    if (m_exchange.nWrite) m_exchange.changed = KeysChangedBy(*m_exchange.nWrite);
+}
+
 void CPollingDlg::NoteAnswer()
 {
     for (auto& [nRead, lost] : m_lostReads) lost.bAnsweredSince = true;
-}
-
-void CPollingDlg::WaitOutMiss()
-{
-    if (!m_miss) return;
-    DWORD since = GetTickCount() - m_miss->dwAt;
-    if (since < m_miss->nTimeoutMs) Sleep(m_miss->nTimeoutMs - since);
-    m_miss.reset();
-}
-
-void CPollingDlg::NoteMiss(WORD timeoutMs)
-{
-    m_miss = SMiss{GetTickCount(), timeoutMs};
 }
 
 bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
@@ -322,17 +394,17 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     bool configuration = std::exchange(m_bConfigurationOut, false);
     bool answered = false;
     if (!request.empty()) {
-        WaitOutMiss();
+        line_wait::BeforeSend(m_nPort, ELinkKind::Ascii, timeoutMs);
         NoteSend();
         answered = Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(), reply,
                                              timeoutMs, 0, &length) == 0;
         // No whole reply ended by its CR: the time-out passed, the reply was cut or the line lost.
-        if (!answered) NoteMiss(timeoutMs);
+        if (!answered) line_wait::NoteMiss(m_nPort, timeoutMs);
     }
     reply[sizeof reply - 1] = '\0';
     m_exchange = {.strRequest = request, .bNothingCame = !answered || reply[0] == '\0'};
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
-    m_exchange.nWrite = WriteGoingOut();
+    NoteRequest(request);
     // To a request without digits the module whose checksum is on may answer either way: its
     // digits are taken off (and so checked) where they are there.
     bool digits = requestDigits || (m_bChecksum && EndsInItsChecksum(reply));
@@ -356,11 +428,11 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     // A request with no content would go out as a frame of CRC bytes alone.
     bool answered = false;
     if (request.size() > 1) {
-        WaitOutMiss();
+        line_wait::BeforeSend(m_nPort, ELinkKind::Rtu, timeoutMs);
         NoteSend();
         answered = ExchangeRtu(static_cast<BYTE>(m_nPort), request, timeoutMs, reply);
         // Silence, or a frame cut or spoilt: the time-out passed without a whole frame.
-        if (!IsWholeRtuFrame(reply)) NoteMiss(timeoutMs);
+        if (!IsWholeRtuFrame(reply)) line_wait::NoteMiss(m_nPort, timeoutMs);
     }
     // A read counts only when its reply fits it or is the module's refusal: any other frame
     // (noise, cut short, padded) carries no data of it.
@@ -378,8 +450,8 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .bException = exception,
                   .bPollAnswered = ownData,
                   .bModuleAnswered = answers,
-                  .bRtuRead = IsRtuRead(request),
-                  .nWrite = WriteGoingOut()};
+                  .bRtuRead = IsRtuRead(request)};
+    NoteRequest(requestText);
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;

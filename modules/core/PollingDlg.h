@@ -111,11 +111,19 @@ protected:
     bool QueueWrite(int nCommand, EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll,
                     SReplyShape ack = Ack(), std::optional<SReplyShape> declined = std::nullopt);
     // The dialog's write table: the reads (by their commands) whose values the write of nWrite
-    // carries. A write declared with none, or never declared, carries only what the operator
-    // typed and fixed codes. What the module never reported is never written: the core refuses
-    // the write while one of its reads is unknown, and drops it when one becomes unknown before
-    // it went out again.
-    void DeclareWrite(int nWrite, std::initializer_list<int> reads);
+    // carries, for the channel or slot it goes to (RequestNow). A write declared with none, or
+    // never declared, carries only what the operator typed and fixed codes. What the module never
+    // reported is never written: the core refuses the write while one of its reads is unknown,
+    // and drops it when one becomes unknown before it went out again. changes: the reads whose
+    // values the write changes (a mask, the outputs, a range): once the module heard it, or it was
+    // given up, they are unknown until they are answered again, unless the dialog reports what
+    // the module now holds (Report).
+    void DeclareWrite(int nWrite, std::initializer_list<int> reads,
+                      std::initializer_list<int> changes = {});
+    // Reads of the dialog's own poll cycle, which asks them again at its pace: the core never
+    // asks them itself, and ReadAnswer gives Fits or GoOn. What one reported is unknown again once
+    // the module refuses it or misses it kWriteTries times in a row.
+    void DeclareCycleReads(std::initializer_list<int> reads);
     // The write of nWrite goes out only once each of these reads has been answered since the
     // dialog opened (AnsweredSinceOpening): it carries none of their values, but what it carries
     // holds only for a module that has answered them.
@@ -129,25 +137,34 @@ protected:
     // repeat says, until the kWriteTries-th send is not heard either: then it is given up. Gives
     // the answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
-    // The answer to a read the dialog needs (nRead: the command that sends it). Whatever the fault
-    // (silence, a late, cut, foreign or spoilt reply) it is asked again until it has gone out
-    // kWriteTries times in a row without its reply; a refusal is the module's answer. A read given
-    // up is lost: the core queues nRead again, one send, once the module has answered another
-    // request, then every kLostReadPeriodMs while it stays unanswered.
+    // The answer to a read the dialog needs (nRead: the command that sent the request in hand).
+    // Whatever the fault (silence, a late, cut, foreign or spoilt reply) it is asked again until
+    // it has gone out kWriteTries times in a row without its reply. Given up, or refused (the
+    // module's answer, which reports nothing), the read is lost: the core queues nRead again, one
+    // send, once the module has answered another request, then every kLostReadPeriodMs while it
+    // stays unanswered.
     EReadAnswer ReadAnswer(int nRead, bool bFits);
     // The same for a read whose value the core keeps: reported is what the reply fitting it says
-    // (nothing for a reply that does not fit).
+    // (nothing for a reply that does not fit). The value is the module's for the request that
+    // went out (channel 1's read is not channel 0's), and only while the module still says so:
+    // a refusal, or the read given up, makes it unknown again.
     EReadAnswer ReadAnswer(int nRead, std::optional<std::string> reported);
-    // What the module reported to the read nRead (or what a write it heard made of it): nothing
-    // while the read is unknown, that is never answered since the dialog opened, or its last try
-    // given up, or refused. A read answered through the bool ReadAnswer reports an empty value.
+    // What the module reports to the read nRead, as it reads now (RequestNow): nothing while the
+    // read is unknown, that is never answered since the dialog opened, or its last try given up,
+    // or refused, or a write changed it since. A read answered through the bool ReadAnswer
+    // reports an empty value.
     std::optional<std::string> Reported(int nRead) const;
-    bool Known(int nRead) const { return m_reported.contains(nRead); }
-    // A write the module heard changed what the read nRead reports.
-    void Report(int nRead, std::string value) { m_reported.insert_or_assign(nRead, value); }
-    // What the read nRead reported may no longer hold (a write given up may have changed it): it
-    // is unknown until the module reports it again.
-    void Forget(int nRead) { m_reported.erase(nRead); }
+    bool Known(int nRead) const { return Reported(nRead).has_value(); }
+    // A write the module heard set what the read nRead reports.
+    void Report(int nRead, std::string value);
+    // What the read nRead reported may no longer hold: it is unknown until the module reports it
+    // again.
+    void Forget(int nRead);
+    // The request the read nRead sends now, for the channel or slot chosen now, framed as it goes
+    // out; nothing: the one it last went out with. A dialog whose one read command reads
+    // whichever channel or slot is chosen says which here, so that a value read for another one
+    // is never taken for it.
+    virtual std::optional<std::string> RequestNow(int /*nRead*/) const { return std::nullopt; }
     // A reply has fitted the read nRead since the dialog opened, whatever became of it since.
     bool AnsweredSinceOpening(int nRead) const { return m_answeredReads.contains(nRead); }
     // The read nRead went out without the reply it awaits, and tries are left: it is to be asked
@@ -215,6 +232,8 @@ private:
     // over Modbus RTU by the reply its function documents to the request kept.
     EWriteAnswer WriteAnswer(int nCommand) const;
     EWriteAnswer RtuWriteAnswer() const;
+    // SettleWrite's verdict, the pending write's tries and repeats.
+    EWriteAnswer JudgeWrite(int nCommand);
 
     // The one exchange of a tick: what went out, and what came back.
     struct SExchange {
@@ -232,6 +251,9 @@ private:
         bool bModuleAnswered = false; // see ModuleAnswered()
         bool bRtuRead = false;        // the request was a Modbus read
         std::optional<int> nWrite;    // the pending write that went out, by its command
+        std::string strKey;           // KeyOf the request
+        // The keys of the reads the write that went out changes.
+        std::vector<std::string> changed;
     };
     // A configuration queued (pinned) is dropped before it went out.
     virtual void ConfigurationDropped() {}
@@ -245,16 +267,23 @@ private:
     void QueueLostReads();
     // A request goes out now.
     void NoteSend();
+    // The exchange in hand sent this request: its key, and the write it is, with what it carries.
+    void NoteRequest(const std::string& request);
     // The pending write the request going out is: Command() when it is one.
     std::optional<int> WriteGoingOut() const;
     bool ReplyCame() const { return m_exchange.bAnswered; }
     // A request queued so that no later QueueCommand replaces it (a configuration): only another
     // pinned one does, until it goes out or is dropped.
     void QueuePinnedCommand(int nCommand);
-    // After a request met its time-out its reply may still come: the next request goes out only
-    // once one more time-out has passed since, and the link's purge drops what came meanwhile.
-    void WaitOutMiss();
-    void NoteMiss(WORD timeoutMs);
+    // The keys of the reads the write of nWrite changes, for the channel or slot chosen now.
+    std::vector<std::string> KeysChangedBy(int nWrite) const;
+    // What identifies a request whatever address or checksum it went out with: ASCII its lead
+    // and body, Modbus RTU its frame after the slave.
+    std::string KeyOf(const std::string& request) const;
+    // The key the read nRead reads now under.
+    std::string KeyOfRead(int nRead) const;
+    // The read is unknown from now on, and comes back as a lost read.
+    void Lose(int nRead);
 
     int m_nCommand = 0;
     int m_nLastCommand = 0;
@@ -294,13 +323,19 @@ private:
     // Ticks since a request last went out: a dialog that sends nothing brings no answer that
     // could bring a lost read back.
     int m_nTicksSinceSend = 0;
-    // What each known read reported, by its command.
-    std::map<int, std::string> m_reported;
+    // What the module reports, by the key of the request that read it.
+    std::map<std::string, std::string> m_values;
+    // The key each read last went out under, and the reads that went out under more than one
+    // (whose dialog must say which it reads now).
+    std::map<int, std::string> m_readKeys;
+    std::set<int> m_readsOfManyKeys;
+    std::set<int> m_cycleReads; // DeclareCycleReads
     // The reads a reply has fitted since the dialog opened.
     std::set<int> m_answeredReads;
     bool m_bSomethingCame = false; // some exchange brought back a byte
-    // The reads each write carries values of, by the write's command.
+    // The reads each write carries values of, and those it changes, by the write's command.
     std::map<int, std::vector<int>> m_writeSources;
+    std::map<int, std::vector<int>> m_writeChanges;
     // The reads each write goes out after, by the write's command.
     std::map<int, std::vector<int>> m_writeGates;
     int m_nPort = 0;                  // the line the link exchanges on: the frame's port
@@ -309,10 +344,4 @@ private:
     bool m_bAddresslessStatus = false;
     EQueueRule m_eQueueRule = EQueueRule::Always;
     bool m_bStartup = false;
-    // The last request that met its time-out, while the next has not gone out yet.
-    struct SMiss {
-        DWORD dwAt;      // when its time-out ended
-        WORD nTimeoutMs; // its time-out
-    };
-    std::optional<SMiss> m_miss;
 };

@@ -27,6 +27,7 @@ public:
     WORD ChangeBaud(unsigned port, DWORD baud);
     void Close(unsigned port);
     WORD SendReceive(unsigned port, const char* command, char* reply, int timeoutMs, bool checksum);
+    DWORD DropInput(unsigned port);
 
 private:
     WORD ReadReply(char* reply, int timeoutMs, int sendMs);
@@ -89,6 +90,20 @@ WORD CAsciiLink::SendReceive(unsigned port, const char* command, char* reply, in
                          sendMs + kWriteSlackMs))
         return m_line.IsLost() ? UART_LINE_LOST : UART_WRITE_FAILED;
     return ReadReply(reply, timeoutMs, sendMs);
+}
+
+DWORD CAsciiLink::DropInput(unsigned port)
+{
+    std::lock_guard lock(m_mtx);
+    if (!IsOpenOn(port)) return 0;
+    DWORD dropped = 0;
+    BYTE chunk[256];
+    while (m_line.Wait(0) == CSerialLine::EWait::Readable) {
+        long n = m_line.ReadSome(chunk, sizeof chunk);
+        if (n <= 0) break;
+        dropped += static_cast<DWORD>(n);
+    }
+    return dropped;
 }
 
 // Collects the reply up to its CR into reply (NUL-terminated at every step).
@@ -157,4 +172,9 @@ UART_API WORD Send_Receive_Ascii(BYTE port, const char* command, char* reply, WO
         result = g_link.SendReceive(port, command, reply, timeoutMs, checksum != 0);
     if (replyLength) *replyLength = static_cast<WORD>(reply ? std::strlen(reply) : 0);
     return result;
+}
+
+UART_API DWORD Drop_Input_Ascii(BYTE port)
+{
+    return g_link.DropInput(port);
 }

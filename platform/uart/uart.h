@@ -37,3 +37,7 @@ UART_API WORD Close_ComAscii(BYTE port);
 // replyLength (may be null) receives its length. Fails at once when the line is not open.
 UART_API WORD Send_Receive_Ascii(BYTE port, const char* command, char* reply, WORD timeoutMs,
                                  WORD checksum, WORD* replyLength);
+// Reads and drops, without waiting, what has arrived on the line open on COM<port> since it was
+// last read: a reply that came after its request's time-out. The number of bytes dropped; 0 when
+// nothing came or no line is open there.
+UART_API DWORD Drop_Input_Ascii(BYTE port);

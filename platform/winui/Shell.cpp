@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 #include <utility>
@@ -22,6 +23,7 @@ namespace {
 MessageBoxHook g_messageBoxHook;
 FileDialogHook g_fileDialogHook;
 ShellOpenHook g_shellOpenHook;
+ProgramFaultHook g_programFaultHook;
 int g_nScreenCx = 0;
 int g_nScreenCy = 0;
 
@@ -166,6 +168,19 @@ INT_PTR CFileDialog::DoModal()
 std::string CFileDialog::GetFileName() const
 {
     return QFileInfo(QString::fromStdString(m_strPath)).fileName().toStdString();
+}
+
+ProgramFaultHook SetProgramFaultHook(ProgramFaultHook hook)
+{
+    return std::exchange(g_programFaultHook, std::move(hook));
+}
+
+void ReportProgramFault(const std::string& what)
+{
+    if (g_programFaultHook)
+        g_programFaultHook(what);
+    else
+        std::fprintf(stderr, "ostra: %s\n", what.c_str());
 }
 
 ShellOpenHook SetShellOpenHook(ShellOpenHook hook)

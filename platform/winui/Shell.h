@@ -77,6 +77,12 @@ using ShellOpenHook = std::function<bool(const std::string& path)>;
 ShellOpenHook SetShellOpenHook(ShellOpenHook hook);
 bool ShellOpen(const std::string& path);
 
+// A rule of the program's own broken by its own code (never by the line, a module or the
+// operator): the tests fail on it; the program says it on standard error and goes on.
+using ProgramFaultHook = std::function<void(const std::string& what)>;
+ProgramFaultHook SetProgramFaultHook(ProgramFaultHook hook);
+void ReportProgramFault(const std::string& what);
+
 inline constexpr int SM_CXSCREEN = 0;
 inline constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int nIndex);

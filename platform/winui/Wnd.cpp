@@ -1,10 +1,12 @@
 #include "Wnd.h"
 
+#include "Clock.h"
 #include "Shell.h"
 #include "WidgetText.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -270,6 +272,17 @@ bool CWnd::FireTimer(UINT_PTR nIDEvent)
 void CWnd::SetManualTimers(bool manual)
 {
     g_bManualTimers = manual;
+}
+
+void CWnd::PauseWithWindowsLive(DWORD ms)
+{
+    if (g_bManualTimers || !QCoreApplication::instance()) {
+        Sleep(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)

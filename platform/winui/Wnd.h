@@ -176,6 +176,10 @@ public:
     bool FireTimer(UINT_PTR nIDEvent);
     // In tests timers never fire by themselves; FireTimer drives them.
     static void SetManualTimers(bool manual);
+    // Lets ms pass on the UI thread with the windows live: clicks, boxes and paints are handled
+    // meanwhile, and a timer whose tick is running merges into it. Under manual timers (tests) the
+    // clock's pause stands for it.
+    static void PauseWithWindowsLive(DWORD ms);
 
     // User messages: PostMessage queues them on the UI thread, SendMessage handles them at once.
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -196,12 +196,12 @@ TEST_F(M6384, NoReplyShowsErrorInEnabledChannelsOnly)
     DWORD before = GetTickCount();
     Tick(m_dlg);
     EXPECT_EQ(GetTickCount() - before, 300u + 150u);
-    // The next request waits until one more time-out has passed since the miss, so that a reply
-    // come late is dropped: with the timer's 500 ms, 100 ms of it remain.
+    // The next request waits until two time-outs have passed since the miss, with the line quiet,
+    // so that a reply come late is dropped: with the timer's 500 ms, 400 ms of them remain.
     m_clock.Advance(500 - 450);
     before = GetTickCount();
     Tick(m_dlg);
-    EXPECT_EQ(GetTickCount() - before, 100u + 300u + 150u);
+    EXPECT_EQ(GetTickCount() - before, 400u + 300u + 150u);
     EXPECT_EQ(Value(0), "ERROR!!");
     EXPECT_EQ(Value(1), "");
 }
@@ -818,7 +818,7 @@ TEST_F(M6384, AStartUpReadAnsweredByAnotherReplyShowsError)
 
 // A lost "$AA2" shows "Error!" and is asked again between the polls until the module's reply shows
 // "Ready!" and its conversion mode; the module's refusal shows "Error!" and ends it.
-TEST_F(M6384, ALostConfigurationReadIsAskedAgainAndARefusedOneIsNot)
+TEST_F(M6384, ALostOrRefusedConfigurationReadIsAskedAgain)
 {
     for (ESpoil spoil : {ESpoil::Silent, ESpoil::Late, ESpoil::Cut, ESpoil::Refused}) {
         SCOPED_TRACE(SpoilName(spoil));
@@ -832,10 +832,9 @@ TEST_F(M6384, ALostConfigurationReadIsAskedAgainAndARefusedOneIsNot)
         EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Error!");
         Tick(dlg, 8);
         std::vector<std::string> requests = TakeRequests();
-        bool refused = spoil == ESpoil::Refused;
-        EXPECT_EQ(std::count(requests.begin(), requests.end(), "$012"), refused ? 1 : 2);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), refused ? "Error!" : "Ready!");
-        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel(), refused ? 0 : 1);
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), "$012"), 2);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), "Ready!");
+        EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel(), 1);
         dlg.OnCancel();
     }
 }

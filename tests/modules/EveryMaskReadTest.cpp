@@ -3,9 +3,10 @@
 // asks again and shows the channels as soon as a reply fits; a channel click before that writes
 // nothing and says so, and the saying goes once the channels show; a click's write asked before
 // the read was lost is dropped, and no other write with it. A refusal is the module's answer: no
-// channel is marked, the mask is not asked again, and the boxes are the operator's. Replies of
-// another shape up to the read's last try leave the mask unknown, and the read comes back. The
-// other opening reads the channels need follow the same rule.
+// channel is marked and the mask is unknown, as under silence. Replies of another shape up to the
+// read's last try leave the mask unknown too. Either way the read comes back like a lost one, and
+// the channels show once the module answers it. The other opening reads the channels need follow
+// the same rule.
 #include "EveryDialog.h"
 
 #include "ModuleDialogs.h"
@@ -17,6 +18,7 @@
 #include "analog_input/AnalogInputIds.h"
 #include "thermocouple/ThermocoupleIds.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -225,26 +227,63 @@ TEST_P(EveryMaskRead, ALostOpeningReadIsAskedAgainAndAClickMeanwhileWritesNothin
     }
 }
 
+// A module that refuses a read for a while: its refusal is its answer, but it reports nothing. The
+// read comes back like a lost one, once after another answered request, then once every 5 s;
+// the run counts its sends while the refusals last, then lets the module answer.
+class CRefusedForAWhile {
+public:
+    explicit CRefusedForAWhile(const char* request)
+        : m_line(std::in_place, ESpoil::Refused, request, INT_MAX)
+    {
+    }
+    int Refused() const { return m_nRefused.value_or(m_line->Spoilt()); }
+    // The refusals end: the module answers the read from now on.
+    void End()
+    {
+        m_nRefused = m_line->Spoilt();
+        m_line.reset();
+    }
+    // Twelve seconds of ticks of dlg's timer: the read came back after the answered requests in
+    // them, and no more than once every 5 s.
+    void ExpectComesBack(CDialog& dlg, int startupTicks)
+    {
+        int period = static_cast<int>(dlg.TimerPeriod(kPollTimer));
+        ASSERT_GT(period, 0);
+        int ticks = std::max(40, 12000 / period);
+        for (int i = 0; i < ticks; ++i) dlg.FireTimer(kPollTimer);
+        EXPECT_GE(Refused(), 3) << "the refused read never came back";
+        EXPECT_LE(Refused(), 3 + (ticks + startupTicks) * period / 5000)
+            << "a refused read comes back once every 5 s at most";
+    }
+
+private:
+    std::optional<CSpoiltLine> m_line;
+    std::optional<int> m_nRefused;
+};
+
 // The module's refusal of the mask read is its answer, but it reports no mask: no channel is
-// marked, the mask is not asked again, and it stays unknown as under silence. A box the operator
-// clicks goes back, nothing is written (it would switch channels nobody touched), and the status
-// says why.
-TEST_P(EveryMaskRead, ARefusedReadMarksNoChannelAndLeavesTheMaskUnknown)
+// marked and the mask is unknown, as under silence. A box the operator clicks goes back, nothing
+// is written (it would switch channels nobody touched), and the status says why. The read comes
+// back, and once the module gives the mask the boxes show it.
+TEST_P(EveryMaskRead, ARefusedReadLeavesTheMaskUnknownUntilItComesBackAnswered)
 {
-    CSpoiltLine line(ESpoil::Refused, Mask().pszMaskRead, INT_MAX);
+    const std::string marks = ModulesScreen().boxes;
+    CRefusedForAWhile line(Mask().pszMaskRead);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Spoilt(), 1) << "the refused read was asked again";
     EXPECT_EQ(Boxes(*dlg), NoBoxes());
 
     TakeRequests();
     ui::Click(*dlg, Mask().checkIds[0]);
     EXPECT_FALSE(dlg->IsDlgButtonChecked(Mask().checkIds[0]));
     EXPECT_EQ(Status(*dlg), kMaskNotRead);
-    Tick(*dlg, 4);
+    line.ExpectComesBack(*dlg, kStartupTicks);
     EXPECT_EQ(MaskWrites(), std::vector<std::string>{});
     EXPECT_EQ(Boxes(*dlg), NoBoxes());
-    EXPECT_EQ(line.Spoilt(), 1);
+
+    line.End();
+    Tick(*dlg, 6000 / static_cast<int>(dlg->TimerPeriod(kPollTimer)));
+    EXPECT_EQ(Boxes(*dlg), marks) << "the mask read came back answered";
     Close(*dlg);
 }
 
@@ -282,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(, EveryMaskRead,
                          DialogRowName);
 
 // The other opening reads the channels need: lost, they are asked again until the module's reply
-// shows; refused, they end.
+// shows; refused, they come back like a lost read until the module answers them.
 class EveryChannelsRead : public EveryMaskRead {};
 
 TEST_P(EveryChannelsRead, ALostReadIsAskedAgainUntilItsReplyShows)
@@ -304,12 +343,17 @@ TEST_P(EveryChannelsRead, ALostReadIsAskedAgainUntilItsReplyShows)
     }
 }
 
-TEST_P(EveryChannelsRead, ARefusedReadIsNotAskedAgain)
+TEST_P(EveryChannelsRead, ARefusedReadComesBackUntilItsReplyShows)
 {
-    CSpoiltLine line(ESpoil::Refused, Mask().pszChannelsRead, INT_MAX);
+    const std::vector<std::string> shown = ModulesScreen().filled;
+    CRefusedForAWhile line(Mask().pszChannelsRead);
     std::unique_ptr<CDialog> dlg = Open(GetParam());
     Tick(*dlg, kStartupTicks);
-    EXPECT_EQ(line.Spoilt(), 1);
+    EXPECT_NE(Filled(*dlg), shown) << "a refusal filled the controls";
+    line.ExpectComesBack(*dlg, kStartupTicks);
+    line.End();
+    Tick(*dlg, 6000 / static_cast<int>(dlg->TimerPeriod(kPollTimer)));
+    EXPECT_EQ(Filled(*dlg), shown) << "the read came back answered";
     Close(*dlg);
 }
 

@@ -118,17 +118,16 @@ INSTANTIATE_TEST_SUITE_P(, EveryQuotedReply, ::testing::ValuesIn(QuotedRuns()),
 
 // ---- the reads a dialog needs, left unanswered
 
-// How a needed read goes unanswered, every time, while every other request is answered.
+// How a needed read goes unanswered, every time, while every other request is answered. A refusal
+// is the module's answer, but it reports nothing: the read comes back like a lost one.
 struct SReadFault {
     const char* pszName;
     ESpoil eSpoil; // a lone CR is an ASCII fault: over Modbus RTU it is silence
 };
 
 constexpr SReadFault kReadFaults[] = {
-    {"misfit", ESpoil::Misfit},
-    {"silent", ESpoil::Silent},
-    {"late", ESpoil::Late},
-    {"blank", ESpoil::Blank},
+    {"misfit", ESpoil::Misfit}, {"silent", ESpoil::Silent},   {"late", ESpoil::Late},
+    {"blank", ESpoil::Blank},   {"refused", ESpoil::Refused},
 };
 
 struct SNeededReadRun {
@@ -185,9 +184,10 @@ private:
 };
 
 // A read the dialog needs, left unanswered every time while the module answers the rest, goes out
-// three times in a row at most; the dialog goes on, and a write asked meanwhile goes out. A read
-// the dialog makes once comes back once the module answers another request, then at most once
-// every 5 s. Once the module answers it again, its values are back within 6 s.
+// three times in a row at most (once, when refused); the dialog goes on, and a write asked
+// meanwhile goes out. A read the dialog makes once comes back once the module answers another
+// request, then at most once every 5 s. Once the module answers it again, its values are back
+// within 6 s.
 TEST_P(EveryNeededRead, IsAskedThreeTimesInARowAtMostThenComesBack)
 {
     const SNeededRead& read = GetParam().read;
@@ -221,8 +221,10 @@ TEST_P(EveryNeededRead, IsAskedThreeTimesInARowAtMostThenComesBack)
     ASSERT_GT(sends, 0) << "the read went out";
     int inRow = 0;
     int most = 0;
+    // A refusal is an answer: another request after it starts the count again.
+    bool refused = fault.eSpoil == ESpoil::Refused;
     for (const std::string& r : wire) {
-        if (isNext(r)) inRow = 0;
+        if (isNext(r) || (refused && !isRead(r))) inRow = 0;
         if (isRead(r)) most = std::max(most, ++inRow);
     }
     EXPECT_LE(most, kMostSends) << "asked again and again";

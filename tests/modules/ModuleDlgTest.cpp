@@ -640,8 +640,8 @@ class CReadProbeDlg : public CModuleDlg {
 public:
     enum { kNone, kRead, kPoll, kWrite };
 
-    // The write carries the first two digits the read reported.
-    CReadProbeDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kWrite, {kRead}); }
+    // The write carries the first two digits the read reported, and changes them.
+    CReadProbeDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kWrite, {kRead}, {kRead}); }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
@@ -677,9 +677,9 @@ public:
 
 } // namespace
 
-// A read the dialog needs goes out three times in a row at most, whatever the fault, and not
-// again after a refusal: the dialog then goes on. A read given up comes back, one send, once the
-// module has answered another request, then once every 5 s until it is answered.
+// A read the dialog needs goes out three times in a row at most, whatever the fault, and once
+// after a refusal: the dialog then goes on. A read given up or refused comes back, one send, once
+// the module has answered another request, then once every 5 s until it is answered.
 TEST_F(ModuleBase, ANeededReadIsAskedThreeTimesAtMostAndComesBackOnceLost)
 {
     using A = EReadAnswer;
@@ -695,7 +695,7 @@ TEST_F(ModuleBase, ANeededReadIsAskedThreeTimesAtMostAndComesBackOnceLost)
         {ESpoil::Blank, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
         {ESpoil::Misfit, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
         {ESpoil::Garbled, 5, {A::AskAgain, A::AskAgain, A::GoOn, A::GoOn, A::GoOn, A::Fits}},
-        {ESpoil::Refused, 5, {A::GoOn}},
+        {ESpoil::Refused, 3, {A::GoOn, A::GoOn, A::GoOn, A::Fits}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(SpoilName(c.spoil)) + " " + std::to_string(c.nSpoilt));
@@ -713,13 +713,16 @@ TEST_F(ModuleBase, ANeededReadIsAskedThreeTimesAtMostAndComesBackOnceLost)
                 if (r == "$012") sentAt.push_back(tick);
         }
         EXPECT_EQ(dlg.m_answers, c.answers);
-        if (c.answers.size() == 6) {
-            ASSERT_EQ(sentAt.size(), 6U);
-            EXPECT_EQ(sentAt[2], 2) << "three in a row";
-            EXPECT_EQ(sentAt[3], 4) << "back after the next answered poll";
-            EXPECT_GE(sentAt[4] - sentAt[3], 50) << "then once every 5 s";
-            EXPECT_LE(sentAt[4] - sentAt[3], 52);
-            EXPECT_GE(sentAt[5] - sentAt[4], 50);
+        // Given up after three sends in a row, or refused at once, then back.
+        size_t given = c.spoil == ESpoil::Refused ? 1 : 3;
+        if (c.answers.size() == given + 3) {
+            ASSERT_EQ(sentAt.size(), given + 3);
+            EXPECT_EQ(sentAt[given - 1], static_cast<int>(given) - 1) << "in a row";
+            EXPECT_EQ(sentAt[given], static_cast<int>(given) + 1)
+                << "back after the next answered poll";
+            EXPECT_GE(sentAt[given + 1] - sentAt[given], 50) << "then once every 5 s";
+            EXPECT_LE(sentAt[given + 1] - sentAt[given], 52);
+            EXPECT_GE(sentAt[given + 2] - sentAt[given + 1], 50);
         }
         dlg.OnCancel();
     }
@@ -747,7 +750,8 @@ TEST_F(ModuleBase, ALostReadWaitsWhileTheModuleAnswersNothing)
 
 // What the module never reported is never written: a write that carries a read's value is refused
 // while the read was never answered, or refused, and goes out with what the module reported once
-// it is; a read lost again drops the write that waits for its answered poll.
+// it is; once the module heard it, what it carried is unknown until it is read again; a read lost
+// again drops the write that waits for its answered poll.
 TEST_F(ModuleBase, AWriteCarriesOnlyWhatItsReadReported)
 {
     m_bus.Add("6384", 1, 9600);
@@ -773,6 +777,11 @@ TEST_F(ModuleBase, AWriteCarriesOnlyWhatItsReadReported)
     ASSERT_TRUE(dlg.QueueWrite(CReadProbeDlg::kWrite));
     Tick(dlg, 2);
     EXPECT_EQ(m_bus.ModuleAs<CSimAnalogInput8>(0).EnableMask(), 0x08) << "the reported digits";
+    EXPECT_FALSE(dlg.Known(CReadProbeDlg::kRead)) << "the write changed it";
+    EXPECT_FALSE(dlg.QueueWrite(CReadProbeDlg::kWrite));
+    dlg.QueueCommand(CReadProbeDlg::kRead);
+    Tick(dlg, 2);
+    EXPECT_TRUE(dlg.Known(CReadProbeDlg::kRead));
     // The module hears nothing now: the write waits for an answered poll, its read is asked
     // again and lost, and the write goes no more.
     m_bus.Module(0).Faults().nSilentAfter = 0;

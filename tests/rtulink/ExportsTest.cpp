@@ -40,9 +40,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path)
     return names;
 }
 
-const std::set<std::string> kRtuApi = {"Open_ComRtu",       "Close_ComRtu",    "Send_Receive_Rtu",
-                                       "GetRtuStrCRC",      "Change_Baudrate", "Change_Config",
-                                       "Get_Portix_Version"};
+// Drop_Input_Rtu (and the ASCII link's Drop_Input_Ascii) let the program watch the line for a
+// late reply while it waits after a miss.
+const std::set<std::string> kRtuApi = {"Open_ComRtu",        "Close_ComRtu",    "Send_Receive_Rtu",
+                                       "GetRtuStrCRC",       "Change_Baudrate", "Change_Config",
+                                       "Get_Portix_Version", "Drop_Input_Rtu"};
 
 std::set<std::string> KobalApi()
 {
@@ -61,7 +63,8 @@ TEST_P(LinkExportsTest, ExportsExactlyItsApi)
 INSTANTIATE_TEST_SUITE_P(Libraries, LinkExportsTest,
                          ::testing::Values(ExportCase{"libuart.so",
                                                       {"Open_ComAscii", "Change_BaudAscii",
-                                                       "Close_ComAscii", "Send_Receive_Ascii"}},
+                                                       "Close_ComAscii", "Send_Receive_Ascii",
+                                                       "Drop_Input_Ascii"}},
                                            ExportCase{"libPortix_rtu.so", kRtuApi},
                                            ExportCase{"libKobal.so", KobalApi()}),
                          [](const auto& info) {

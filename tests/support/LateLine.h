@@ -20,6 +20,8 @@ public:
     {
         m_table.Send_Receive_Ascii = &SendReceive;
         m_table.Send_Receive_Rtu = &SendReceiveRtu;
+        m_table.Drop_Input_Ascii = [](BYTE) { return s_pLine->m_ascii.Drop(); };
+        m_table.Drop_Input_Rtu = [](BYTE) { return s_pLine->m_rtu.Drop(); };
         s_pLine = this;
         SetLink(&m_table);
     }

@@ -74,6 +74,14 @@ public:
     }
     // No late reply is on its way any more.
     void Clear() { m_pending.clear(); }
+    // What has arrived by now, read off the line and dropped (the link's Drop_Input_*): the
+    // number of replies.
+    DWORD Drop()
+    {
+        DWORD now = GetTickCount();
+        return static_cast<DWORD>(
+            std::erase_if(m_pending, [now](const SPending& p) { return p.dwAt <= now; }));
+    }
 
 private:
     struct SPending {

@@ -82,6 +82,8 @@ public:
     {
         m_table.Send_Receive_Ascii = &SendReceiveAscii;
         m_table.Send_Receive_Rtu = &SendReceiveRtu;
+        m_table.Drop_Input_Ascii = [](BYTE) { return s_pLine->m_lateAscii.Drop(); };
+        m_table.Drop_Input_Rtu = [](BYTE) { return s_pLine->m_lateRtu.Drop(); };
         s_pLine = this;
         SetLink(&m_table);
     }

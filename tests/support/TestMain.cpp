@@ -52,6 +52,7 @@ int main(int argc, char** argv)
         ADD_FAILURE() << "unexpected open with the desktop: " << path;
         return false;
     });
+    SetProgramFaultHook([](const std::string& what) { ADD_FAILURE() << what; });
     CDialog::SetModalHook([](CDialog&) {}); // a modal dialog a test does not work is cancelled
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CPostedEventsFlush);
