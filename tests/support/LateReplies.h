@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,7 +39,14 @@ private:
 // The late replies on their way on one line, ASCII texts or Modbus frames.
 template <class Reply> class CLateReplies {
 public:
-    explicit CLateReplies(double lateness = kLateness) : m_dLateness(lateness) {}
+    // How long after its request a late reply arrives, from the request's time-out.
+    using Delay = std::function<DWORD(WORD timeoutMs)>;
+
+    explicit CLateReplies(double lateness = kLateness)
+        : m_delay([lateness](WORD timeoutMs) { return static_cast<DWORD>(lateness * timeoutMs); })
+    {
+    }
+    explicit CLateReplies(Delay delay) : m_delay(std::move(delay)) {}
 
     // One request on the line. exchange carries it to the modules and gives their reply (nothing:
     // none came), asking the clock for the time it takes; late says that this reply comes after
@@ -58,8 +66,7 @@ public:
         // What arrived before the request went out is dropped by the link's purge.
         std::erase_if(m_pending, [sentAt](const SPending& p) { return p.dwAt <= sentAt; });
         if (own && late) {
-            m_pending.push_back(
-                {std::move(*own), sentAt + static_cast<DWORD>(m_dLateness * timeoutMs)});
+            m_pending.push_back({std::move(*own), sentAt + m_delay(timeoutMs)});
             own.reset();
         }
         auto first = std::ranges::min_element(m_pending, {}, &SPending::dwAt);
@@ -88,7 +95,7 @@ private:
         Reply reply;
         DWORD dwAt; // when it arrives
     };
-    double m_dLateness;
+    Delay m_delay;
     std::vector<SPending> m_pending;
 };
 
