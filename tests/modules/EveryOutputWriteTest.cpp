@@ -1887,39 +1887,47 @@ protected:
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &ignored);
         action();
     }
+    // The requests of the operator's write with every read of the dialog unanswered (as the row's
+    // spoil says) from its opening on: any request the dialog did not send before the operator
+    // asked is the write, whatever values it carries.
+    std::vector<std::string> WriteMade()
+    {
+        const SWriteRow& row = GetParam().write;
+        const SWriteCase& write = row.write;
+        SDialogRow dialog = row.row;
+        if (write.pszBus) dialog.bus = write.pszBus;
+        if (write.pszModule) dialog.block[kModule] = write.pszModule;
+        if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
+        Prepare(dialog);
+        if (write.prepareModule) write.prepareModule(Module());
+        CSpoiltLine unanswered(GetParam().under, [](const std::string&) { return true; });
+        m_dlg = CreateModuleDialog(dialog.name);
+        EXPECT_NE(m_dlg, nullptr);
+        if (!m_dlg) return {};
+        m_dlg->Create(dialog.nTemplate);
+        // Long enough for every read to be given up and asked again once more.
+        Tick(*m_dlg, kOpenTicks + kTicksAfter);
+        CDialog* target = m_dlg.get();
+        Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
+        Tick(*target, kPageTicks + kTicksAfter);
+        std::vector<std::string> before = TakeRequests();
+        m_boxes.m_boxes.clear();
+        Tolerating([&] { write.ask(*target); });
+        Tick(*target, kTicksAfter);
+        std::vector<std::string> made;
+        for (const std::string& request : TakeRequests()) {
+            if (std::ranges::find(before, request) == before.end()) made.push_back(request);
+        }
+        return made;
+    }
 };
 
 // With every read of the dialog unanswered from its opening on (silent, or refused), the operator's
-// write goes out only where it carries nothing the module reported: any request the dialog did not
-// send before the operator asked is the write, whatever values it carries.
+// write goes out only where it carries nothing the module reported.
 TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
 {
-    const SWriteRow& row = GetParam().write;
-    const SWriteCase& write = row.write;
-    SDialogRow dialog = row.row;
-    if (write.pszBus) dialog.bus = write.pszBus;
-    if (write.pszModule) dialog.block[kModule] = write.pszModule;
-    if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
-    Prepare(dialog);
-    if (write.prepareModule) write.prepareModule(Module());
-    CSpoiltLine unanswered(GetParam().under, [](const std::string&) { return true; });
-    m_dlg = CreateModuleDialog(dialog.name);
-    ASSERT_NE(m_dlg, nullptr);
-    m_dlg->Create(dialog.nTemplate);
-    // Long enough for every read to be given up and asked again once more.
-    Tick(*m_dlg, kOpenTicks + kTicksAfter);
-    CDialog* target = m_dlg.get();
-    Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
-    Tick(*target, kPageTicks + kTicksAfter);
-    std::vector<std::string> before = TakeRequests();
-    m_boxes.m_boxes.clear();
-    Tolerating([&] { write.ask(*target); });
-    Tick(*target, kTicksAfter);
-    std::vector<std::string> made;
-    for (const std::string& request : TakeRequests()) {
-        if (std::ranges::find(before, request) == before.end()) made.push_back(request);
-    }
-    if (!write.bOperatorOnly) {
+    std::vector<std::string> made = WriteMade();
+    if (!GetParam().write.write.bOperatorOnly) {
         EXPECT_EQ(made, std::vector<std::string>{}) << "a write carried what was never reported";
     }
 }
@@ -2027,5 +2035,86 @@ TEST_P(EveryHeldWrite, GoesOutAgainOnlyOnceTheModuleAnsweredAPollItself)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryHeldWrite, ::testing::ValuesIn(HeldRows()), RunName<EForeignReply>);
+
+// ---- a write built from a read the module answered and then refused, or left unanswered
+
+std::vector<SUnreadRow> ReportedWriteRows()
+{
+    std::vector<SUnreadRow> rows = UnreadRows();
+    std::erase_if(rows, [](const SUnreadRow& row) { return row.write.write.bOperatorOnly; });
+    return rows;
+}
+
+class EveryWriteAfterALostRead : public EveryWriteUnread {
+protected:
+    struct SOutcome {
+        std::vector<std::string> steady; // the requests of the dialog running, before the fault
+        bool bWrote = false;
+    };
+    // The row's dialog runs with its module answering, but for the read, spoilt as the row says
+    // for good: from the opening, or once the dialog has run a while. Then the operator asks for
+    // the write: did it go out?
+    SOutcome Run(const std::optional<std::string>& read, bool fromOpening)
+    {
+        const SWriteRow& row = GetParam().write;
+        const SWriteCase& write = row.write;
+        SDialogRow dialog = row.row;
+        if (write.pszBus) dialog.bus = write.pszBus;
+        if (write.pszModule) dialog.block[kModule] = write.pszModule;
+        if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
+        m_bus = CSimBus{};
+        Prepare(dialog);
+        if (write.prepareModule) write.prepareModule(Module());
+        std::optional<CSpoiltLine> line;
+        auto spoil = [&] { line.emplace(GetParam().under, *read, INT_MAX); };
+        if (read && fromOpening) spoil();
+        m_dlg = CreateModuleDialog(dialog.name);
+        SOutcome outcome;
+        EXPECT_NE(m_dlg, nullptr);
+        if (!m_dlg) return outcome;
+        m_dlg->Create(dialog.nTemplate);
+        Tick(*m_dlg, kOpenTicks);
+        CDialog* target = m_dlg.get();
+        Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
+        TakeRequests();
+        Tick(*target, kPageTicks);
+        outcome.steady = TakeRequests();
+        if (read && !fromOpening) spoil();
+        // Long enough for a read to be given up after its tries.
+        Tick(*target, kTicksAfter);
+        TakeRequests();
+        Tolerating([&] { write.ask(*target); });
+        Tick(*target, kTicksAfter);
+        outcome.bWrote = Count(TakeRequests(), row) > 0;
+        if (m_dlg->IsRunning()) m_dlg->OnCancel();
+        m_dlg.reset();
+        CloseLine();
+        return outcome;
+    }
+};
+
+// Each read the dialog asks while it runs, refused or left unanswered for good after the module
+// answered it: a write that sends nothing while that read was never answered (it carries what the
+// read reported) sends nothing once it is lost either. The value before holds no longer.
+TEST_P(EveryWriteAfterALostRead, SendsNothingWhereANeverAnsweredReadSendsNothing)
+{
+    const SWriteRow& row = GetParam().write;
+    SOutcome good = Run(std::nullopt, false);
+    ASSERT_TRUE(good.bWrote) << "the write does not go out on a line that answers";
+    std::set<std::string> reads;
+    for (const std::string& request : good.steady) {
+        if (!IsTheWrite(request, row.write.strWrite, row.row.eLink)) reads.insert(request);
+    }
+    for (const std::string& read : reads) {
+        SCOPED_TRACE(read);
+        if (Run(read, true).bWrote) continue; // the write carries nothing of it
+        EXPECT_FALSE(Run(read, false).bWrote)
+            << "the write carried what the read reported before the module "
+            << (GetParam().under == ESpoil::Refused ? "refused it" : "fell silent to it");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryWriteAfterALostRead, ::testing::ValuesIn(ReportedWriteRows()),
+                         RunName<ESpoil>);
 
 } // namespace
