@@ -35,8 +35,12 @@ const SModuleDescriptor kDescriptor = {
 // [class]
 class CExampleDlg : public CModuleDlg {
 public:
-    // The write table: the mask write carries the module's mask, as its read reported it.
-    CExampleDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kCmdWriteMask, {kCmdReadMask}); }
+    // The write table: the mask write carries the module's mask, as its read reported it, and
+    // changes it.
+    CExampleDlg() : CModuleDlg(kDescriptor)
+    {
+        DeclareWrite(kCmdWriteMask, {kCmdReadMask}, {kCmdReadMask});
+    }
     BOOL OnInitDialog() override;
     void PollStep() override;
     void OnSetting();
