@@ -109,6 +109,14 @@ TEST_P(EveryLostRead, ShowsWhatANeverAnsweredReadShowsUntilItIsAnsweredAgain)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryLostRead, ::testing::ValuesIn(EveryDialogRows()), DialogRowName);
+// Every dialog that reads while it runs (the rack's main units read only as they open).
+std::vector<SDialogRow> RunningRows()
+{
+    std::vector<SDialogRow> rows = EveryDialogRows();
+    std::erase_if(rows, ReadsOnlyAtOpening);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryLostRead, ::testing::ValuesIn(RunningRows()), DialogRowName);
 
 } // namespace
