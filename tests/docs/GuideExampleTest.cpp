@@ -176,11 +176,13 @@ std::string CExampleDlg::MaskWrite()
 }
 
 // The tick after the write went out: the core judges the reply by the acknowledgement declared.
-// Refused or given up, the box shows the module's mask again.
+// Heard, the module holds the mask written. Refused, the box shows the module's mask again; given
+// up, the module may have taken it or not, and its mask is read again.
 void CExampleDlg::ShowWriteOutcome()
 {
     EWriteAnswer answer = SettleWrite(kCmdWriteMask);
     if (answer == EWriteAnswer::Heard) Report(kCmdReadMask, ByteToHexPair(m_nSentMask));
+    if (answer == EWriteAnswer::GivenUp) QueueCommand(kCmdReadMask);
     if (WriteFailed(answer)) ShowMask();
     switch (answer) {
     case EWriteAnswer::Heard:
