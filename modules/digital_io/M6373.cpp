@@ -275,11 +275,12 @@ std::string CM6373::DoText(int value) const
 std::string CM6373::NextRequest()
 {
     int step = Command();
-    SetLastCommand(step == kCmdPollAfterAnswer ? kCmdPoll : step);
+    SetLastCommand(step);
     bool own = OwnRequests();
     if (IsClearCounter(step)) return Request('$', "C" + ValueToHexChar(step - kCmdClearCounter0));
     switch (step) {
     case kCmdPollAfterAnswer:
+        SetLastCommand(kCmdPoll);
         return IdleRequest(true);
     case kCmdWriteOutputs:
         // The core sends it only while the module's outputs are known.
@@ -298,6 +299,8 @@ std::string CM6373::NextRequest()
     case kCmdSetSafe:
         return own ? Request('$', "X00000" + DoText(ReportedOutputs())) : Request('~', "5S");
     default:
+        // Any other step is the idle poll, whose reply says what it read.
+        SetLastCommand(kCmdPoll);
         return IdleRequest(false);
     }
 }

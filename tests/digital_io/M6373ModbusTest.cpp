@@ -35,7 +35,9 @@ protected:
 
 } // namespace
 
-TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsThemEverySecondTick)
+// Each read shows as its reply comes: the opening read's inputs at the first tick, the outputs
+// grey until their own read is answered.
+TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsEachAsItComes)
 {
     CSimDigitalIo& module = AddRtu("6373", 0x0A);
     SetInputs(module, 0x0A);
@@ -47,7 +49,10 @@ TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsThemEverySecondTick)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_DIO_PROTOCOL), "Modbus RTU");
     EXPECT_EQ(m_link.Line(1).nParity, 2);
     EXPECT_EQ(TakeRequests(), RtuFrames({"0A0100000004"}));
-    EXPECT_EQ(Run(3), RtuFrames({"0A0100000004", "0A0100100004", "0A0100000004"}));
+    EXPECT_EQ(Run(1), RtuFrames({"0A0100000004"}));
+    EXPECT_EQ(Lamps(m_dlg, false), "WRWRGGGGGGGGGGGG");
+    EXPECT_EQ(Lamps(m_dlg, true), std::string(16, 'G'));
+    EXPECT_EQ(Run(2), RtuFrames({"0A0100100004", "0A0100000004"}));
     EXPECT_EQ(Lamps(m_dlg, true), "RWRWGGGGGGGGGGGG");
     EXPECT_EQ(Lamps(m_dlg, false), "WRWRGGGGGGGGGGGG");
     EXPECT_EQ(Rows(), (std::vector<std::string>{

@@ -178,7 +178,8 @@ TEST_F(DioReported, OutputsRefusedOrLostAreUnknownUntilReadAgain)
 }
 
 // Over Modbus the inputs' read and the outputs' are apart: while one goes unanswered the other's
-// lamps and list rows go on showing the module's values.
+// lamps and list rows go on showing the module's values, and the poll keeps its pace, the two reads
+// in turn.
 TEST_F(DioReported, OverModbusTheInputsShowWhileTheOutputsAreUnknown)
 {
     CSimDigitalIo& module = FreshModule("6373", ESimProtocol::Rtu);
@@ -188,7 +189,12 @@ TEST_F(DioReported, OverModbusTheInputsShowWhileTheOutputsAreUnknown)
     CSpoiltLine line(ESpoil::Refused, "01 01 00 10", INT_MAX);
     Tick(*dlg, 4);
     SetInputs(module, 0x3);
-    Tick(*dlg, 4);
+    TakeRequests();
+    Tick(*dlg, 24);
+    Requests sent = TakeRequests();
+    ASSERT_EQ(sent.size(), 24u);
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_NE(sent[i].substr(0, 11), sent[i - 1].substr(0, 11)) << i;
     EXPECT_EQ(Lamps(*dlg, false).substr(0, 4), "RRWW");
     EXPECT_EQ(Lamps(*dlg, true).substr(0, 4), "GGGG");
     EXPECT_EQ(ui::Rows(*dlg, IDC_DIO_LIST),
@@ -269,6 +275,71 @@ TEST_F(DioReported, AHeardWriteIsWhatTheOutputsHold)
         EXPECT_EQ(TakeRequests(), Requests{rtu ? RtuFrame(c.third) : c.third});
         dlg->OnCancel();
     }
+}
+
+// A counter's clear the module heard leaves it at 0; one given up (the module took it, its answers
+// were lost) leaves it unknown until the counter is read again.
+TEST_F(DioReported, AClearHeardShowsZeroAndOneGivenUpShowsBlankUntilRead)
+{
+    for (bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "heard" : "given up");
+        CSimDigitalIo& module = FreshModule("6373");
+        module.SetCounter(1, 34);
+        std::unique_ptr<CDioDlg> dlg = Open(ESimProtocol::Ascii, "6373");
+        Tick(*dlg, 8);
+        ASSERT_EQ(Counter(*dlg, 1), "00034");
+        std::optional<CSpoiltLine> line;
+        if (!heard) line.emplace(ESpoil::Silent, "$01C1", INT_MAX);
+        ASSERT_TRUE(ui::Click(*dlg, DioChannelControls[1].nClear));
+        int sends = 0;
+        for (int i = 0; i < 24 && sends < (heard ? 1 : kWriteTries); ++i) {
+            Tick(*dlg);
+            sends += static_cast<int>(Sent("$01C1").size());
+        }
+        ASSERT_EQ(sends, heard ? 1 : kWriteTries);
+        Tick(*dlg); // the verdict
+        EXPECT_EQ(Counter(*dlg, 1), heard ? "00000" : "");
+        line.reset();
+        module.SetCounter(1, 2);
+        Tick(*dlg, 8);
+        EXPECT_EQ(Counter(*dlg, 1), "00002");
+        dlg->OnCancel();
+    }
+}
+
+// A coil write given up may have been carried out (here the module took the last send, and no
+// echo came back): its lamp keeps the operator's state, the others turn grey, and no click writes
+// until the outputs are read again; then a click switches the output from what they reported.
+TEST_F(DioReported, AfterAGivenUpCoilWriteAClickWaitsForTheNextOutputsRead)
+{
+    CSimDigitalIo& module = FreshModule("6373", ESimProtocol::Rtu);
+    std::unique_ptr<CDioDlg> dlg = Open(ESimProtocol::Rtu, "6373");
+    Tick(*dlg, 4);
+    int sends = 0;
+    {
+        // The module misses the first two sends; it takes the third, whose echo is lost.
+        CAnsweredLine line([&](const std::string& request) -> std::optional<CAnsweredLine::Reply> {
+            if (!request.starts_with("01 05 00 10")) return std::nullopt;
+            if (++sends < kWriteTries) module.SetOutputs(0);
+            return CAnsweredLine::Reply{};
+        });
+        ClickDoLamp(*dlg, 0);
+        for (int i = 0; i < 24 && sends < kWriteTries; ++i) Tick(*dlg);
+        ASSERT_EQ(sends, kWriteTries);
+        ASSERT_EQ(module.Outputs(), 0x1);
+        TakeRequests();
+        Tick(*dlg); // given up
+    }
+    EXPECT_EQ(Lamps(*dlg, true).substr(0, 4), "RGGG");
+    ClickDoLamp(*dlg, 0);
+    ClickDoLamp(*dlg, 1);
+    Tick(*dlg, 3); // up to the outputs' read
+    EXPECT_EQ(Sent("01 05"), Requests{});
+    EXPECT_EQ(Lamps(*dlg, true).substr(0, 4), "RWWW");
+    ClickDoLamp(*dlg, 0);
+    Tick(*dlg);
+    EXPECT_EQ(TakeRequests(), Requests{RtuFrame("010500100000")});
+    dlg->OnCancel();
 }
 
 // The 6322's Set Safe waits for the module to answer a poll; where the status it carries is
