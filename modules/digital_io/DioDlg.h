@@ -7,7 +7,6 @@
 #include "Lamps.h"
 #include "ModuleDlg.h"
 
-#include <array>
 #include <optional>
 
 class CDioDlg : public CModuleDlg {

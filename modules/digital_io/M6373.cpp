@@ -210,6 +210,7 @@ void CM6373::ShowCounter(int channel)
 
 CDioDlg::SReported CM6373::ReportedStatus() const
 {
+    // The core keeps the status as its four hex digits.
     std::optional<std::string> text = Reported(kCmdPoll);
     std::optional<WORD> status = text ? DioParseStatus(*text) : std::nullopt;
     if (!status) return {};

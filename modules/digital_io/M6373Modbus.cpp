@@ -157,6 +157,7 @@ std::optional<WORD> CM6373Modbus::ReportedCoils(int read) const
     // A model without the read has no such channel: nothing of it is unknown.
     bool outputs = read == kCmdReadOutputs;
     if (m_pRead && (outputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils) == 0) return 0;
+    // The core keeps the coils as four hex digits.
     std::optional<std::string> coils = Reported(read);
     return coils ? DioParseStatus(*coils) : std::nullopt;
 }
