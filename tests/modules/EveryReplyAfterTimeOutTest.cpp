@@ -185,17 +185,13 @@ TEST_P(EveryUnansweredRead, KeepsNoOtherReadsValuesFromShowing)
     }
 }
 
-// The dialogs whose fields show what two reads bring together: the 6373's status list and lamps
-// over Modbus are the inputs and the outputs read apart, shown once both have come.
-const std::set<std::string> kFieldsOfTwoReads = {"CM6373Modbus"};
-
 // The rows the rule applies to: every dialog that polls (the rack's main units read only as they
-// open), but for those whose fields show what two reads bring together.
+// open).
 std::vector<SDialogRow> PollingRows()
 {
     std::vector<SDialogRow> rows;
     for (const SDialogRow& row : EveryDialogRows()) {
-        if (!ReadsOnlyAtOpening(row) && !kFieldsOfTwoReads.contains(row.name)) rows.push_back(row);
+        if (!ReadsOnlyAtOpening(row)) rows.push_back(row);
     }
     return rows;
 }
