@@ -30,9 +30,6 @@ const SModuleDescriptor kDescriptor = {
     .pszRangeField = "Gate Mode",
     .pszFormatField = "Freq.Gate",
     .bSetsDialogClosed = true,
-    // A read of the cycle asked again waits behind the operator's request; one given up or
-    // refused goes on first.
-    .eQueueRule = EQueueRule::UnlessReadGoesOn,
 };
 
 inline constexpr WORD kTimeout = 100;
@@ -601,7 +598,7 @@ void CM6363::PollStep()
     } else if (IsRead(LastCommand())) {
         answer = ReadPollReply(LastCommand());
     }
-    if (Command() != kCmdResync && QueueMayGoOut(answer)) {
+    if (Command() != kCmdResync) {
         std::array<bool, 3> pending{};
         for (size_t k = 0; k < kCarryingOps.size(); ++k) pending[k] = WritePending(kCarryingOps[k]);
         ApplyQueuedCommand();
@@ -614,11 +611,6 @@ void CM6363::PollStep()
 std::string CM6363::NextRequest(bool askAgain)
 {
     int command = Command();
-    if (IsRead(command)) {
-        // A read the module left unanswered, on its own: the cycle then goes on where it stood.
-        SetCommand(kCmdPoll);
-        return ReadRequest(command);
-    }
     switch (command) {
     case kCmdConfigure:
         SetLastCommand(kLastConfigure);

@@ -33,8 +33,7 @@ public:
     std::array<bool, 2> m_bDoState{};
 
     // Command(): the poll, the configuration, the resync, the operations by their buttons, and
-    // the reads of the poll cycle, each the command that sends it (a read the module left
-    // unanswered comes back through the queue as its command).
+    // the reads of the poll cycle, each the command that sends it.
     enum : int {
         kCmdPoll = 0,
         kCmdConfigure = 1,
@@ -106,8 +105,8 @@ private:
     // before; nothing where that is not known.
     std::optional<std::string> WrittenValue(int op, const std::optional<std::string>& before) const;
     void FinishConfiguration();
-    // The request the tick sends: the operator's, a lost read's, the resync, or the cycle's (its
-    // read in hand once more when askAgain).
+    // The request the tick sends: the operator's, the resync, or the cycle's (its read in hand
+    // once more when askAgain).
     std::string NextRequest(bool askAgain);
     // The request of a read of the cycle; it is the one whose reply the next tick reads.
     std::string ReadRequest(int read);
