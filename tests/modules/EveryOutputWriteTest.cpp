@@ -112,6 +112,10 @@ struct SWriteCase {
     // It carries only what the operator typed and fixed codes, nothing the module reported: it
     // may go out while no read of the dialog was ever answered.
     bool bOperatorOnly = false;
+    // It carries a value the dialog's poll cycle reads, and a line silent or slow for the whole
+    // fault loses that read: the write is then dropped before it goes out again, says its failure
+    // text, and the module keeps its own value.
+    bool bLostWithItsRead = false;
 };
 
 // ---- what the operator does
@@ -567,7 +571,7 @@ SWriteCase RackTrimDrive(const char* how, int button, const char* level, double 
 
 // A counter operation: the control that shows what it writes (none: nothing does), and the
 // module before the dialog opens. Each says "Ready." once heard and "Error!" once refused or
-// given up.
+// given up. It carries only what the operator chose or typed, unless it is Carrying.
 SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done done,
                             Shown control = {}, std::string asked = {}, std::string refused = {},
                             std::function<void(CSimModule&)> prepareModule = {})
@@ -582,7 +586,17 @@ SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done do
             .strRefused = std::move(refused),
             .says = StatusOf(IDC_CNT_STATUS),
             .strSaysHeard = "Ready.",
-            .strSaysRefused = "Error!"};
+            .strSaysRefused = "Error!",
+            .bOperatorOnly = true};
+}
+
+// The write carries what the module reported besides the operator's choice (the output not
+// clicked, the other channel's signal mode).
+SWriteCase Carrying(SWriteCase write, bool lostWithItsRead = false)
+{
+    write.bOperatorOnly = false;
+    write.bLostWithItsRead = lostWithItsRead;
+    return write;
 }
 
 // The write's control shows the operator's value from the click on.
@@ -661,14 +675,14 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
-         {ShownAtClick(CounterOperation(
+         {Carrying(ShownAtClick(CounterOperation(
               "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
-              Lamp(IDC_CNT_LAMP0), "R", "W")),
-          ShownAtClick(CounterOperation(
+              Lamp(IDC_CNT_LAMP0), "R", "W"))),
+          Carrying(ShownAtClick(CounterOperation(
               "Lamp1", ClickLamp(IDC_CNT_LAMP1), "@0ADO02",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
-              Lamp(IDC_CNT_LAMP1), "R", "W")),
+              Lamp(IDC_CNT_LAMP1), "R", "W"))),
           CounterOperation(
               "EnableA0", ChooseAndClick(IDC_CNT_A_ENABLE0, 1, IDC_CNT_A_SET_ENABLE0), "@0AEA0",
               Holds<Counter>([](const Counter& m) { return (m.AlarmEnables() & 0x1) != 0; }),
@@ -704,15 +718,18 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               Holds<Counter>([](const Counter& m) { return m.AlarmValue(1) == 0x400; }),
               TextOf(IDC_CNT_B_HIGHHIGH), "00000400", "00000000",
               Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
-          // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3".
-          CounterOperation("SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1),
-                           "$0AB2",
-                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
-                           RowOf(IDC_CNT_MODE1), "1", "0"),
-          CounterOperation("SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0),
-                           "$0AB3",
-                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
-                           RowOf(IDC_CNT_MODE0), "1", "0"),
+          // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3". The other channel's mode is
+          // the module's, read early in the cycle: a line silent or slow loses it.
+          Carrying(CounterOperation(
+                       "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
+                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
+                       RowOf(IDC_CNT_MODE1), "1", "0"),
+                   true),
+          Carrying(CounterOperation(
+                       "SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3",
+                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
+                       RowOf(IDC_CNT_MODE0), "1", "0"),
+                   true),
           CounterOperation("AlarmMode",
                            ChooseAndClick(IDC_CNT_ALARM_MODE, 1, IDC_CNT_SET_ALARM_MODE), "~0AA1",
                            Holds<Counter>([](const Counter& m) { return m.AlarmMode() == 1; }),
@@ -1750,6 +1767,22 @@ protected:
 
 class EveryWrite : public CWriteTableFixture, public ::testing::WithParamInterface<SFaultRow> {};
 
+// A write whose carried read the line's fault lost while it waited: it went out once, is dropped
+// once the module answers again (what it carries is unknown then), and says its failure text, as a
+// write given up does. Its control shows what the module reports next: its own value where the
+// line was silent, the operator's where the module took the write and only answered late.
+void ExpectDroppedWriteRun(const SWriteRun& run, const SWriteCase& write, bool carriedOut)
+{
+    EXPECT_EQ(run.nDuring, 1) << "no poll answered: no more";
+    EXPECT_EQ(run.nAfter, 0) << "what it carries is no longer known";
+    if (!run.controls.empty())
+        EXPECT_EQ(run.controls.back(), carriedOut ? write.strAsked : write.strRefused);
+    if (!run.texts.empty()) {
+        EXPECT_EQ(run.texts.back(),
+                  write.strSaysGivenUp.empty() ? write.strSaysRefused : write.strSaysGivenUp);
+    }
+}
+
 TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
 {
     const SWriteRow& row = GetParam().write;
@@ -1759,6 +1792,13 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
     SWriteRun run = RunWrite(
         target, Module(), m_link, fault, write.strWrite, row.row.eLink, [&] { write.ask(target); },
         Watch(write, target), Said(write, target));
+    bool lineWide = fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
+    if (write.bLostWithItsRead && lineWide) {
+        bool carriedOut = fault.eKind == EWriteFault::LineSlow;
+        ExpectDroppedWriteRun(run, write, carriedOut);
+        EXPECT_EQ(write.done(Module()), carriedOut);
+        return;
+    }
     if (write.bRepeated)
         ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused, write.nRepeatTicks);
     else
