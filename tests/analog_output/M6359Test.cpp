@@ -574,41 +574,56 @@ TEST_F(M6359, ALateReplyShowsInNoOtherChannel)
     dlg.OnCancel();
 }
 
-// A module whose replies come after their time-out, late enough (past the tick's pause) to reach
-// the read after them, as the dialog opens: no channel's ReadBack or Output edit shows another
-// channel's value. Once the module answers in time, a touch of each Output edit writes the
-// channel's own value, never a neighbour's.
+// A module whose replies come 1.2 to 2.9 times their time-out late, as the dialog opens: no
+// channel's ReadBack or Output edit shows another channel's value. Once the module answers in time,
+// a touch of each Output edit writes the channel's own value, never a neighbour's.
 TEST_F(M6359, RepliesAfterTheTimeOutShowAndWriteNoOtherChannelsValue)
 {
-    CSimAnalogOutput& ao = AddModule("6359");
-    for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 5.0);
     auto own = [](int ch) { return Format("+%02d.000", ch + 5); };
-    CLateLine line(1.9);
-    line.SetLate(true);
-    Open({"01", "06", "0", "30", "0", "6359"});
-    for (int i = 0; i < 24; ++i) {
-        Tick(m_dlg);
-        for (int ch = 0; ch < 4; ++ch) {
-            for (int other = 0; other < 4; ++other) {
-                if (other == ch) continue;
-                EXPECT_NE(ReadBack(ch), own(other)) << "tick " << i << " CH" << ch;
-                EXPECT_NE(Output(ch), own(other)) << "tick " << i << " CH" << ch;
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+        ao.SetType(0x30);
+        for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 5.0);
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", "6359"};
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            dlg.Create(IDD_M6359);
+            for (int i = 0; i < 24; ++i) {
+                Tick(dlg);
+                for (int ch = 0; ch < 4; ++ch) {
+                    for (int other = 0; other < 4; ++other) {
+                        if (other == ch) continue;
+                        const SAoChannelIds& ids = kAoChannels[static_cast<size_t>(ch)];
+                        EXPECT_NE(dlg.GetDlgItemText(ids.nReadBack), own(other))
+                            << "tick " << i << " CH" << ch;
+                        EXPECT_NE(dlg.GetDlgItemText(ids.nOutput), own(other))
+                            << "tick " << i << " CH" << ch;
+                    }
+                }
             }
         }
-    }
-    line.SetLate(false);
-    Tick(m_dlg, 16);
-    TakeRequests();
-    for (int ch = 0; ch < 4; ++ch) ui::Type(m_dlg, kAoChannels[ch].nOutput, Output(ch));
-    Tick(m_dlg, 12);
-    Requests requests = TakeRequests();
-    for (int ch = 0; ch < 4; ++ch) {
-        std::string write = Format("#01%d", ch);
-        EXPECT_EQ(std::ranges::count_if(requests,
-                                        [&](const std::string& r) { return r.starts_with(write); }),
-                  1);
-        EXPECT_EQ(std::ranges::count(requests, write + own(ch)), 1) << "CH" << ch;
-        EXPECT_DOUBLE_EQ(ao.Output(ch), ch + 5.0) << "CH" << ch;
+        Tick(dlg, 16);
+        TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            int edit = kAoChannels[static_cast<size_t>(ch)].nOutput;
+            ui::Type(dlg, edit, dlg.GetDlgItemText(edit));
+        }
+        Tick(dlg, 12);
+        Requests requests = TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            std::string write = Format("#01%d", ch);
+            EXPECT_EQ(std::ranges::count_if(
+                          requests, [&](const std::string& r) { return r.starts_with(write); }),
+                      1);
+            EXPECT_EQ(std::ranges::count(requests, write + own(ch)), 1) << "CH" << ch;
+            EXPECT_DOUBLE_EQ(ao.Output(ch), ch + 5.0) << "CH" << ch;
+        }
+        dlg.OnCancel();
     }
 }
 
@@ -1099,8 +1114,8 @@ TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
 }
 
 // A value typed for a channel whose range the module has not reported (its read given up, or
-// refused) writes nothing: the Output edit shows the module's value again. Once the read comes
-// back, the value goes out; a refused read is not asked again.
+// refused) writes nothing: the Output edit shows the module's value again. The read comes back,
+// refused or lost alike, and once it is answered the value goes out.
 TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
 {
     for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
@@ -1124,7 +1139,7 @@ TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
         Tick(dlg, 20);
         ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
         Tick(dlg, 4);
-        EXPECT_EQ(ao.Output(0), spoil == ESpoil::Silent ? 7.5 : 2.0);
+        EXPECT_EQ(ao.Output(0), 7.5);
         dlg.OnCancel();
     }
 }
