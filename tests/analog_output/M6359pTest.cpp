@@ -22,6 +22,9 @@ using Requests = std::vector<std::string>;
 // Address 07 at 9600 baud, checksum off, protocol digit "0" (ASCII), format "0".
 const ModuleParamBlock kBlock = {"07", "06", "0", "0", "0", "4359A"};
 
+// How late the replies of a late line come, in time-outs of their requests.
+const double kLatenesses[] = {1.2, 1.9, 2.0, 2.1, 2.5, 2.9};
+
 const Requests kRangeRead = {"$078C0", "$078C1", "$078C2", "$078C3",
                              "$07DC0", "$07DC1", "$07DC2", "$07DC3"};
 
@@ -106,25 +109,34 @@ TEST_F(M6359p, WithTheChecksumOnTheInputsReplyStillCountsAsFourCharacters)
     EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
 }
 
-// Lamps come only from an answer to "$AAI": an unanswered or refused read leaves them as they
-// are (and not decoded from whatever the reading slot held before).
+// Lamps come only from an answer to "$AAI": until the module has answered it they show the unread
+// look (grey), not decoded from whatever another reading held; once answered they show the inputs,
+// and a refusal makes the inputs unknown again, grey, until the module answers again.
 TEST_F(M6359p, LampsStayWithoutAReadingOfTheInputs)
 {
     CSimOutputDi& module = AddModule();
     Ask("#07SC0+05.000"); // "+" read as a digit would light DI0, DI1 and DI3
     module.SetDigitalInput(2, true);
     Open();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
     Tick(m_dlg, 13); // the range read and four value reads
     module.Faults().nSilentAfter = 0;
     Tick(m_dlg);
     ASSERT_EQ(TakeRequests().back(), "$07I"); // unanswered
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2); // the cycle's end, then its values shown
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_OFF) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
 
     Tick(m_dlg, 6); // the next cycle, answered
     EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
     EXPECT_EQ(Lamp(0), IDI_LAMP_OFF);
+    {
+        CSpoiltLine refusing(ESpoil::Refused, "$07I");
+        Tick(m_dlg, 6);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
+    Tick(m_dlg, 6);
+    EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
 }
 
 // A module whose replies come after their time-out, in time for the next request: each value
@@ -153,25 +165,29 @@ TEST_F(M6359p, RepliesAfterTheTimeOutShowNoValueInAnotherChannelsField)
 }
 
 // Each field of the value cycle follows its own reply: a refused value read leaves its own channel
-// empty, a value reply that fits no value leaves its channel without one, and a reply to "$AAI"
-// that is refused or not one hex digit leaves the lamps as they are, while every other field shows
+// empty; a reply that fits no value keeps the channel's value, as a miss does, until its third
+// cycle in a row; the lamps likewise, grey once the inputs are unknown. Every other field shows
 // what its own reply brought.
 TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
 {
     struct Case {
         const char* request;
         ESpoil spoil;
+        int cycles; // spoilt in a row
         std::array<const char*, 4> shown;
-        bool lampLit; // the inputs were read in the spoilt cycle
+        HICON lamp; // DI0's, lit since the cycle before the spoilt ones
     } cases[] = {
-        {"$076C1", ESpoil::Refused, {"+01.000", "", "+03.000", "+04.000"}, true},
-        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}, true},
-        {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
-        {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
-        {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
+        {"$076C1", ESpoil::Refused, 1, {"+01.000", "", "+03.000", "+04.000"}, IDI_LAMP_ON},
+        {"$076C3", ESpoil::Padded, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_ON},
+        {"$076C3", ESpoil::Padded, 3, {"+01.000", "+02.000", "+03.000", ""}, IDI_LAMP_ON},
+        {"$07I", ESpoil::Refused, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_UNUSED},
+        {"$07I", ESpoil::Padded, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_OFF},
+        {"$07I", ESpoil::Cut, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_OFF},
+        {"$07I", ESpoil::Cut, 3, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_UNUSED},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
+        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil) + " " +
+                     std::to_string(c.cycles));
         CSimBus bus;
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         for (int ch = 0; ch < 4; ++ch)
@@ -182,14 +198,13 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         dlg.Create(IDD_M6359P);
         Tick(dlg, 16);
         module.SetDigitalInput(0, true);
-        CSpoiltLine line(c.spoil, c.request);
-        Tick(dlg, 6);
+        CSpoiltLine line(c.spoil, c.request, c.cycles);
+        Tick(dlg, 6 * c.cycles);
         EXPECT_EQ(line.Left(), 0);
         for (int ch = 0; ch < 4; ++ch)
             EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[ch]), c.shown[static_cast<size_t>(ch)])
                 << ch;
-        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(),
-                  c.lampLit ? IDI_LAMP_ON : IDI_LAMP_OFF);
+        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), c.lamp);
         Tick(dlg, 6); // the next cycle, answered
         EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[3]), "+04.000");
         EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_ON);
@@ -197,28 +212,64 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
     }
 }
 
-// The module's start-up values read again (Refresh) while its replies come after their time-out:
-// no start-up field shows another channel's value, so one press of Update writes none to a
-// channel.
+// The module's start-up values read again (Refresh) while its replies come 1.2 to 2.9 times their
+// time-out late: no start-up or current value field shows another channel's value (one whose read
+// is lost shows none). Once the module answers in time again the lost reads come back, and one
+// press of Update writes each channel its own start-up value.
 TEST_F(M6359p, AStartupUpdateAfterLateRepliesWritesNoChannelAnothersValue)
 {
-    CSimOutputDi& module = AddModule();
-    for (int ch = 0; ch < 4; ++ch) Ask(Format("#07SC%d+0%d.000", ch, ch + 1));
-    OpenAndRead();
-    CLateLine line;
-    line.SetLate(true);
-    ui::Click(m_dlg, IDC_ODI_REFRESH);
-    for (int i = 0; i < 16; ++i) {
-        Tick(m_dlg);
+    auto startup = [](int ch) { return Format("+0%d.000", ch + 1); };
+    auto output = [](int ch) { return Format("+0%d.000", ch + 5); };
+    for (double lateness : kLatenesses) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         for (int ch = 0; ch < 4; ++ch) {
-            EXPECT_EQ(Text(kOdiStartupIds[ch]), Format("+0%d.000", ch + 1))
-                << "tick " << i << " CH" << ch;
+            module.SetInput(ch, ch + 5.0);
+            bus.Exchange(ESimProtocol::Ascii, {}, "#07SC" + std::to_string(ch) + startup(ch), 0);
         }
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        auto ownOrNone = [&](int id, const std::string& own) {
+            std::string shown = dlg.GetDlgItemText(id);
+            return shown == own || shown.empty();
+        };
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ui::Click(dlg, IDC_ODI_REFRESH);
+            for (int i = 0; i < 60; ++i) {
+                Tick(dlg);
+                for (int ch = 0; ch < 4; ++ch) {
+                    EXPECT_TRUE(ownOrNone(kOdiStartupIds[ch], startup(ch)))
+                        << "tick " << i << " CH" << ch;
+                    EXPECT_TRUE(ownOrNone(kOdiCurrentIds[ch], output(ch)))
+                        << "tick " << i << " CH" << ch;
+                }
+            }
+        }
+        for (int i = 0; i < 40 && !dlg.GetDlgItem(IDC_ODI_UPDATE_STARTUP)->IsWindowEnabled(); ++i)
+            Tick(dlg);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(dlg.GetDlgItemText(kOdiStartupIds[ch]), startup(ch)) << ch;
+        m_link.ClearTraffic();
+        ASSERT_TRUE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+        Tick(dlg, 12);
+        Requests sent = TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            std::string write = "#07SC" + std::to_string(ch);
+            EXPECT_EQ(std::ranges::count_if(
+                          sent, [&](const std::string& r) { return r.starts_with(write); }),
+                      1)
+                << ch;
+            EXPECT_EQ(std::ranges::count(sent, write + startup(ch)), 1) << ch;
+            EXPECT_DOUBLE_EQ(module.Startup(ch), ch + 1.0) << ch;
+        }
+        dlg.OnCancel();
     }
-    line.SetLate(false);
-    ASSERT_TRUE(ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP));
-    Tick(m_dlg, 12);
-    for (int ch = 0; ch < 4; ++ch) EXPECT_DOUBLE_EQ(module.Startup(ch), ch + 1.0) << ch;
 }
 
 // The first value read of the cycle left unanswered for good: every other channel and the inputs
