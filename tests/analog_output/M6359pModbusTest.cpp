@@ -140,8 +140,8 @@ TEST_F(M6359pModbus, RefreshBeforeTheFirstReplyKeepsTheRangeRead)
 // A first reply that does not bring the ranges still chooses CH0 and enables Setting; the polls go
 // on, and the ranges are asked again between them: three times in a row at most whatever the fault
 // (the channels then show no scaled value), then once more as the given-up read comes back after
-// an answered poll (the next time 5 s later), and not at all after the module's refusal. A miss
-// keeps the values shown.
+// an answered poll (the next time 5 s later); after the module's refusal once more after an
+// answered poll too. A miss keeps the values shown.
 TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheValues)
 {
     struct Case {
@@ -152,7 +152,7 @@ TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheV
     } cases[] = {
         {ESpoil::Cut, 1000, 4, ""},
         {ESpoil::Silent, 2, 2, "10.002442"},
-        {ESpoil::Refused, 1000, 1, ""},
+        {ESpoil::Refused, 1000, 2, ""},
     };
     for (const Case& c : cases) {
         ESpoil spoil = c.spoil;
