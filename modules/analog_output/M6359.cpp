@@ -339,20 +339,6 @@ void CM6359::SettleRangeCommand(int channel)
     if (!WritePending(command)) ShowChannelRange(channel);
 }
 
-// A write waiting to go out (again) whose read has become unknown meanwhile will not go out: a
-// range command ends as a refused one, with its text.
-void CM6359::DropWritesWithoutGround()
-{
-    DropOutputWritesWithoutGround();
-    for (int channel = 0; channel < 2; ++channel) {
-        int command = kCmdRangeCh0 + channel;
-        if (!WritePending(command) || WriteGrounded(command)) continue;
-        DropWrite(command);
-        SetDlgItemText(IDC_AO_STATUS, Format("CH%d Error!", channel));
-        ShowChannelRange(channel);
-    }
-}
-
 void CM6359::EndConfiguration()
 {
     ESettingOutcome outcome = ConfigurationOutcome();
@@ -388,7 +374,7 @@ void CM6359::PollStep()
 {
     // After a write the reading starts again at channel 0, whatever came back.
     bool wrote = SettleLastWrite();
-    DropWritesWithoutGround();
+    DropOutputWritesWithoutGround();
     if (LastCommand() == kLastConfigure) {
         EndConfiguration();
         return;

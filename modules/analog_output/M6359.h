@@ -78,7 +78,6 @@ private:
     // was none.
     bool SettleLastWrite();
     void SettleRangeCommand(int channel);
-    void DropWritesWithoutGround();
     // The configuration's outcome closes the dialog.
     void EndConfiguration();
     std::string NextRequest();

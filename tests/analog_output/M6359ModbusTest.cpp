@@ -654,3 +654,49 @@ TEST_F(M6359Modbus, ASliderWaitsForTheModulesRange)
         dlg.OnCancel();
     }
 }
+
+// A value read the module answered, then refuses or leaves unanswered for good, is unknown: the
+// ReadBack edits it fed go blank (all four on the four-channel models, which read them in one),
+// and show again once the module answers.
+TEST_F(M6359Modbus, AValueRefusedOrLostAfterItsAnswerShowsBlankUntilAnsweredAgain)
+{
+    struct Case {
+        const char* model;
+        const char* read;
+        int channel;
+        int other; // a channel another read reports, or -1
+    } cases[] = {
+        {"6359", "01 03 00 00 00 04", 2, -1},
+        {"6355", "01 03 00 01 00 01", 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+            SCOPED_TRACE(std::string(c.model) + " " + SpoilName(spoil));
+            CSimBus bus;
+            auto& ao = static_cast<CSimAnalogOutput&>(bus.Add(c.model, 1, 9600, ESimProtocol::Rtu));
+            for (int ch = 0; ch < ao.Channels(); ++ch) ao.SetInput(ch, ch + 2.0);
+            m_link.Attach(1, bus);
+            CM6359Modbus dlg;
+            m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", c.model};
+            dlg.Create(IDD_M6359_MODBUS);
+            Tick(dlg, 6);
+            auto readBack = [&](int k) {
+                return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+            };
+            std::string shown = readBack(c.channel);
+            ASSERT_FALSE(shown.empty());
+            std::string other = c.other < 0 ? "" : readBack(c.other);
+            {
+                CSpoiltLine line(spoil, c.read, INT_MAX);
+                Tick(dlg, 16);
+                EXPECT_EQ(readBack(c.channel), "");
+                if (c.other >= 0) {
+                    EXPECT_EQ(readBack(c.other), other);
+                }
+            }
+            Tick(dlg, 16);
+            EXPECT_EQ(readBack(c.channel), shown);
+            dlg.OnCancel();
+        }
+    }
+}

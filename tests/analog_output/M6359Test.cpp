@@ -1143,3 +1143,87 @@ TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
         dlg.OnCancel();
     }
 }
+
+// A read-back the module answered, then refuses or leaves unanswered for good, is unknown: its
+// ReadBack edit goes blank while every other channel's shows, and shows again once the module
+// answers it.
+TEST_F(M6359, AReadBackRefusedOrLostAfterItsAnswerShowsBlankUntilAnsweredAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+        for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 1.0);
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", "6359"};
+        dlg.Create(IDD_M6359);
+        Tick(dlg, 4);
+        auto readBack = [&](int k) {
+            return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+        };
+        ASSERT_EQ(readBack(1), "+02.000");
+        {
+            CSpoiltLine line(spoil, "$0161", INT_MAX);
+            Tick(dlg, 16);
+            EXPECT_EQ(readBack(1), "");
+            EXPECT_EQ(readBack(3), "+04.000");
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(readBack(1), "+02.000");
+        dlg.OnCancel();
+    }
+}
+
+// A write the module heard leaves no value from before it shown: the channel's ReadBack is blank
+// from the write's acknowledgement on until the module reports the output again.
+TEST_F(M6359, AHeardOutputWriteShowsNoReadBackFromBeforeIt)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    ao.SetInput(2, 2.0);
+    Open({"01", "06", "0", "30", "0", "6359"});
+    Tick(m_dlg, 4);
+    ASSERT_EQ(ReadBack(2), "+02.000");
+    Drag(2, 5000);
+    TakeRequests();
+    Tick(m_dlg);
+    ASSERT_EQ(TakeRequests(), Requests{"#012+05.000"});
+    Tick(m_dlg); // the acknowledgement: the reading starts again at channel 0
+    EXPECT_EQ(ReadBack(2), "");
+    Tick(m_dlg, 2);
+    EXPECT_EQ(ReadBack(2), "");
+    Tick(m_dlg);
+    EXPECT_EQ(ReadBack(2), "+05.000");
+}
+
+// A range command given up may have been taken: the channel's range is unknown (no row in its
+// lists, and a value typed for it writes nothing) until it is read again; then the lists show what
+// the module holds.
+TEST_F(M6359, ARangeCommandGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    Tick(m_dlg);
+    ui::ChooseRow(m_dlg, IDC_AO_SLEW_CH0, 3);
+    {
+        CSpoiltLine silent(ESpoil::Silent, [](const std::string& r) { return r == "$019003"; });
+        ui::Click(m_dlg, IDC_AO_CH0_SET);
+        for (int i = 0; i < 12 && Text(IDC_AO_STATUS).empty(); ++i) Tick(m_dlg);
+        EXPECT_EQ(silent.Spoilt(), 3);
+    }
+    EXPECT_EQ(Text(IDC_AO_STATUS), "CH0 Error!");
+    EXPECT_EQ(ao.SlewIndex(0), 3) << "the module took it";
+    EXPECT_EQ(Combo(IDC_AO_SLEW_CH0)->GetCurSel(), -1);
+    EXPECT_EQ(Combo(IDC_AO_RANGE_CH0)->GetCurSel(), -1);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    TakeRequests();
+    Tick(m_dlg, 4);
+    Requests sent = TakeRequests();
+    EXPECT_EQ(std::ranges::count(sent, "$0190"), 1) << "read again";
+    EXPECT_EQ(std::ranges::count(sent, "#01007.500"), 0);
+    EXPECT_EQ(Combo(IDC_AO_RANGE_CH0)->GetCurSel(), 0);
+    EXPECT_EQ(Combo(IDC_AO_SLEW_CH0)->GetCurSel(), 3);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(ao.Output(0), 7.5);
+}
