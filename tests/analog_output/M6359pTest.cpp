@@ -678,3 +678,78 @@ TEST_F(M6359p, ALateStartupValueShowsInNoOtherField)
     EXPECT_EQ(Text(kOdiStartupIds[2]), "");
     EXPECT_EQ(Text(kOdiStartupIds[3]), "+00.000");
 }
+
+// A range or startup value the module answered, then refuses when the range read runs again
+// (Refresh), is unknown: the range list shows no row or the startup field is blank, and Output
+// and the startup Update, whose writes carry it, are disabled and send nothing. Once the module
+// answers again they come back.
+TEST_F(M6359p, ARangeOrStartupValueRefusedAfterItsAnswerIsUnknownUntilAnsweredAgain)
+{
+    for (bool range : {true, false}) {
+        SCOPED_TRACE(range ? "range" : "startup value");
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        bus.Exchange(ESimProtocol::Ascii, {}, "$077C1R31", 0);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07SC1+06.000", 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        auto enabled = [&](int id) { return dlg.GetDlgItem(id)->IsWindowEnabled(); };
+        auto shown = [&] {
+            return Format("%d", dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[1])->GetCurSel()) + "|" +
+                   dlg.GetDlgItemText(kOdiStartupIds[1]);
+        };
+        ASSERT_EQ(shown(), "1|+06.000");
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1));
+        ASSERT_TRUE(enabled(IDC_ODI_UPDATE_STARTUP));
+        {
+            CSpoiltLine refusing(ESpoil::Refused, range ? "$078C1" : "$07DC1", INT_MAX);
+            ui::Click(dlg, IDC_ODI_REFRESH);
+            Tick(dlg, 12);
+            ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1)); // the range read chose CH0
+            EXPECT_EQ(shown(), range ? "-1|+06.000" : "1|");
+            EXPECT_EQ(enabled(IDC_ODI_OUTPUT), !range);
+            EXPECT_FALSE(enabled(IDC_ODI_UPDATE_STARTUP));
+            for (int id : kOdiStartupIds) ui::Type(dlg, id, "5");
+            EXPECT_FALSE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+            m_link.ClearTraffic();
+            Tick(dlg, 12);
+            for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 5), "#07SC") << r;
+            EXPECT_DOUBLE_EQ(module.Startup(1), 6.0);
+        }
+        Tick(dlg, 30);
+        ui::Click(dlg, IDC_ODI_REFRESH); // the fields the operator typed into show the module's
+        Tick(dlg, 10);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1));
+        EXPECT_EQ(shown(), "1|+06.000");
+        EXPECT_TRUE(enabled(IDC_ODI_OUTPUT));
+        EXPECT_TRUE(enabled(IDC_ODI_UPDATE_STARTUP));
+        dlg.OnCancel();
+    }
+}
+
+// A range write given up may have been taken: the channel's range is unknown (no row, Output
+// disabled) until it is read again, and then the list shows what the module holds.
+TEST_F(M6359p, ARangeWriteGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
+{
+    CSimOutputDi& module = AddModule();
+    OpenAndRead();
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_ODI_CHANNEL, 2));
+    {
+        CSpoiltLine silent(ESpoil::Silent, [](const std::string& r) { return r == "$077C2R32"; });
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, kOdiRangeIds[2], 2));
+        for (int i = 0; i < 12 && Text(IDC_ODI_RESPOND).empty(); ++i) Tick(m_dlg);
+        EXPECT_EQ(silent.Spoilt(), 3);
+    }
+    EXPECT_EQ(Text(IDC_ODI_RESPOND), "Change UnSuccessful");
+    EXPECT_EQ(module.ChannelType(2), 0x32) << "the module took it";
+    EXPECT_EQ(Row(kOdiRangeIds[2]), -1);
+    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
+    TakeRequests();
+    Tick(m_dlg, 2);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$078C2"), 1) << "read again";
+    EXPECT_EQ(Row(kOdiRangeIds[2]), 2);
+    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
+}
