@@ -1227,3 +1227,37 @@ TEST_F(M6359, ARangeCommandGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
     Tick(m_dlg, 2);
     EXPECT_EQ(ao.Output(0), 7.5);
 }
+
+// A range command sent while the module's replies come 1.2 to 2.9 times their time-out late is not
+// heard and waits, its lists on the operator's rows, with no verdict yet; once the module answers
+// in time it goes out again and ends with its text, three sends in all at most.
+TEST_F(M6359, ARangeCommandUnderLateRepliesEndsWithItsText)
+{
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6355", 1, 9600));
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+        dlg.Create(IDD_M6359);
+        Tick(dlg);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AO_SLEW_CH1, 5));
+        m_link.ClearTraffic();
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ASSERT_TRUE(ui::Click(dlg, IDC_AO_CH1_SET));
+            Tick(dlg, 10);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AO_STATUS), "");
+            EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_SLEW_CH1)->GetCurSel(), 5);
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AO_STATUS), "CH1 Ready!");
+        EXPECT_EQ(ao.SlewIndex(1), 5);
+        long sends = std::ranges::count(TakeRequests(), "$019105");
+        EXPECT_GE(sends, 1);
+        EXPECT_LE(sends, 3);
+        dlg.OnCancel();
+    }
+}

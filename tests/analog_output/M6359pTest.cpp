@@ -753,3 +753,36 @@ TEST_F(M6359p, ARangeWriteGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
     EXPECT_EQ(Row(kOdiRangeIds[2]), 2);
     EXPECT_TRUE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
 }
+
+// A range written while the module's replies come 1.2 to 2.9 times their time-out late is not
+// heard and waits, with no verdict yet; once the module answers in time it goes out again and ends
+// with its text, three sends in all at most.
+TEST_F(M6359p, ARangeWriteUnderLateRepliesEndsWithItsText)
+{
+    for (double lateness : kLatenesses) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        m_link.ClearTraffic();
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ASSERT_TRUE(ui::ChooseRow(dlg, kOdiRangeIds[3], 2));
+            Tick(dlg, 10);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "");
+            EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[3])->GetCurSel(), 2);
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "Change Successful");
+        EXPECT_EQ(module.ChannelType(3), 0x32);
+        long sends = std::ranges::count(TakeRequests(), "$077C3R32");
+        EXPECT_GE(sends, 1);
+        EXPECT_LE(sends, 3);
+        dlg.OnCancel();
+    }
+}
