@@ -9,7 +9,6 @@
 #include "Resource.h"
 #include "Strings.h"
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -327,18 +326,15 @@ void CM6359p::SettleOutputWrite(int channel)
     }
 }
 
+// The module's output, once known, in the value field and the slider while the channel is the one
+// chosen.
 void CM6359p::ShowDueOutput(int channel)
 {
     auto k = static_cast<size_t>(channel);
-    if (!m_bOutputDue[k] || !Known(kCmdCycleStep0 + channel)) return;
-    m_bOutputDue[k] = false;
-    ShowModuleOutput(channel);
-}
-
-void CM6359p::ShowModuleOutput(int channel)
-{
     std::optional<std::string> output = Reported(kCmdCycleStep0 + channel);
-    if (SelectedChannel() != channel || !output) return;
+    if (!m_bOutputDue[k] || !output) return;
+    m_bOutputDue[k] = false;
+    if (SelectedChannel() != channel) return;
     SetDlgItemText(IDC_ODI_VALUE, *output);
     int position = OutputDiSliderPosition(ChannelRow(channel), OutputPositionOfText(*output));
     GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->SetPos(position);

@@ -119,9 +119,6 @@ private:
     // Once every startup value of an Update is settled, the range read starts again.
     void EndStartupUpdate();
     bool StartupWritePending() const;
-    // The module's output of the channel in the value field and the slider, while it is the one
-    // chosen and the output is known.
-    void ShowModuleOutput(int channel);
     // After a failed output the module's output shows as soon as it is known.
     void ShowDueOutput(int channel);
 
