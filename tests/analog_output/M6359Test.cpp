@@ -1261,3 +1261,30 @@ TEST_F(M6359, ARangeCommandUnderLateRepliesEndsWithItsText)
         dlg.OnCancel();
     }
 }
+
+// An output write waiting to go out again whose channel's range becomes unknown meanwhile (a range
+// command the module did not hear, given up) does not go out: it ends as a refused one does, and
+// the Output edit shows the module's value again.
+TEST_F(M6359, AnOutputWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    ao.SetInput(0, 2.0);
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    Tick(m_dlg, 4);
+    // The module hears neither the range command nor the output: each waits for an answered read.
+    CSpoiltLine unheard(ESpoil::Unheard, [](const std::string& r) {
+        return r == "$019003" || r.starts_with("#010");
+    });
+    unheard.HideFrom(m_bus);
+    ui::ChooseRow(m_dlg, IDC_AO_SLEW_CH0, 3);
+    ui::Click(m_dlg, IDC_AO_CH0_SET);
+    Tick(m_dlg);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    TakeRequests();
+    Tick(m_dlg, 16);
+    Requests sent = TakeRequests();
+    EXPECT_EQ(Text(IDC_AO_STATUS), "CH0 Error!");
+    EXPECT_LT(std::ranges::count(sent, "#01007.500"), 3) << "dropped before its last send";
+    EXPECT_EQ(Output(0), "02.000");
+    EXPECT_EQ(SliderCtrl(0)->GetPos(), 2000);
+}

@@ -786,3 +786,51 @@ TEST_F(M6359p, ARangeWriteUnderLateRepliesEndsWithItsText)
         dlg.OnCancel();
     }
 }
+
+// A write waiting to go out again whose channel's range becomes unknown meanwhile (a range write
+// the module did not hear, given up) does not go out: it ends as a refused one does. An output's
+// field shows the module's output again; a startup value's field the module's startup value, and
+// the Update ends without success, the range read starting again.
+TEST_F(M6359p, AWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+{
+    for (bool startup : {false, true}) {
+        SCOPED_TRACE(startup ? "startup value" : "output");
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        module.SetInput(3, 2.0);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07SC3+03.000", 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 3));
+        // The module hears neither the range nor the values: each waits for an answered read.
+        CSpoiltLine unheard(ESpoil::Unheard, [](const std::string& r) {
+            return r == "$077C3R32" || r.starts_with("#07C3") || r.starts_with("#07SC");
+        });
+        unheard.HideFrom(bus);
+        ASSERT_TRUE(ui::ChooseRow(dlg, kOdiRangeIds[3], 2));
+        Tick(dlg, 2);
+        if (startup) {
+            for (int id : kOdiStartupIds) ui::Type(dlg, id, "5");
+            ASSERT_TRUE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+        } else {
+            ui::Type(dlg, IDC_ODI_VALUE, "5");
+            ASSERT_TRUE(ui::Click(dlg, IDC_ODI_OUTPUT));
+        }
+        m_link.ClearTraffic();
+        Tick(dlg, 36);
+        Requests sent = TakeRequests();
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "Change UnSuccessful");
+        std::string write = startup ? "#07SC3+05.000" : "#07C3+05.000";
+        EXPECT_LT(std::ranges::count(sent, write), 3) << "dropped before its last send";
+        EXPECT_EQ(dlg.GetDlgItemText(startup ? kOdiStartupIds[3] : IDC_ODI_VALUE),
+                  startup ? "+03.000" : "+02.000");
+        if (startup) {
+            EXPECT_TRUE(m_boxes.m_boxes.empty());
+            EXPECT_EQ(std::ranges::count(sent, "$078C0"), 1) << "the range read starts again";
+        }
+        dlg.OnCancel();
+    }
+}
