@@ -157,7 +157,9 @@ TEST_F(PerChannelAscii, TheModbusMaskWriteUnderEveryFault)
 // Every reply to a write spoilt for good (late, from another address, padded, stale, and cut or of
 // another lead where that spoils it: an ASCII "!01" cut is whole, a Modbus reply has no lead):
 // each engine's type and mask writes go out three times at most, with an answered poll between
-// two of them, and the list or box shows the module's value again once given up.
+// two of them. Given up, the list or box shows the module's value again: the module took the
+// write, and the value it reports once read again shows it (the ASCII dialog reads no types, and
+// its list shows the search's).
 TEST_F(PerChannelAscii, AWriteWhoseRepliesNeverFitGoesOutThreeTimesAtMost)
 {
     struct SWrite {
@@ -196,9 +198,9 @@ TEST_F(PerChannelAscii, AWriteWhoseRepliesNeverFitGoesOutThreeTimesAtMost)
     auto box = [](CDialog& dlg) { return BoxShown(dlg, 1)(); };
     const SWrite writes[] = {
         {"ASCII type", ascii, choose(3, 2), "$017C3R09", row(3), "3"},
-        {"ASCII mask", ascii, click, "$01503", box, "0"},
-        {"Modbus type", modbus, choose(2, 3), "01 06 00 CA 00 0A", row(2), "1"},
-        {"Modbus mask", modbus, click, "01 06 00 DC 00 03", box, "0"},
+        {"ASCII mask", ascii, click, "$01503", box, "1"},
+        {"Modbus type", modbus, choose(2, 3), "01 06 00 CA 00 0A", row(2), "3"},
+        {"Modbus mask", modbus, click, "01 06 00 DC 00 03", box, "1"},
     };
     for (const SWrite& w : writes) {
         bool rtu = std::string(w.name).starts_with("Modbus");
@@ -218,7 +220,7 @@ TEST_F(PerChannelAscii, AWriteWhoseRepliesNeverFitGoesOutThreeTimesAtMost)
             EXPECT_LE(std::ranges::count_if(wire, isWrite), kMostSends);
             for (size_t i = 1; i < wire.size(); ++i)
                 EXPECT_FALSE(isWrite(wire[i]) && isWrite(wire[i - 1])) << "back to back";
-            EXPECT_EQ(w.shown(*dlg), w.module) << "given up: the module's value";
+            EXPECT_EQ(w.shown(*dlg), w.module) << "given up: the module's value, read again";
             Close(*dlg);
         }
     }

@@ -80,10 +80,13 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
     Tick(m_dlg, 2);
     TakeRequests();
     ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[6]));
-    Tick(m_dlg, 2);
+    // The poll's reply in hand shows before the write takes the tick, without the channel.
+    Tick(m_dlg);
+    EXPECT_EQ(Values()[6], "");
+    EXPECT_FALSE(Values()[5].empty());
+    Tick(m_dlg);
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0xBF);
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Ready!");
-    EXPECT_FALSE(Values()[6].empty()) << "the reply to the poll sent with the echo is not shown";
     Tick(m_dlg);
     EXPECT_EQ(Values()[6], "");
     EXPECT_FALSE(Values()[5].empty());
@@ -116,8 +119,8 @@ TEST_F(M6386Modbus, ABoxWritesTheModulesMaskWithTheClickedChannel)
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0x4F);
 }
 
-// Silence keeps the fields; the module's exception to the register read gives no value, and every
-// field is emptied.
+// Silence keeps the fields until the third poll in a row goes unanswered; the module's exception
+// to the register read gives no value, and every field is emptied.
 TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
 {
     CSimModule& module = AddModule();
@@ -129,6 +132,8 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     ui::Click(m_dlg, kTcCheckIds[0]);
     TakeRequests();
     Tick(m_dlg, 3);
+    // The last answered poll shows without CH0, unticked by the click; the misses keep it.
+    shown[0] = "";
     EXPECT_EQ(Values(), shown);
     // The write not heard is not made yet and waits: the polls go on, and it goes out again once
     // the module has answered one.
@@ -150,6 +155,25 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     // The mask read first (refused too), then the register read.
     Tick(dlg, 3);
     for (int id : kTcValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), "");
+}
+
+// The fields keep what the last answered poll showed over two missed polls in a row; at the third
+// no reading is the module's any more, and the fields are emptied until it answers again.
+TEST_F(M6386Modbus, TheThirdMissedPollInARowEmptiesTheFields)
+{
+    CSimModule& module = AddModule();
+    Open();
+    Tick(m_dlg, 2);
+    std::vector<std::string> shown = Values();
+    ASSERT_FALSE(shown[3].empty());
+    module.Faults().nSilentAfter = 0;
+    Tick(m_dlg, 3); // the last answered poll, then two misses
+    EXPECT_EQ(Values(), shown);
+    Tick(m_dlg);
+    EXPECT_EQ(Values(), std::vector<std::string>(8, ""));
+    module.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 2);
+    for (const std::string& value : Values()) EXPECT_EQ(value.size(), 4u) << "answered again";
 }
 
 TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)
