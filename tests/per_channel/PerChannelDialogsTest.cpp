@@ -18,18 +18,6 @@
 
 using namespace per_channel_test;
 
-namespace {
-
-const SDialogCase& Case(const char* cls)
-{
-    for (const SDialogCase& c : kCases) {
-        if (std::string(cls) == c.cls) return c;
-    }
-    throw std::invalid_argument(cls);
-}
-
-} // namespace
-
 // Typed addresses go through the pattern's check, and a setting made without touching the lists
 // writes the block's codes back.
 class PerChannelPattern : public PerChannelAscii {

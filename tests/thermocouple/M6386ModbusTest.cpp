@@ -2,6 +2,7 @@
 // channel enable and the setting request, and the per-channel-type dialog.
 #include "thermocouple/M6386Modbus.h"
 #include "Clock.h"
+#include "ModuleDlg.h"
 #include "ModuleFixture.h"
 #include "PerChannelIds.h"
 #include "RtuFrame.h"
@@ -10,6 +11,9 @@
 #include "thermocouple/ThermocoupleIds.h"
 
 #include "SimThermocouple.h"
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -174,6 +178,32 @@ TEST_F(M6386Modbus, TheThirdMissedPollInARowEmptiesTheFields)
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2);
     for (const std::string& value : Values()) EXPECT_EQ(value.size(), 4u) << "answered again";
+}
+
+// A refused mask read reports no mask: the boxes keep their unread look, every channel ticked, a
+// click writes nothing and says why; the read comes back like a lost one, and the boxes show the
+// module's mask once it is answered.
+TEST_F(M6386Modbus, ARefusedMaskReadComesBackAndItsMaskShowsOnceAnswered)
+{
+    CSimModule& module = AddModule();
+    static_cast<CSimThermocouple8&>(module).SetEnableMask(0x0F);
+    std::optional<CSpoiltLine> line(std::in_place, ESpoil::Refused, "0A 03 00 DC", INT_MAX);
+    Open();
+    Tick(m_dlg, 4);
+    for (int id : kTcCheckIds) EXPECT_TRUE(m_dlg.IsDlgButtonChecked(id)) << id;
+    EXPECT_EQ(line->Spoilt(), 2) << "once, and once more after an answered poll";
+    TakeRequests();
+    ui::Click(m_dlg, kTcCheckIds[6]);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kTcCheckIds[6]));
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), kMaskNotRead);
+    Tick(m_dlg, 4);
+    for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 11), "0A 06 00 DC") << r;
+    line.reset();
+    Tick(m_dlg, 30);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kTcCheckIds[3]));
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(kTcCheckIds[4]));
+    EXPECT_EQ(Values()[4], "");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "");
 }
 
 TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)
