@@ -190,7 +190,8 @@ void CPerChannelModbusDlg::PollStep()
     if (missed) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
         // read goes out meanwhile (behind a setting, its reply answers the setting too).
-        SetLastCommand(LastCommand() == kConfigured ? kConfiguredThenPolled : kPolled);
+        bool configured = LastCommand() == kConfigured || LastCommand() == kConfiguredThenPolled;
+        SetLastCommand(configured ? kConfiguredThenPolled : kPolled);
         Exchange(CPerChannelModbusDlg::PollRequest());
         return;
     }

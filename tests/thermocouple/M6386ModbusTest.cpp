@@ -226,6 +226,27 @@ TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)
     EXPECT_FALSE(m_dlg.IsRunning());
 }
 
+// The new address's echo and the first poll behind it go unanswered: the polls at the new address
+// go on, and the first one the module answers there gives the verdict.
+TEST_F(M6386Modbus, AfterASilentEchoTheFirstAnsweredPollGivesTheVerdict)
+{
+    AddModule();
+    Open();
+    Tick(m_dlg);
+    CSpoiltLine line(
+        ESpoil::Silent,
+        [](const std::string& r) {
+            return r.starts_with("0A 06 08 12") || r.starts_with("05 03 00 00");
+        },
+        2);
+    Setting("5", 1);
+    Tick(m_dlg, 3); // the write, a poll behind it, one more
+    EXPECT_EQ(line.Spoilt(), 2);
+    EXPECT_TRUE(m_boxes.Texts().empty()) << "no answer yet";
+    Tick(m_dlg);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
+}
+
 TEST_F(M6386Modbus, TheSwitchToAsciiWritesZeroToTheProtocolRegister)
 {
     AddModule();
