@@ -653,8 +653,9 @@ TEST_F(M6384, ARefusedLimitEndsTheWriteAndPollingGoesOn)
 
 // "AlarmValue Setting" writes each limit as a write of its own, sent again at once while nothing
 // answers, three times at most: on a line where the module hears nothing the two go out in turn,
-// then both are given up and the fields show the module's limits again with "Error!"; a clear asked
-// meanwhile takes the place of neither, and reaches the module once it answers again.
+// then both are given up with "Error!" and the fields stay empty (the module may have taken either
+// limit) until the limits are read again once it answers; a clear asked meanwhile takes the place
+// of neither, and reaches the module once it answers again.
 TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
 {
     CSimModule& module = m_bus.Add("6385", 1, 9600);
@@ -674,8 +675,8 @@ TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
     EXPECT_EQ(std::ranges::count(silent, "@01HI+4.0000"), 3);
     EXPECT_EQ(std::ranges::count(silent, "@01LO-3.0000"), 3);
     EXPECT_EQ(std::ranges::count(silent, "@01CA"), 1);
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-10.000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "");
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "Error!");
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 8);
