@@ -320,10 +320,16 @@ std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
 EReadAnswer CAlarmInputDlg::ReadDioAnswer(int nRead)
 {
     std::optional<std::string> state = DioState(kOutputsLength);
-    if (state || nRead == kCmdReadOutputs) return ReadAnswer(nRead, state);
-    // The status digit alone answers the mode read, and reports no outputs.
-    EReadAnswer answer = ReadAnswer(nRead, DioState(kModeLength).has_value());
-    if (answer == EReadAnswer::Fits) Forget(kCmdReadOutputs);
+    EReadAnswer answer = EReadAnswer::Fits;
+    if (state || nRead == kCmdReadOutputs) {
+        answer = ReadAnswer(nRead, state);
+    } else {
+        // The status digit alone answers the mode read, and reports no outputs.
+        answer = ReadAnswer(nRead, DioState(kModeLength).has_value());
+        if (answer == EReadAnswer::Fits) Forget(kCmdReadOutputs);
+    }
+    // An output write still pending would carry an output nobody knows now.
+    if (!ReportedOutputs()) DropWrite(kCmdWriteOutputs);
     return answer;
 }
 

@@ -553,6 +553,9 @@ struct SAlarmWrite {
     // The module before the dialog opens: the bus it is on too, for requests made to it directly.
     std::function<void(CSimBus&, CSimModule&, const SDialogCase&)> prepare;
     std::function<SWriteCase<CSimModule>(const SDialogCase&)> write;
+    // It carries what the cycle's "@AADI" reported, which a line silent or slow as a whole makes
+    // unknown: it is dropped with it (APendingOutputWriteGoesWithTheOutputsItCarries).
+    bool bFromACycleRead = false;
 };
 
 constexpr int kMomentary = 1;
@@ -572,7 +575,8 @@ const std::vector<SAlarmWrite>& AlarmWrites()
                      ShownByLamp(c.nLamp0),
                      "R",
                      "W"};
-         }},
+         },
+         true},
         {true,
          nullptr,
          {},
@@ -697,6 +701,9 @@ TEST_F(AlarmInput, EveryWriteUnderEveryFault)
             if (w.pszOnly && std::string(w.pszOnly) != c.cls) continue;
             SWriteCase<CSimModule> write = w.write(c);
             for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
+                bool lineWide =
+                    f.eKind == EWriteFault::LineSilent || f.eKind == EWriteFault::LineSlow;
+                if (w.bFromACycleRead && lineWide) continue;
                 SCOPED_TRACE(std::string(c.cls) + " " + write.pszName + ", " + f.pszName);
                 CSimBus bus;
                 CSimModule* module = nullptr;
@@ -1000,6 +1007,32 @@ TEST_F(AlarmInput, ALimitButtonWithTheLimitUnreadSaysSo)
         Tick(*dlg, 4);
         for (const std::string& request : TakeRequests())
             EXPECT_FALSE(request.starts_with(limit.write)) << request;
+        dlg->OnCancel();
+    }
+}
+
+// An output write pending while the line goes silent long enough for "@AADI" to be given up would
+// carry an output nobody knows any more: it is dropped, goes out no more once the module answers
+// again, and the lamps show the outputs the module then reports.
+TEST_F(AlarmInput, APendingOutputWriteGoesWithTheOutputsItCarries)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        CSimBus bus;
+        CSimModule& module = AddSingle(bus, c);
+        ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, "@01DO02", 0));
+        std::unique_ptr<CDialog> dlg = Open(c, c.single);
+        Tick(*dlg, 12);
+        TakeRequests();
+        module.Faults().nSilentAfter = 0;
+        ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+        Tick(*dlg, 16);
+        module.Faults() = {};
+        Tick(*dlg, 12);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO03"), 1);
+        EXPECT_EQ(OutputsOf(module), 0x2);
+        EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+        EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_ON);
         dlg->OnCancel();
     }
 }
