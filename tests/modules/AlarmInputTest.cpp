@@ -3,6 +3,7 @@
 #include "ModuleFixture.h"
 
 #include "AlarmInput.h"
+#include "LateLine.h"
 #include "ModuleDialogs.h"
 #include "Resource.h"
 #include "ScreenTexts.h"
@@ -1034,5 +1035,53 @@ TEST_F(AlarmInput, APendingOutputWriteGoesWithTheOutputsItCarries)
         EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
         EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_ON);
         dlg->OnCancel();
+    }
+}
+
+// Replies 1.2 to 2.9 time-outs late answer nothing: while they come so, neither limit field ever
+// shows the other limit (the high limit's late reply never lands on the low limit's read); once
+// they come in time again, the fields show the module's limits and "AlarmValue Setting" writes
+// each back as the module holds it.
+TEST_F(AlarmInput, LateRepliesNeverPutOneLimitInTheOthersField)
+{
+    for (const SDialogCase& c : kDialogs) {
+        std::pair<std::string, std::string> held;
+        {
+            CSimBus bus;
+            AddSingle(bus, c);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            held = {dlg->GetDlgItemText(c.nHighLimit), dlg->GetDlgItemText(c.nLowLimit)};
+            dlg->OnCancel();
+        }
+        ASSERT_EQ(held.first.size(), 7u);
+        ASSERT_NE(held.first, held.second);
+        for (double lateness : {1.2, 1.5, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(lateness));
+            CSimBus bus;
+            AddSingle(bus, c);
+            CLateLine line(lateness);
+            line.SetLate(true);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            for (int i = 0; i < 40; ++i) {
+                Tick(*dlg);
+                EXPECT_NE(dlg->GetDlgItemText(c.nHighLimit), held.second) << i;
+                EXPECT_NE(dlg->GetDlgItemText(c.nLowLimit), held.first) << i;
+            }
+            line.SetLate(false);
+            Tick(*dlg, 24);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nHighLimit), held.first);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nLowLimit), held.second);
+            TakeRequests();
+            bool both = std::string(c.cls) == "CM6384"; // one button writes both limits
+            for (int button : both ? std::vector<int>{IDC_AI_ALARM_VALUE}
+                                   : std::vector<int>{IDC_TC_ALARMH_SETTING, IDC_TC_ALARML_SETTING})
+                ASSERT_TRUE(ui::Click(*dlg, button));
+            Tick(*dlg, 6);
+            std::vector<std::string> sent = TakeRequests();
+            EXPECT_EQ(std::ranges::count(sent, "@01HI" + held.first), 1);
+            EXPECT_EQ(std::ranges::count(sent, "@01LO" + held.second), 1);
+            dlg->OnCancel();
+        }
     }
 }
