@@ -115,8 +115,9 @@ void C6385pModbus::PollStep()
     if (IsCoilWrite(Command())) {
         // Coil 0x0010 + output, on or off as the operator asked.
         int output = Command() - kCmdWriteCoil0;
-        request = m_strAddress + "05001" + Format("%d", output) +
-                  (m_bOutputOn[static_cast<size_t>(output)] ? "FF00" : "0000");
+        bool on = m_bOutputOn[static_cast<size_t>(output)];
+        m_bOutputSent[static_cast<size_t>(output)] = on;
+        request = m_strAddress + "05001" + Format("%d", output) + (on ? "FF00" : "0000");
         SetLastCommand(Command());
         SetCommand(kCmdPoll);
     } else if (Command() == kCmdToAscii) {
@@ -186,7 +187,7 @@ void C6385pModbus::ReadCoilWrite(int output)
     EWriteAnswer answer = SettleWrite(kCmdWriteCoil0 + output);
     if (answer == EWriteAnswer::Heard && outputs) {
         int bits = HexDigitOrZero(CharAt(*outputs, 1)) & ~(1 << output);
-        if (m_bOutputOn[static_cast<size_t>(output)]) bits |= 1 << output;
+        if (m_bOutputSent[static_cast<size_t>(output)]) bits |= 1 << output;
         Report(kCmdReadOutputs, ByteToHexPair(static_cast<BYTE>(bits)));
     }
     if (WriteFailed(answer) && !WritePending(kCmdWriteCoil0 + output)) ShowPolled();

@@ -72,6 +72,8 @@ private:
     // Register 0x080D set to 1: the module goes over to ASCII.
     std::string AsciiSwitch() const;
 
+    // The state each output's last write went out with.
+    std::array<bool, 2> m_bOutputSent{};
     CLamps m_outputLamps; // DIO0, DIO1
     CLamps m_inputLamp;
 };
