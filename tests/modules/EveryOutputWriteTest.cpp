@@ -109,6 +109,10 @@ struct SWriteCase {
     // own: a stale reply (that acknowledgement) is no fault it can tell, and a line silent or slow
     // as a whole holds the write before it (whose own row tries it there).
     bool bAfterAnotherWrite = false;
+    // It carries what a read of its dialog's poll cycle reported, which a line silent or slow as a
+    // whole makes unknown: pending then, the write is dropped with it rather than sent once the
+    // module answers again (its dialog's own tests try that).
+    bool bFromACycleRead = false;
     // It carries only what the operator typed and fixed codes, nothing the module reported: it
     // may go out while no read of the dialog was ever answered.
     bool bOperatorOnly = false;
@@ -793,7 +797,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimAnalogInputAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
            .control = Lamp(IDC_AI_LAMP0),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           {.pszHow = "MaskCh1",
            .pszBus = "9384P 1 9600 ascii",
            .pszModule = "4384A",
@@ -892,7 +897,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = Lamp(kBridgeDoLampIds[0]),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           {.pszHow = "Excitation",
            .ask = Drag(IDC_BRIDGE_SLIDER, 5000),
            .strWrite = "$067+05.000",
@@ -913,7 +919,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x4) != 0; }),
            .control = Lamp(kBridgeDoLampIds[2]),
            .strAsked = "R",
-           .strRefused = "W"}}},
+           .strRefused = "W",
+           .bFromACycleRead = true}}},
         {"CM6384P", {PerChannelType("TypeCh3", 3, 2, "09", 3), PerChannelMaskCh1()}},
         {"CM6384pModbus",
          {{.pszHow = "TypeCh2",
@@ -942,7 +949,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = CoilLamp(IDC_6385_DIO0_LAMP, 0),
            .strAsked = "R1",
            .strRefused = "W0",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .bFromACycleRead = true},
           {.pszHow = "Lamp1",
            .ask = ClickLamp(IDC_6385_DIO1_LAMP),
            .strWrite = "01050011FF00",
@@ -951,7 +959,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = CoilLamp(IDC_6385_DIO1_LAMP, 1),
            .strAsked = "R1",
            .strRefused = "W0",
-           .bShownAtClick = true}}},
+           .bShownAtClick = true,
+           .bFromACycleRead = true}}},
         {"CM6386",
          {{.pszHow = "LowLamp",
            .pszBus = "4388 0x10 9600 ascii",
@@ -962,7 +971,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimThermocoupleAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
            .control = Lamp(IDC_TC_LOW_LAMP),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           // Each limit has a button of its own; a write not heard goes out again once the
           // module has answered a poll.
           {.pszHow = "HighLimit",
@@ -1703,6 +1713,7 @@ std::vector<SFaultRow> FaultRows()
                 fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
             bool stale = fault.eKind == EWriteFault::SpoiltReply && fault.eSpoil == ESpoil::Stale;
             if (write.write.bAfterAnotherWrite && (lineWide || stale)) continue;
+            if (write.write.bFromACycleRead && lineWide) continue;
             rows.push_back({write, fault, RunName(write, fault.pszName)});
         }
     }
