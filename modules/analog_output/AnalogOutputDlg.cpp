@@ -49,7 +49,13 @@ void CAnalogOutputDlg::ShowReadBack(int channel)
         ShowValue(channel, *value);
         return;
     }
-    SetDlgItemText(kAoChannels[static_cast<size_t>(channel)].nReadBack, "");
+    // Lost or refused, the channel shows as before its first read-back, and takes the module's
+    // value once it is read again; an operator's value waiting to go out stays.
+    auto k = static_cast<size_t>(channel);
+    SetDlgItemText(kAoChannels[k].nReadBack, "");
+    if (!ReadLost(OutputRead(channel)) || WritePending(kCmdWriteCh0 + channel)) return;
+    m_bModuleValueDue[k] = true;
+    SetDlgItemText(kAoChannels[k].nOutput, "");
 }
 
 void CAnalogOutputDlg::ShowValue(int channel, const std::string& text)

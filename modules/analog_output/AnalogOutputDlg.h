@@ -87,6 +87,8 @@ protected:
     // The channel's output as the module last reported it (in the form its ReadBack edit shows);
     // nothing while it is unknown.
     virtual std::optional<std::string> ModuleOutput(int channel) const = 0;
+    // The read (its command) that brings the channel's output.
+    virtual int OutputRead(int channel) const = 0;
 
 private:
     void ShowValue(int channel, const std::string& text);

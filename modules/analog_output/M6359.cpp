@@ -228,6 +228,11 @@ void CM6359::OnOK()
     GetDlgItem(IDCANCEL)->SetFocus();
 }
 
+int CM6359::OutputRead(int channel) const
+{
+    return kCmdReadBackCh0 + channel;
+}
+
 std::optional<std::string> CM6359::ModuleOutput(int channel) const
 {
     return Reported(kCmdReadBackCh0 + channel);

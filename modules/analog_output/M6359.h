@@ -41,6 +41,7 @@ protected:
     SAoScale OutputScale(int channel) const override;
     std::string SliderText(int channel, int position) const override;
     std::optional<std::string> ModuleOutput(int channel) const override;
+    int OutputRead(int channel) const override;
 
 private:
     // A two-channel model's range and slew rows of one channel.

@@ -255,6 +255,11 @@ void CM6359Modbus::ShowReadBack(int channel)
         CAnalogOutputDlg::ShowReadBack(channel);
 }
 
+int CM6359Modbus::OutputRead(int channel) const
+{
+    return kCmdReadValueCh0 + (m_eKind == EAoKind::Four ? 0 : channel);
+}
+
 // The four-channel models read all four codes in one, as four hex digits each; the others one
 // value of a channel, as its ReadBack shows it.
 std::optional<std::string> CM6359Modbus::ModuleOutput(int channel) const

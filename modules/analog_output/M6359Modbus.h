@@ -36,6 +36,7 @@ public:
 protected:
     std::string SliderText(int channel, int position) const override;
     std::optional<std::string> ModuleOutput(int channel) const override;
+    int OutputRead(int channel) const override;
     void ShowReadBack(int channel) override;
 
 private:

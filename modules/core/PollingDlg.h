@@ -128,8 +128,8 @@ protected:
     // the module refuses it or misses it kWriteTries times in a row.
     void DeclareCycleReads(std::initializer_list<int> reads);
     // The write of nWrite goes out only once each of these reads has been answered since the
-    // dialog opened (AnsweredSinceOpening): it carries none of their values, but what it carries
-    // holds only for a module that has answered them.
+    // dialog opened (AnsweredSinceOpening), and while none of them is lost now: it carries none of
+    // their values, but what it carries holds only for a module that answers them.
     void DeclareWriteAfter(int nWrite, std::initializer_list<int> reads);
     // Whether every read the write of nWrite carries a value of is known, and every read it goes
     // out after has been answered.

@@ -133,6 +133,18 @@ class EveryPollReply : public CSpoiltReplyFixture {};
 // the reply of a read of fewer registers has the form of such a reply.
 const std::set<std::string> kTakesRepliesInPart = {"CM63508"};
 
+// The polls whose module's reply may take a form the table spoils, so that it is the poll's own:
+// the 4387's "@AADI" has no fixed length (padding follows the places read), and the 6373 answers
+// its status without its address (another module's reply reads as its own).
+struct STakenForm {
+    const char* pszPoll;
+    ESpoil eSpoil;
+};
+const std::map<std::string, STakenForm> kFormsTaken = {
+    {"CM6387", {"@06DI", ESpoil::Padded}},
+    {"CM6373", {"$016", ESpoil::OtherAddress}},
+};
+
 // A stale reply (the reply to the last request of another text) comes in time: a dialog can tell
 // it from a poll's own only by its form. Where it has the poll's own form (the same read of another
 // channel, or another read of the same shape), nothing tells it apart, and the poll gets none.
@@ -144,7 +156,17 @@ TEST_P(EveryPollReply, AReplyOfAnotherShapeShowsAsSilence)
                                   ESpoil::OtherAddress};
     if (!kTakesRepliesInPart.contains(GetParam().name))
         spoils.push_back(ESpoil::StaleOfAnotherForm);
+    auto taken = kFormsTaken.find(GetParam().name);
+    if (taken == kFormsTaken.end()) {
+        ExpectEachAsSilence(GetParam(), spoils, isPoll);
+        return;
+    }
+    std::erase(spoils, taken->second.eSpoil);
     ExpectEachAsSilence(GetParam(), spoils, isPoll);
+    std::string taker = taken->second.pszPoll;
+    ExpectEachAsSilence(GetParam(), {taken->second.eSpoil}, [&](const std::string& r) {
+        return isPoll(r) && !r.starts_with(taker);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPollReply,

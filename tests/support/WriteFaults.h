@@ -237,6 +237,17 @@ inline void ExpectShownFromTheClick(const SWriteRun& run, const SWriteFault& fau
 {
     EXPECT_EQ(run.shownAtAsk, asked) << "the click shows at once";
     if (fault.eKind == EWriteFault::Refused || fault.eKind == EWriteFault::Misfit) return;
+    if (fault.eKind == EWriteFault::Unanswered) {
+        // Given up, the write may have been carried out or not: its control shows what the
+        // module reports, which is unknown until its read answers again (the module took it).
+        auto lastTry = std::ranges::find(run.sent, kMostSends);
+        size_t pending = static_cast<size_t>(lastTry - run.sent.begin());
+        EXPECT_EQ(std::vector<std::string>(run.controls.begin(), run.controls.begin() + pending),
+                  std::vector<std::string>(pending, asked))
+            << "the operator's value from the click on, while the write is pending";
+        if (!run.controls.empty()) EXPECT_EQ(run.controls.back(), asked) << "once read again";
+        return;
+    }
     EXPECT_EQ(run.controls, std::vector<std::string>(run.controls.size(), asked))
         << "the operator's value from the click on";
 }
