@@ -55,11 +55,10 @@ private:
     void ReadRange(int channel, char code);
     int RangeRow(int channel) const;
     // The step after a configuration or range read: the same read asked again, or the next.
-    int NextRead(int step, bool fits);
+    int NextRead(int step, EReadAnswer answer);
+    // The format list shows the format the module reports: no row while it is unknown.
+    void ShowFormatRead();
     // The format write's answer: its outcome, after which the dialog waits; not heard, the values
     // are read until the module answers one, and it goes out again.
     bool ReadFormatWrite();
-
-    // The format row the module last reported (-1: none yet).
-    int m_nFormatRead = -1;
 };
