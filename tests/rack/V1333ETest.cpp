@@ -578,7 +578,9 @@ TEST_F(V1333EAtAddress0, TheConfigurationCarriesTheUnitsChecksumAndProtocol)
         CScriptedLine line(CScriptedLine::Answering("$002", c.reply));
         CV1333E dlg;
         dlg.Create(IDD_RACK_MAIN);
-        if (c.chosenChecksum >= 0) ASSERT_TRUE(ui::ChooseRow(dlg, rack_main::IDC_CHECKSUM, 1));
+        if (c.chosenChecksum >= 0) {
+            ASSERT_TRUE(ui::ChooseRow(dlg, rack_main::IDC_CHECKSUM, c.chosenChecksum));
+        }
         Tick(dlg, 6);
         TakeRequests();
         ui::Click(dlg, rack_main::IDC_UPDATE);
