@@ -6,6 +6,7 @@
 #include "rack/V1384H.h"
 
 #include "DeafLine.h"
+#include "LateLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 
@@ -518,5 +519,78 @@ TEST_P(AlarmGroup, UpdateSaysSoAndSendsNothingWhileATypeOrLimitIsUnknown)
             EXPECT_EQ(Module().Channel(0).low.cType, 'M');
             if (Dlg().IsRunning()) Dlg().OnCancel();
         }
+    }
+}
+
+// A refused alarm read, or a refused mask read, comes back like a lost one once the module has
+// answered another request, and shows once answered. Refused again for good after it was
+// answered, the alarm's type is unknown once more: its list shows none, and Update says it did not
+// take.
+TEST_P(AlarmGroup, ARefusedAlarmOrMaskReadComesBackAndShowsOnceAnswered)
+{
+    for (const char* tail : {"C0AL", "6"}) {
+        SCOPED_TRACE(tail);
+        std::optional<CSpoiltLine> refused;
+        refused.emplace(ESpoil::Refused, Req(tail), 1);
+        Module().Channel(0).low = {'L', -20.0, false};
+        Module().SetEnableMask(0xFB);
+        m_pDlg = NewDialog();
+        Dlg().Create(GetParam().nTemplate);
+        Tick(Dlg(), 30);
+        EXPECT_EQ(refused->Spoilt(), 1);
+        EXPECT_GE(std::ranges::count(TakeRequests(), Req(tail)), 2);
+        EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 1);
+        EXPECT_TRUE(Enabled(Dlg(), rack_analog::kChannelIds[0].nEnable));
+        EXPECT_FALSE(Dlg().IsDlgButtonChecked(rack_analog::kChannelIds[2].nEnable));
+        EXPECT_TRUE(Dlg().IsDlgButtonChecked(rack_analog::kChannelIds[3].nEnable));
+        Dlg().OnCancel();
+    }
+    Module().SetEnableMask(0xFF);
+    Module().Channel(0).low = {'M', -20.0, false};
+    m_pDlg = NewDialog();
+    Open();
+    ASSERT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 0);
+    CSpoiltLine refused(ESpoil::Refused, Req("C0AL"), INT_MAX);
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 1));
+    Tick(Dlg(), 6);
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 0));
+    Tick(Dlg(), 6);
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), -1);
+    TakeRequests();
+    SetLimits("90", "-10");
+    ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Alarm Fail!"});
+    for (const std::string& r : TickRequests(Dlg(), 6))
+        EXPECT_FALSE(r.starts_with(Req("C0A")) && r != Req("C0AL")) << r;
+}
+
+// With every reply late by 1.2 to 2.9 time-outs, no alarm read takes the reply of the read before
+// it: the low alarm never shows the high alarm's type or limit, and an Update pressed then writes
+// neither into the low alarm.
+TEST_P(AlarmGroup, LateRepliesNeverShowOrWriteOneAlarmsValuesForTheOther)
+{
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        Module().Channel(0).high = {'L', 55.5, false};
+        Module().Channel(0).low = {'M', -20.0, false};
+        OpenAfresh('L', 'M', {});
+        CLateLine line(lateness);
+        line.SetLate(true);
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 0));
+        for (int tick = 0; tick < 30; ++tick) {
+            Tick(Dlg());
+            EXPECT_NE(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 1);
+            EXPECT_NE(Text(Dlg(), rack_alarm::IDC_LOW_LIMIT), "+055.50");
+            EXPECT_NE(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "-020.00");
+        }
+        TakeRequests();
+        ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+        for (const std::string& r : TickRequests(Dlg(), 12)) {
+            EXPECT_NE(r, Req("C0ALL"));
+            EXPECT_NE(r, Req("C0ALU+055.50"));
+        }
+        EXPECT_EQ(Module().Channel(0).low.cType, 'M');
+        EXPECT_EQ(Module().Channel(0).low.dLimit, -20.0);
+        if (Dlg().IsRunning()) Dlg().OnCancel();
     }
 }

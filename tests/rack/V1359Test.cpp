@@ -532,3 +532,28 @@ TEST_F(V1359, UnderALateLineEveryWriteEndsWithItsVerdict)
         dlg.OnCancel();
     }
 }
+
+// A refused configuration read comes back like a lost one once the module has answered another
+// request, and shows once answered; refused again for good after it was answered, the channel's
+// range is unknown once more: its list shows none, and its Update and Send are disabled.
+TEST_F(V1359, ARefusedConfigurationComesBackAndShowsOnceAnswered)
+{
+    {
+        CSpoiltLine refused(ESpoil::Refused, "$50S1C2B", 1);
+        m_dlg.Create(IDD_RACK_AO);
+        Tick(m_dlg, 3);
+        EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), -1);
+        EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+        Tick(m_dlg, 6);
+        EXPECT_EQ(refused.Spoilt(), 1);
+    }
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$50S1C2B"), 2);
+    EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), 2);
+    EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+    CSpoiltLine refused(ESpoil::Refused, "$50S1C2B", INT_MAX);
+    ui::ChooseRow(m_dlg, rack_ao::IDC_CHANNEL, 0);
+    Tick(m_dlg, 6);
+    EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), -1);
+    EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+    EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nSend)->IsWindowEnabled());
+}
