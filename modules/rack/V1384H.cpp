@@ -91,11 +91,13 @@ BOOL CV1384H::OnInitDialog()
     return TRUE;
 }
 
-void CV1384H::ReadRange(int channel, char code)
+void CV1384H::ShowRange(int channel)
 {
-    BYTE row = HexCharToValue(code);
-    // While the operator's range waits to be written, the list keeps it.
-    if (row < kSpeedRangeRows && !WritePending(kWriteRange0 + channel))
+    std::optional<std::string> range = Reported(kReadRange0 + channel);
+    int row = range ? HexCharToValue(CharAt(*range, kRangeAt)) : -1;
+    // While the operator's range waits to be written, the list keeps it; a code of no row leaves
+    // it as it is, and an unknown range shows none.
+    if ((row < kSpeedRangeRows || !range) && !WritePending(kWriteRange0 + channel))
         GetDlgItemAs<CComboBox>(rack_analog::kChannelIds[channel].nSpeedRange)->SetCurSel(row);
     SetUnit(channel, SpeedUnit(RangeRow(channel)));
 }
@@ -121,9 +123,8 @@ bool CV1384H::ReadReply(int step)
     if (auto alarm = ReadAlarmReply(step)) return *alarm;
     if (step >= kReadRange0 && step < kReadRange0 + kChannels) {
         int channel = step - kReadRange0;
-        std::optional<std::string> range = DataHolding('!', kRangePlaces);
-        EReadAnswer answer = ReadAnswer(step, range);
-        if (range) ReadRange(channel, (*range)[kRangeAt]);
+        EReadAnswer answer = ReadAnswer(step, DataHolding('!', kRangePlaces));
+        ShowRange(channel);
         SetCommand(NextRead(step, answer));
         return true;
     }

@@ -51,8 +51,8 @@ private:
     std::string StepRequest() override;
     int NextAfterStatus(int channel) override;
     void RangeChange(int channel);
-    // A channel's range code read into its list and unit.
-    void ReadRange(int channel, char code);
+    // A channel's range as the module reports it now, in its list and unit.
+    void ShowRange(int channel);
     int RangeRow(int channel) const;
     // The step after a configuration or range read: the same read asked again, or the next.
     int NextRead(int step, EReadAnswer answer);
