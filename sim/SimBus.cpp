@@ -208,6 +208,7 @@ std::optional<SSimAnswer> CSimBus::Exchange(ESimProtocol protocol, const SSimLin
                                             std::string_view request, DWORD now)
 {
     std::optional<SSimAnswer> result;
+    now = m_heldNow.value_or(now);
     for (auto& module : m_vecModules) {
         if (!module->Hears(protocol, line)) continue;
         auto answer = module->Answer(protocol, request, now);

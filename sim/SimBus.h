@@ -45,9 +45,13 @@ public:
     // when no module answers; when several answer at once their bytes collide.
     std::optional<SSimAnswer> Exchange(ESimProtocol protocol, const SSimLine& line,
                                        std::string_view request, DWORD now);
+    // From now on (nothing: no longer) the modules answer as at this time, whatever the clock
+    // says: their readings stand still, so two runs of different length show the same values.
+    void HoldTime(std::optional<DWORD> at) { m_heldNow = at; }
 
 private:
     std::vector<std::unique_ptr<CSimModule>> m_vecModules;
+    std::optional<DWORD> m_heldNow;
 };
 
 // One module from a bus-file line (without comment); throws std::invalid_argument.

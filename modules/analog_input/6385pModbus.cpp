@@ -1,6 +1,7 @@
 #include "6385pModbus.h"
 
 #include "AiChannelTypes.h"
+#include "AsciiCommand.h"
 #include "HexText.h"
 #include "ModuleDialogs.h"
 #include "Strings.h"
@@ -22,8 +23,11 @@ inline constexpr UINT kPeriod = 100;
 inline constexpr const char* kRangeRead = "0300C80001";
 inline constexpr size_t kRangeDigits = 4;
 // The poll cycle: the input register, the digital input, the two outputs.
-enum : int { kPhaseValue = 0, kPhaseInput = 1, kPhaseOutputs = 2, kPhases = 3 };
+inline constexpr int kPhases = 3;
 const char* const kPollRequests[kPhases] = {"0300000001", "0100000001", "0100100002"};
+// What each reply's data holds: one register, four hex digits; one byte of coils, two.
+inline constexpr size_t kRegisterDigits = 4;
+inline constexpr size_t kCoilDigits = 2;
 
 // The range list is the module's, read from it; the other boxes only show the search's codes.
 const SModuleDescriptor kDescriptor = {
@@ -49,7 +53,15 @@ ON_BN_CLICKED(IDC_6385_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_6385_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-C6385pModbus::C6385pModbus(CWnd*) : CModuleDlg(kDescriptor) {}
+// The cycle's reads are asked again at its pace; what one reported is unknown once the module
+// refuses it or misses it three times in a row. An output's write is the switched state of the
+// output as the module reported it, and changes the outputs.
+C6385pModbus::C6385pModbus(CWnd*) : CModuleDlg(kDescriptor)
+{
+    DeclareCycleReads({kCmdReadValue, kCmdReadInput, kCmdReadOutputs});
+    for (int output = 0; output < 2; ++output)
+        DeclareWrite(kCmdWriteCoil0 + output, {kCmdReadOutputs}, {kCmdReadOutputs});
+}
 
 void C6385pModbus::DoDataExchange(CDataExchange* pDX)
 {
@@ -60,7 +72,7 @@ void C6385pModbus::DoDataExchange(CDataExchange* pDX)
 BOOL C6385pModbus::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_nPollPhase = kPhaseValue;
+    m_nPollPhase = 0;
     InitFromBlock();
     GetDlgItem(IDC_6385_RESPOND)->EnableWindow(FALSE);
     // Only the range list has an effect: it chooses the scaling.
@@ -103,8 +115,9 @@ void C6385pModbus::PollStep()
     if (IsCoilWrite(Command())) {
         // Coil 0x0010 + output, on or off as the operator asked.
         int output = Command() - kCmdWriteCoil0;
-        request = m_strAddress + "05001" + Format("%d", output) +
-                  (m_bOutputOn[static_cast<size_t>(output)] ? "FF00" : "0000");
+        bool on = m_bOutputOn[static_cast<size_t>(output)];
+        m_bOutputSent[static_cast<size_t>(output)] = on;
+        request = m_strAddress + "05001" + Format("%d", output) + (on ? "FF00" : "0000");
         SetLastCommand(Command());
         SetCommand(kCmdPoll);
     } else if (Command() == kCmdToAscii) {
@@ -116,8 +129,9 @@ void C6385pModbus::PollStep()
         SetCommand(kCmdPoll);
         request = m_strAddress + kRangeRead;
     } else {
-        SetLastCommand(kPolled);
-        request = m_strAddress + NextPollRequest();
+        SetLastCommand(kCmdReadValue + m_nPollPhase);
+        request = m_strAddress + kPollRequests[m_nPollPhase];
+        m_nPollPhase = (m_nPollPhase + 1) % kPhases;
     }
     SendRtu(request, kTimeout);
 }
@@ -130,93 +144,101 @@ std::string C6385pModbus::AsciiSwitch() const
 void C6385pModbus::CheckReply()
 {
     std::optional<std::string> data = RtuData();
-    switch (LastCommand()) {
+    // The data of a reply of the size a read asks for: the register, or the byte of coils.
+    auto sized = [&data](size_t digits) {
+        return data && data->size() == digits ? data : std::nullopt;
+    };
+    int last = LastCommand();
+    switch (last) {
     case kRangeAwaited: {
         // Asked again before the next poll until its third send in a row; refused or given up,
-        // the range list stays as it is.
-        bool fits = data && data->size() == kRangeDigits;
-        if (fits) ReadRange(*data);
-        ReadAnswer(kCmdReadRange, fits);
+        // the range list stays as it is. The low byte of register 0x00C8 is the range's code.
+        std::optional<std::string> range = sized(kRangeDigits);
+        ReadAnswer(kCmdReadRange, range ? std::optional(Mid(*range, 2, 2)) : std::nullopt);
+        int row = RowOfCode(kAiRangeCodes, Reported(kCmdReadRange).value_or(""));
+        if (row >= 0) GetDlgItemAs<CComboBox>(IDC_6385_RANGE)->SetCurSel(row);
         SetCommand(kCmdPoll);
         break;
     }
-    case kPolled:
-        // An exception carries no value: what is shown stays, as under silence.
-        if (data) ReadPollReply(*data);
-        ShowReferences();
-        SetDlgItemText(IDC_6385_VALUE, m_strValue);
+    case kCmdReadValue:
+    case kCmdReadInput:
+    case kCmdReadOutputs:
+        // An exception, silence or a reply of another size carries no value: what is shown
+        // stays until the module refuses the read or misses it for the third time.
+        ReadAnswer(last, sized(last == kCmdReadValue ? kRegisterDigits : kCoilDigits));
+        // An output write still pending would carry an output nobody knows now.
+        if (!Known(kCmdReadOutputs)) {
+            for (int output = 0; output < 2; ++output) DropWrite(kCmdWriteCoil0 + output);
+        }
+        ShowPolled();
         break;
     default:
-        // A coil write, the last exchange, is heard by its echo; refused or given up, the lamp
-        // shows the module's state again.
-        if (IsCoilWrite(LastCommand()) && WriteFailed(SettleWrite(LastCommand())) &&
-            !WritePending(LastCommand()))
-            ShowReportedOutput(LastCommand() - kCmdWriteCoil0);
+        if (IsCoilWrite(last)) ReadCoilWrite(last - kCmdWriteCoil0);
         break;
     }
     SetLastCommand(kNothing);
 }
 
-void C6385pModbus::ReadRange(const std::string& data)
+// A coil write, the last exchange, is heard by its echo: the output is what it wrote. Refused or
+// given up, the lamp shows the module's state again.
+void C6385pModbus::ReadCoilWrite(int output)
 {
-    // The low byte of register 0x00C8; a code of no range leaves the list as it is.
-    int row = RowOfCode(kAiRangeCodes, Mid(data, 2, 2));
-    if (row >= 0) GetDlgItemAs<CComboBox>(IDC_6385_RANGE)->SetCurSel(row);
-}
-
-std::string C6385pModbus::NextPollRequest()
-{
-    const char* request = kPollRequests[m_nPollPhase];
-    m_nPollPhase = (m_nPollPhase + 1) % kPhases;
-    return request;
-}
-
-void C6385pModbus::ReadPollReply(const std::string& data)
-{
-    // The phase has moved on: it tells which request the reply answers.
-    if (data.size() >= 4) {
-        int raw = static_cast<int>(StrToLong(Left(data, 4), 16));
-        m_strRawValue = Format("%d", raw);
-        int rangeRow = GetDlgItemAs<CComboBox>(IDC_6385_RANGE)->GetCurSel();
-        m_strValue = EngineeringText(RawToEngineering(raw, rangeRow));
-        return;
+    std::optional<std::string> outputs = Reported(kCmdReadOutputs);
+    EWriteAnswer answer = SettleWrite(kCmdWriteCoil0 + output);
+    if (answer == EWriteAnswer::Heard && outputs) {
+        int bits = HexDigitOrZero(CharAt(*outputs, 1)) & ~(1 << output);
+        if (m_bOutputSent[static_cast<size_t>(output)]) bits |= 1 << output;
+        Report(kCmdReadOutputs, ByteToHexPair(static_cast<BYTE>(bits)));
     }
-    if (data.size() != 2) return;
-    int coils = HexDigitOrZero(CharAt(data, 1));
-    int answered = (m_nPollPhase + kPhases - 1) % kPhases;
-    if (answered == kPhaseInput) {
-        bool on = coils & 0x1;
-        m_inputLamp.Show(0, on);
-        m_strInputState = on ? "1" : "0";
-    } else if (answered == kPhaseOutputs) {
-        for (int s = 0; s < 2; ++s) {
-            auto k = static_cast<size_t>(s);
-            m_strOutputState[k] = (coils >> s) & 0x1 ? "1" : "0";
-            // A pending write's lamp keeps the operator's state.
-            if (WritePending(kCmdWriteCoil0 + s))
-                m_outputLamps.Show(s, m_bOutputOn[k]);
-            else
-                ShowReportedOutput(s);
-        }
-    }
+    if (WriteFailed(answer) && !WritePending(kCmdWriteCoil0 + output)) ShowPolled();
 }
 
-void C6385pModbus::ShowReportedOutput(int output)
+std::optional<int> C6385pModbus::ReportedCoils(int nRead) const
 {
-    auto k = static_cast<size_t>(output);
-    if (m_strOutputState[k].empty()) return; // not read yet
-    m_bOutputOn[k] = m_strOutputState[k] == "1";
-    m_outputLamps.Show(output, m_bOutputOn[k]);
+    std::optional<std::string> coils = Reported(nRead);
+    if (!coils) return std::nullopt;
+    return HexDigitOrZero(CharAt(*coils, 1));
+}
+
+void C6385pModbus::ShowPolled()
+{
+    // Not known, the lamps look as before the first read: off.
+    std::optional<int> input = ReportedCoils(kCmdReadInput);
+    m_inputLamp.Show(0, input && (*input & 0x1));
+    std::optional<int> outputs = ReportedCoils(kCmdReadOutputs);
+    for (int s = 0; s < 2; ++s) {
+        // A pending write's lamp keeps the operator's state.
+        auto k = static_cast<size_t>(s);
+        if (!WritePending(kCmdWriteCoil0 + s)) m_bOutputOn[k] = outputs && ((*outputs >> s) & 1);
+        m_outputLamps.Show(s, m_bOutputOn[k]);
+    }
+    ShowReferences();
+    std::optional<int> raw = RawValue();
+    int rangeRow = GetDlgItemAs<CComboBox>(IDC_6385_RANGE)->GetCurSel();
+    SetDlgItemText(IDC_6385_VALUE, raw ? EngineeringText(RawToEngineering(*raw, rangeRow)) : "");
+}
+
+std::optional<int> C6385pModbus::RawValue() const
+{
+    std::optional<std::string> reg = Reported(kCmdReadValue);
+    if (!reg) return std::nullopt;
+    return static_cast<int>(StrToLong(*reg, 16));
 }
 
 void C6385pModbus::ShowReferences()
 {
+    // Each reference's value as the module last reported it; empty while it is not known.
+    auto coil = [this](int nRead, int bit) {
+        std::optional<int> coils = ReportedCoils(nRead);
+        return coils ? std::string((*coils >> bit) & 1 ? "1" : "0") : std::string();
+    };
+    std::optional<int> raw = RawValue();
     auto* list = GetDlgItemAs<CListBox>(IDC_6385_LIST);
     list->ResetContent();
-    list->AddString(ReferenceRow("40001", "CH0", m_strRawValue));
-    list->AddString(ReferenceRow("10001", "CH3", m_strInputState));
-    list->AddString(ReferenceRow("10017", "CH0", m_strOutputState[0]));
-    list->AddString(ReferenceRow("10018", "CH3", m_strOutputState[1]));
+    list->AddString(ReferenceRow("40001", "CH0", raw ? Format("%d", *raw) : std::string()));
+    list->AddString(ReferenceRow("10001", "CH3", coil(kCmdReadInput, 0)));
+    list->AddString(ReferenceRow("10017", "CH0", coil(kCmdReadOutputs, 0)));
+    list->AddString(ReferenceRow("10018", "CH3", coil(kCmdReadOutputs, 1)));
 }
 
 std::optional<float> C6385pModbus::RawToEngineering(int raw, int row) const
@@ -229,15 +251,18 @@ std::optional<float> C6385pModbus::RawToEngineering(int raw, int row) const
 void C6385pModbus::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_outputLamps.HitTest(point);
-    // The left button alone: no other button, no Shift or Ctrl. An output the module has not
-    // reported yet has no state to switch from: the click writes nothing.
-    if (nFlags == MK_LBUTTON && lamp >= 0 && !m_strOutputState[static_cast<size_t>(lamp)].empty()) {
+    // The left button alone: no other button, no Shift or Ctrl. The write switches the output
+    // from its state as the module reported it: while it is not known, the core keeps the write
+    // from going out and the lamp stays as it is.
+    if (nFlags == MK_LBUTTON && lamp >= 0) {
         bool& on = m_bOutputOn[static_cast<size_t>(lamp)];
         on = !on;
         // The lamp shows the operator's state while the write waits, so a second click means to
         // switch it back.
-        m_outputLamps.Show(lamp, on);
-        QueueWrite(kCmdWriteCoil0 + lamp);
+        if (QueueWrite(kCmdWriteCoil0 + lamp))
+            m_outputLamps.Show(lamp, on);
+        else
+            on = !on;
     }
     CModuleDlg::OnLButtonDown(nFlags, point);
 }

@@ -30,13 +30,9 @@ public:
     std::optional<float> RawToEngineering(int raw, int row) const;
 
     int m_nPollPhase = 0; // the next request of the poll cycle: 0 value, 1 input, 2 outputs
-    // The switch state of DIO0 and DIO1: as the module reported it, or as the operator's click
-    // asked while its write is pending.
+    // The switch state of DIO0 and DIO1 as the lamps show it: as the module reported it (off while
+    // not known), or as the operator's click asked while its write is pending.
     std::array<bool, 2> m_bOutputOn{};
-    std::string m_strRawValue;
-    std::string m_strInputState;
-    std::array<std::string, 2> m_strOutputState;
-    std::string m_strValue;
     bool m_bAscii = false; // the box "ASCII" arms "&Updata"
     std::string m_strRespond;
 
@@ -45,15 +41,17 @@ public:
 private:
     // The dialog's steps. Command(): kCmdWriteCoil0 + output, each output's coil is written on
     // its own; kCmdReadRange, the range read (also its name for ReadAnswer). LastCommand(): whose
-    // reply the next step checks (a coil write: its command).
+    // reply the next step checks (a coil write or a read of the cycle: its command).
     enum : int {
         kCmdStart = -1,
         kCmdPoll = 0,
         kCmdToAscii = 3,
         kCmdReadRange = 5,
+        kCmdReadValue = 6, // the cycle's reads, in its order
+        kCmdReadInput = 7,
+        kCmdReadOutputs = 8,
         kCmdWriteCoil0 = 10,
         kNothing = 0,
-        kPolled = 2,
         kSwitched = 3,
         kRangeAwaited = 4,
     };
@@ -63,16 +61,19 @@ private:
         return command == kCmdWriteCoil0 || command == kCmdWriteCoil0 + 1;
     }
     void CheckReply();
-    // The output's lamp and state as the module last reported them.
-    void ShowReportedOutput(int output);
-    // The data of the range read's reply, and of a poll's.
-    void ReadRange(const std::string& data);
-    void ReadPollReply(const std::string& data);
+    void ReadCoilWrite(int output);
+    // The low nibble of the byte of coils a read reported; nothing while it is not known.
+    std::optional<int> ReportedCoils(int nRead) const;
+    // The input register as the module last reported it.
+    std::optional<int> RawValue() const;
+    // The lamps, the references and the value as the module last reported them.
+    void ShowPolled();
     void ShowReferences();
-    std::string NextPollRequest();
     // Register 0x080D set to 1: the module goes over to ASCII.
     std::string AsciiSwitch() const;
 
+    // The state each output's last write went out with.
+    std::array<bool, 2> m_bOutputSent{};
     CLamps m_outputLamps; // DIO0, DIO1
     CLamps m_inputLamp;
 };

@@ -65,12 +65,24 @@ const SAlarmInputSetup kAlarmSetup = {
 
 inline constexpr WORD kPollTimeout = 300;
 inline constexpr DWORD kPause = 150;
-// "$AA2" answers "!AA" with the type, baud code and format byte, two digits each; the format
-// byte's high digit holds the conversion mode.
+// "$AA2" answers "!AA" with the type, baud code and format byte, two digits each. The format
+// byte's high digit holds the checksum bit and the conversion mode, its low digit the data format
+// (and a 4384A's protocol bit).
 inline constexpr size_t kConfigurationLength = 6;
 inline constexpr size_t kFormatHighDigit = 4;
-// Setting pressed while the conversion mode's configuration read is unknown: nothing is sent.
+inline constexpr size_t kFormatLowDigit = 5;
+inline constexpr int kChecksumBit = 0x4;
+inline constexpr int kFastBit = 0x2;
+// Normal mode keeps only this bit of the high digit.
+inline constexpr int kNormalKeptBits = 0x8;
+inline constexpr int kDataFormatBits = 0x3;
+// Setting pressed while the module's configuration is unknown: nothing is sent.
 inline constexpr const char* kModeNotRead = "Mode not read yet!";
+inline constexpr const char* kConfigurationNotRead = "Configuration not read yet!";
+// The rows of the CheckSum and Mode boxes.
+inline constexpr int kChecksumOnRow = 0;
+inline constexpr int kChecksumOffRow = 1;
+inline constexpr int kFastRow = 1;
 
 } // namespace
 
@@ -83,6 +95,11 @@ ON_BN_CLICKED(IDC_AI_FOLLOW_CH0, OnFollowChannel0)
 ON_BN_CLICKED(IDC_AI_ALARM_VALUE, OnAlarmValueSetting)
 ON_BN_CLICKED(IDC_AI_ALARM_TYPE, OnAlarmTypeSetting)
 ON_BN_CLICKED(IDC_AI_ALARM_CLEAR, OnAlarmClear)
+ON_CBN_SELCHANGE(IDC_AI_RANGE, OnBoxChosen<IDC_AI_RANGE>)
+ON_CBN_SELCHANGE(IDC_AI_FORMAT, OnBoxChosen<IDC_AI_FORMAT>)
+ON_CBN_SELCHANGE(IDC_AI_CHECKSUM, OnBoxChosen<IDC_AI_CHECKSUM>)
+ON_CBN_SELCHANGE(IDC_AI_MODE, OnBoxChosen<IDC_AI_MODE>)
+ON_CBN_SELCHANGE(IDC_AI_PROTOCOL, OnBoxChosen<IDC_AI_PROTOCOL>)
 END_MESSAGE_MAP()
 
 CM6384::CM6384(CWnd*) : CAlarmInputDlg(kDescriptor, kAlarmSetup) {}
@@ -126,6 +143,8 @@ BOOL CM6384::OnInitDialog()
         GetDlgItem(IDC_AI_MODE_LABEL)->EnableWindow(TRUE);
     }
     if (IsEightChannelAi(m_strModuleName)) {
+        // The setting carries the module's configuration as "$AA2" reported it.
+        DeclareWrite(kCmdConfigure, {kCmdReadConfiguration});
         for (int id : kAlarmControls) GetDlgItem(id)->EnableWindow(FALSE);
         if (!ModelHas(m_strModuleName, "4384A")) {
             for (int id : kChannelTypeControls) GetDlgItem(id)->EnableWindow(FALSE);
@@ -166,42 +185,67 @@ void CM6384::OnSetting()
     std::optional<SSettingsChoice> choice = ReadSettings(
         {.bRefuse = true}, perChannel ? EModbusRow::Configures : EModbusRow::SwitchesByDollar);
     if (!choice) return;
-    std::string rangeCode = perChannel ? "FF" : choice->strRangeCode;
-    int format = choice->nFormat;
-    if (perChannel && choice->bModbus) format |= kModbusFormatBit;
-    std::string formatDigit = Format("%d", format);
-    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, *choice);
-    fields.strType = rangeCode;
-    fields.strFormat = formatDigit;
-
     // The per-channel model takes the protocol in its format digit; the others switch by "$AAR1",
-    // which goes to the address the module answers to now.
-    bool protocolSwitch = choice->bModbus && !perChannel;
-    if (!perChannel && !choice->bModbus && HasConversionMode(m_strModuleName)) {
-        // The conversion mode takes the checksum digit's place, with the other bits of the format
-        // byte's high digit as "$AA2" reported them: not known, nothing is sent.
-        std::optional<std::string> reported = Reported(kCmdReadConfiguration);
-        if (!reported) {
-            SetStatus(kModeNotRead);
-            return;
-        }
-        int high = HexDigitOrZero(CharAt(*reported, kFormatHighDigit));
-        bool fast = GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel() == 1;
-        m_strFormatHighDigit = ValueToHexChar(fast ? (high | 0x2) : (high & 0x8));
-        fields.strCheck = m_strFormatHighDigit;
-    }
-    SConfiguration configuration = SettingOf(*choice, fields);
-    configuration.params[kScript] = rangeCode;
-    configuration.params[kFormat] = formatDigit;
-    configuration.bSwitchesToModbus = protocolSwitch;
-    if (protocolSwitch) {
-        // The switch leaves the module at its address, and the row with it.
-        configuration.strRequest = SettingOf(*choice, true).strRequest;
-        configuration.strNewAddress = m_strSettingAddress;
+    // which tells the module nothing else and goes to the address it answers to now.
+    if (choice->bModbus && !perChannel) {
+        SConfiguration configuration = SettingOf(*choice, true);
+        configuration.rowTexts = RowTextsOf(m_strModuleName, *choice);
+        configuration.params = ParamsOf(*choice);
         configuration.rowTexts[kAddressText] = std::nullopt;
         configuration.params[kAddress] = std::nullopt;
+        QueueConfiguration(kCmdConfigure, std::move(configuration));
+        return;
     }
-    QueueConfiguration(kCmdConfigure, std::move(configuration));
+    // What was never read is never written: an eight-channel model's configuration goes out only
+    // as "$AA2" reported it, with the operator's choices.
+    if (!WriteGrounded(kCmdConfigure)) {
+        SetStatus(HasConversionMode(m_strModuleName) ? kModeNotRead : kConfigurationNotRead);
+        return;
+    }
+    QueueConfiguration(kCmdConfigure, ConfigurationOf(*choice));
+}
+
+SConfiguration CM6384::ConfigurationOf(SSettingsChoice choice) const
+{
+    bool perChannel = ModelHas(m_strModuleName, "4384A");
+    int format = choice.nFormat | (perChannel && choice.bModbus ? kModbusFormatBit : 0);
+    int check = HexDigitOrZero(CharAt(choice.strCheckDigit, 0));
+    // The module's configuration, where the dialog read it: the bits no box shows go out as the
+    // module reported them, and so does its type where the operator left the list alone. A dialog
+    // that reads none sends the row's.
+    std::optional<std::string> reported = Reported(kCmdReadConfiguration);
+    int high = HexDigitOrZero(CharAt(reported.value_or(""), kFormatHighDigit));
+    if (reported) {
+        int low = HexDigitOrZero(CharAt(*reported, kFormatLowDigit));
+        int shown = kDataFormatBits | (perChannel ? kModbusFormatBit : 0);
+        format = (low & ~shown) | format;
+        check = (high & ~kChecksumBit) | (choice.bChecksumOn ? kChecksumBit : 0);
+        if (!perChannel && !m_touchedBoxes.contains(IDC_AI_RANGE)) {
+            choice.strRangeCode = reported->substr(0, 2);
+            auto* range = GetDlgItemAs<CComboBox>(IDC_AI_RANGE);
+            int row = RowOfCode(kRangeCodes, choice.strRangeCode);
+            choice.strRangeText = row >= 0 ? range->GetLBText(row) : std::string();
+        }
+    }
+    // The conversion mode takes the checksum digit's place, with the other bits of the format
+    // byte's high digit as "$AA2" reported them.
+    if (HasConversionMode(m_strModuleName)) {
+        bool fast = GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel() == kFastRow;
+        check = fast ? (high | kFastBit) : (high & kNormalKeptBits);
+    }
+    // The row takes the checksum and format that go out.
+    bool checksumOn = (check & kChecksumBit) != 0;
+    choice.bChecksumOn = checksumOn;
+    choice.strCheckDigit = ChecksumDigit(Entry(kCheck), checksumOn);
+    choice.strChecksumText = GetDlgItemAs<CComboBox>(IDC_AI_CHECKSUM)
+                                 ->GetLBText(checksumOn ? kChecksumOnRow : kChecksumOffRow);
+    choice.strFormatDigit = ValueToHexChar(format);
+    SConfigurationFields fields = ConfigurationFieldsOf(m_strSettingAddress, choice);
+    fields.strCheck = ValueToHexChar(check);
+    if (perChannel) fields.strType = "FF";
+    SConfiguration configuration = SettingOf(choice, fields);
+    configuration.params[kScript] = fields.strType;
+    return configuration;
 }
 
 void CM6384::ShowFailureTexts()
@@ -241,13 +285,25 @@ void CM6384::ChooseAfterPoll()
     }
 }
 
-std::optional<std::string> CM6384::ReadConfigurationMode()
+void CM6384::ShowModuleConfiguration()
 {
-    std::optional<std::string> configuration = ReplyData(Exactly('!', kConfigurationLength));
-    if (configuration) m_strFormatHighDigit = configuration->substr(kFormatHighDigit, 1);
-    bool fast = HexCharToValue(CharAt(m_strFormatHighDigit, 0)) & 0x2;
-    GetDlgItemAs<CComboBox>(IDC_AI_MODE)->SetCurSel(fast ? 1 : 0);
-    return configuration;
+    std::optional<std::string> reported = Reported(kCmdReadConfiguration);
+    int high = HexDigitOrZero(CharAt(reported.value_or(""), kFormatHighDigit));
+    int low = HexDigitOrZero(CharAt(reported.value_or(""), kFormatLowDigit));
+    // The Mode box shows Normal while the mode is not known.
+    ShowUnlessChosen(IDC_AI_MODE, high & kFastBit ? kFastRow : 0);
+    if (!reported) return;
+    ShowUnlessChosen(IDC_AI_RANGE, RowOfCode(kRangeCodes, reported->substr(0, 2)));
+    ShowUnlessChosen(IDC_AI_FORMAT,
+                     RowOfCode(FormatDigitTable, ValueToHexChar(low & kDataFormatBits)));
+    ShowUnlessChosen(IDC_AI_CHECKSUM, high & kChecksumBit ? kChecksumOnRow : kChecksumOffRow);
+    if (ModelHas(m_strModuleName, "4384A"))
+        ShowUnlessChosen(IDC_AI_PROTOCOL, low & kModbusFormatBit ? 1 : 0);
+}
+
+void CM6384::ShowUnlessChosen(int nBox, int row)
+{
+    if (!m_touchedBoxes.contains(nBox)) GetDlgItemAs<CComboBox>(nBox)->SetCurSel(row);
 }
 
 bool CM6384::ReadLastCommand()
@@ -266,12 +322,13 @@ bool CM6384::ReadLastCommand()
         SetCommand(kCmdBackToPoll);
         bool opening = InStartup();
         SetStartup(false);
-        std::optional<std::string> configuration = ReadConfigurationMode();
+        std::optional<std::string> configuration = ReplyData(Exactly('!', kConfigurationLength));
         bool read = configuration.has_value();
-        // Not answered, it goes out again between the polls while tries are left; lost, it comes
-        // back by itself, and a miss then changes nothing shown. The module's refusal ends it. The
-        // core keeps its fields, which a configuration of the conversion mode carries.
+        // Not answered, it goes out again between the polls while tries are left; lost or
+        // refused, it comes back by itself. The core keeps its fields, which the setting carries
+        // and the boxes show.
         ReadAnswer(kCmdReadConfiguration, configuration);
+        ShowModuleConfiguration();
         if (read || opening) SetStatus(read ? "Ready!" : "Error!");
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include "AlarmInput.h"
 
+#include <set>
+
 class CM6384 : public CAlarmInputDlg {
 public:
     explicit CM6384(CWnd* pParent = nullptr);
@@ -16,11 +18,12 @@ public:
 
     void ShowChannelValue(int channel, const std::string& text);
 
+    // A settings box the operator chose a row of: it keeps his choice.
+    template <int nBox> void OnBoxChosen() { m_touchedBoxes.insert(nBox); }
+
     bool m_bTypeRead = false;
     bool m_bOpenChecksum = false;
-    std::string m_strFormatHighDigit;
     std::string m_strModelText;
-    // Whether the configuration that went out was the switch to Modbus RTU.
 
     DECLARE_MESSAGE_MAP()
 
@@ -35,10 +38,17 @@ private:
     void ChooseAfterPoll();
     // False when the reply closed the dialog.
     bool ReadLastCommand();
-    // The conversion mode of a "$AA2" reply, and its fields; nothing when the reply is none.
-    std::optional<std::string> ReadConfigurationMode();
+    // The settings boxes the operator left alone show the module's configuration as "$AA2"
+    // reported it (the Mode box Normal while it is not known).
+    void ShowModuleConfiguration();
+    void ShowUnlessChosen(int nBox, int row);
+    // The configuration of the setting: the choice, over what the module reported where it was
+    // read; the row takes what goes out.
+    SConfiguration ConfigurationOf(SSettingsChoice choice) const;
     // The "$AA2" read, whose reply the next tick reads.
     std::string ConfigurationRead();
     std::string NextRequest(const std::string& poll);
     void SetStatus(const std::string& text);
+
+    std::set<int> m_touchedBoxes;
 };

@@ -67,6 +67,9 @@ inline constexpr const char* kFailure = "ERROR!";
 inline constexpr const char* kDioPlaces = "HHHHH";
 inline constexpr int kDoAt = 2;
 inline constexpr int kDiAt = 4;
+// What the core keeps of it: the DO digit, then the DI character.
+inline constexpr size_t kDioDo = 0;
+inline constexpr size_t kDioDi = 1;
 
 } // namespace
 
@@ -77,10 +80,13 @@ ON_BN_CLICKED(IDC_BRIDGE_CANCEL, OnCancel)
 ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_BRIDGE_SLIDER, OnSliderReleased)
 END_MESSAGE_MAP()
 
-// A bank write carries the other output of its bank as the module reported it.
+// The cycle reads "@AADI" at its pace; what it reported is unknown once the module refuses it or
+// misses it three times in a row. A bank write carries the other output of its bank as the module
+// reported it, and changes the outputs.
 CM6387::CM6387(CWnd*) : CModuleDlg(kDescriptor)
 {
-    for (int bank = 0; bank < 2; ++bank) DeclareWrite(kWriteBank0 + bank, {kReadDio});
+    DeclareCycleReads({kReadDio});
+    for (int bank = 0; bank < 2; ++bank) DeclareWrite(kWriteBank0 + bank, {kReadDio}, {kReadDio});
 }
 
 void CM6387::DoDataExchange(CDataExchange* pDX)
@@ -122,22 +128,17 @@ void CM6387::ShowChannelValue(const std::string& text)
     SetDlgItemText(IDC_BRIDGE_INPUT, text);
 }
 
-void CM6387::ShowDioLamps(char di, char doDigit)
+void CM6387::ShowDioLamps()
 {
-    // The poll's reader passes hex digits only; any other character would read as 0.
-    Report(kReadDio, std::string(1, doDigit));
-    ShowOutputLamps();
-    m_diLamps.Show(0, (static_cast<unsigned char>(di) & 1) != 0);
-}
-
-void CM6387::ShowOutputLamps()
-{
-    int reported = HexDigitOrZero(CharAt(Reported(kReadDio).value_or(""), 0));
+    // Not known, the lamps look as before the first read: off.
+    std::string reported = Reported(kReadDio).value_or("");
+    int outputs = HexDigitOrZero(CharAt(reported, kDioDo));
     for (int i = 0; i < m_doLamps.Count(); ++i) {
         auto k = static_cast<size_t>(i);
-        if (!WritePending(kWriteBank0 + i / 2)) m_bDoState[k] = ((reported >> i) & 1) != 0;
+        if (!WritePending(kWriteBank0 + i / 2)) m_bDoState[k] = ((outputs >> i) & 1) != 0;
         m_doLamps.Show(i, m_bDoState[k]);
     }
+    m_diLamps.Show(0, (static_cast<unsigned char>(CharAt(reported, kDioDi)) & 1) != 0);
 }
 
 std::string CM6387::FormatVolts(int n)
@@ -171,13 +172,13 @@ void CM6387::OnSelect()
 void CM6387::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // Only a lamp writes the outputs: a click elsewhere must not switch anything. The write
-    // carries both outputs of the lamp's bank: before the module has reported them, nothing.
+    // carries both outputs of the lamp's bank, from the state as last read and toggled: while the
+    // module does not report them, the core keeps it from going out and the lamps stay as they are.
     int lamp = m_doLamps.HitTest(point);
-    if (lamp < 0 || !WriteGrounded(kWriteBank0 + lamp / 2)) return;
+    if (lamp < 0) return;
     auto k = static_cast<size_t>(lamp);
     if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
-    // The clicked lamp's bank, from the state as last read and toggled.
-    QueueWrite(kWriteBank0 + lamp / 2);
+    if (!QueueWrite(kWriteBank0 + lamp / 2)) ShowDioLamps();
 }
 
 void CM6387::OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar)
@@ -205,15 +206,15 @@ bool CM6387::SettleLastWrite()
     // lamps at once and the excitation field with its next read. Not heard yet, it goes out again
     // once the module has answered a poll. Heard, a bank's outputs are what it wrote, beside the
     // other bank's as last reported.
-    std::optional<std::string> outputs = Reported(kReadDio);
+    std::optional<std::string> state = Reported(kReadDio);
     EWriteAnswer answer = SettleWrite(LastCommand());
-    if (answer == EWriteAnswer::Heard && outputs && IsBankWrite(LastCommand())) {
+    if (answer == EWriteAnswer::Heard && state && IsBankWrite(LastCommand())) {
         int bank = LastCommand() - kWriteBank0;
         int written = HexDigitOrZero(CharAt(m_strDoValue, 1)) << (2 * bank);
-        int kept = HexDigitOrZero(CharAt(*outputs, 0)) & ~(3 << (2 * bank));
-        Report(kReadDio, ValueToHexChar(kept | written));
+        int kept = HexDigitOrZero(CharAt(*state, kDioDo)) & ~(3 << (2 * bank));
+        Report(kReadDio, ValueToHexChar(kept | written) + state->substr(kDioDi, 1));
     }
-    if (WriteFailed(answer)) ShowOutputLamps();
+    if (answer != EWriteAnswer::NotHeard) ShowDioLamps();
     SetLastCommand(kLastNone);
     return true;
 }
@@ -263,8 +264,16 @@ void CM6387::ReadPollReply()
             SetDlgItemText(IDC_BRIDGE_EXCITATION, data.value_or(kFailure));
         break;
     default:
-        // Unanswered, the lamps keep what the module last reported.
-        if (data) ShowDioLamps(CharAt(*data, kDiAt), CharAt(*data, kDoAt));
+        // The DO digit and the DI character, which the core keeps: unanswered, the lamps keep what
+        // the module last reported until the read is refused or misses for the third time.
+        ReadAnswer(kReadDio,
+                   data ? std::optional(std::string{CharAt(*data, kDoAt), CharAt(*data, kDiAt)})
+                        : std::nullopt);
+        // A bank write still pending would carry an output nobody knows now.
+        if (!Known(kReadDio)) {
+            for (int bank = 0; bank < 2; ++bank) DropWrite(kWriteBank0 + bank);
+        }
+        ShowDioLamps();
         break;
     }
     m_nPollPhase = (m_nPollPhase + 1) % kPhases;

@@ -25,15 +25,16 @@ public:
 
     // The "Input" field, the one value field (channel 0).
     void ShowChannelValue(const std::string& text);
-    // Lamps from an @AADI reply: DO lamps from the bits of the DO digit, DI lamp CH1 from bit 0
-    // of the DI character's code.
-    void ShowDioLamps(char di, char doDigit);
+    // Lamps as "@AADI" last reported them: DO lamps from the bits of the DO digit, DI lamp CH1
+    // from bit 0 of the DI character's code; all off while it is not known. A bank whose write is
+    // pending keeps the operator's states.
+    void ShowDioLamps();
     // Millivolts as volts with two integer digits and three decimals ("05.000").
     static std::string FormatVolts(int n);
 
     int m_nPollPhase = 0; // which poll reply the next tick reads: #AA, $AA6, @AADI
-    // The DO lamps' states as the module reported them; a bank whose write is pending keeps the
-    // operator's.
+    // The DO lamps' states as shown: the module's as last reported; a bank whose write is pending
+    // keeps the operator's.
     std::array<bool, 4> m_bDoState{};
     std::string m_strDoValue;     // bank digit and state digit of the last @AADO
     bool m_bSliderActive = false; // from a slider scroll until the slider is released
@@ -45,7 +46,6 @@ public:
 
 private:
     CComboBox* Combo(int nID) const { return GetDlgItemAs<CComboBox>(nID); }
-    void ShowOutputLamps();
     // The answer to the write that went out last settles it; false when none did.
     bool SettleLastWrite();
     // The configuration's answer: its outcome, and the dialog closes.

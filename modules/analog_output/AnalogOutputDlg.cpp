@@ -43,6 +43,15 @@ void CAnalogOutputDlg::SetSliderRange(const SAoRange& range, int channel, bool p
     if (pageSize) slider->SetPageSize(kAoPageSize);
 }
 
+void CAnalogOutputDlg::ShowReadBack(int channel)
+{
+    if (std::optional<std::string> value = ModuleOutput(channel)) {
+        ShowValue(channel, *value);
+        return;
+    }
+    SetDlgItemText(kAoChannels[static_cast<size_t>(channel)].nReadBack, "");
+}
+
 void CAnalogOutputDlg::ShowValue(int channel, const std::string& text)
 {
     SetDlgItemText(kAoChannels[static_cast<size_t>(channel)].nReadBack, text);
@@ -69,9 +78,22 @@ bool CAnalogOutputDlg::ReadingGoesOnFirst(EReadAnswer answer, bool readsInTurn) 
 
 EWriteAnswer CAnalogOutputDlg::SettleOutputWrite(int nCommand)
 {
+    int channel = nCommand - kCmdWriteCh0;
     EWriteAnswer answer = SettleWrite(nCommand);
-    if (WriteFailed(answer)) m_bModuleValueDue[static_cast<size_t>(nCommand - kCmdWriteCh0)] = true;
+    if (WriteFailed(answer)) m_bModuleValueDue[static_cast<size_t>(channel)] = true;
+    if (answer != EWriteAnswer::NotHeard) ShowReadBack(channel);
     return answer;
+}
+
+void CAnalogOutputDlg::DropOutputWritesWithoutGround()
+{
+    for (int k = 0; k < m_nChannelCount; ++k) {
+        int command = kCmdWriteCh0 + k;
+        if (!WritePending(command) || WriteGrounded(command)) continue;
+        DropWrite(command);
+        m_bModuleValueDue[static_cast<size_t>(k)] = true;
+        ShowReadBack(k);
+    }
 }
 
 void CAnalogOutputDlg::ShowOutcome(const char* text)
@@ -168,7 +190,7 @@ void CAnalogOutputDlg::QueueOutputWrite(int k)
         QueueWrite(command, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
         return;
     }
-    std::string text = GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+    std::string text = ModuleOutput(k).value_or("");
     SAoScale scale = OutputScale(k);
     std::optional<int> output = AoOutputOfText(text, scale.nDataFormat);
     ShowModuleValue(k, text, output ? AoPositionOfOutput(*output, scale) : scale.nLow);

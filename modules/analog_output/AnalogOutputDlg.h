@@ -42,9 +42,10 @@ protected:
     void EnableChannel(int channel, bool enable, bool scaleLabels = true);
     void ShowRangeLabels(const SAoRange& range, int channel);
     void SetSliderRange(const SAoRange& range, int channel, bool pageSize);
-    // The ReadBack edit of the channel; its first value, and the first after a refused or given-up
-    // write, also set the Output edit and slider.
-    void ShowValue(int channel, const std::string& text);
+    // The ReadBack edit of the channel shows what the module reports of its output, blank while
+    // that is unknown; its first value, and the first after a refused, given-up or dropped write,
+    // also set the Output edit and slider.
+    virtual void ShowReadBack(int channel);
     // The module's value in the channel's Output edit and slider, unless the operator's write to
     // the channel waits: the controls keep the operator's value until the module hears it.
     void ShowModuleValue(int channel, const std::string& text, int position);
@@ -59,8 +60,12 @@ protected:
     // before what the operator asked for: channel 0 is not asked three times more at once.
     bool ReadingGoesOnFirst(EReadAnswer answer, bool readsInTurn) const;
     // The last exchange's answer to the write of an output (its command) settles it; gives the
-    // answer back.
+    // answer back. Heard, the module's output is unknown until it is read again (the write's
+    // declaration), and the ReadBack edit says so.
     EWriteAnswer SettleOutputWrite(int nCommand);
+    // An output write waiting to go out (again) whose range has become unknown meanwhile will not
+    // go out: it ends here, as a refused one does.
+    void DropOutputWritesWithoutGround();
     // The configuration outcome from a tick, then the dialog closes.
     void ShowOutcome(const char* text);
     // The write-back of a configuration: the choice with the range code and the new data-format
@@ -79,8 +84,12 @@ protected:
     virtual SAoScale OutputScale(int channel) const;
     // The text channel's Output edit shows for a slider position.
     virtual std::string SliderText(int channel, int position) const = 0;
+    // The channel's output as the module last reported it (in the form its ReadBack edit shows);
+    // nothing while it is unknown.
+    virtual std::optional<std::string> ModuleOutput(int channel) const = 0;
 
 private:
+    void ShowValue(int channel, const std::string& text);
     void QueueSliderWrite(int k);
     void QueueTypedWrite(int k);
     void QueueOutputWrite(int k);

@@ -63,14 +63,19 @@ ON_AO_CHANNEL_CONTROLS()
 END_MESSAGE_MAP()
 
 // A two-channel model's range command carries the slew row the module reported with the range
-// row chosen, or the other way round. The block's data format (and on the one- and four-channel
-// models its range) is what the search read of the module: no read of this dialog tells it again.
-// A channel writes only once its read-back has brought a value in that format since the dialog
-// opened.
+// row chosen, or the other way round, and changes what the channel's range read reports. An
+// output write changes the channel's read-back (on the two-channel models it carries the channel's
+// range too: OnInitDialog). The block's data format (and on the one- and four-channel models its
+// range) is what the search read of the module: no read of this dialog tells it again. A channel
+// writes only once its read-back has brought a value in that format since the dialog opened.
 CM6359::CM6359(CWnd*) : CAnalogOutputDlg(kDescriptor)
 {
-    for (int k = 0; k < 2; ++k) DeclareWrite(kCmdRangeCh0 + k, {kCmdReadRangeCh0 + k});
-    for (int k = 0; k < 4; ++k) DeclareWriteAfter(kCmdWriteCh0 + k, {kCmdReadBackCh0 + k});
+    for (int k = 0; k < 2; ++k)
+        DeclareWrite(kCmdRangeCh0 + k, {kCmdReadRangeCh0 + k}, {kCmdReadRangeCh0 + k});
+    for (int k = 0; k < 4; ++k) {
+        DeclareWrite(kCmdWriteCh0 + k, {}, {kCmdReadBackCh0 + k});
+        DeclareWriteAfter(kCmdWriteCh0 + k, {kCmdReadBackCh0 + k});
+    }
 }
 
 // The module's range on the one- and four-channel models: the range list, the labels of every
@@ -91,20 +96,10 @@ void CM6359::ApplyModuleRange(const std::string& code, bool pageSize)
 // on (a lost read comes back by itself once polling runs).
 void CM6359::ReadChannelRange(int channel)
 {
-    for (;;) {
+    do {
         SendAscii(RangeRead(channel), kInitTimeout);
-        std::optional<std::string> rows = RangeRows();
-        switch (ReadAnswer(kCmdReadRangeCh0 + channel, rows)) {
-        case EReadAnswer::Fits:
-            TakeChannelRange(channel);
-            return;
-        case EReadAnswer::GoOn:
-            SpanEveryRange(channel);
-            return;
-        case EReadAnswer::AskAgain:
-            break;
-        }
-    }
+    } while (ReadAnswer(kCmdReadRangeCh0 + channel, RangeRows()) == EReadAnswer::AskAgain);
+    ShowChannelRange(channel);
 }
 
 std::string CM6359::RangeRead(int channel)
@@ -123,22 +118,20 @@ std::optional<std::string> CM6359::RangeRows() const
     return data->substr(0, kRangeRowsLength);
 }
 
-// A channel whose range the module did not tell: its lists keep no row, and its slider and
-// Output edit take a value of any range.
-void CM6359::SpanEveryRange(int channel)
-{
-    SAoSpan span = AoSpanOfEveryRange();
-    Slider(channel)->SetRange(span.nMin, span.nMax);
-    Slider(channel)->SetPageSize(kAoPageSize);
-}
-
-// The rows show in the channel's lists unless a range command of the operator's waits; the
-// channel's scale follows the module's range either way.
-void CM6359::TakeChannelRange(int channel)
+// The channel's lists show the rows the module reported, no row while they are unknown, unless a
+// range command of the operator's waits. The channel's scale follows the module's range either
+// way; while it is unknown, its slider and Output edit take a value of any range.
+void CM6359::ShowChannelRange(int channel)
 {
     SRangeRows rows = ModuleRows(channel);
     if (!WritePending(kCmdRangeCh0 + channel)) ShowRangeRows(channel, rows);
-    ApplyChannelRange(channel, rows.nRange);
+    if (rows.nRange >= 0) {
+        ApplyChannelRange(channel, rows.nRange);
+        return;
+    }
+    SAoSpan span = AoSpanOfEveryRange();
+    Slider(channel)->SetRange(span.nMin, span.nMax);
+    Slider(channel)->SetPageSize(kAoPageSize);
 }
 
 // The slew row stands in one character: rows 10 to 15 as the hex digits A to F.
@@ -176,7 +169,8 @@ BOOL CM6359::OnInitDialog()
     // A two-channel model's outputs are values over the range the module reported for the
     // channel.
     if (m_eKind == EAoKind::Two) {
-        for (int k = 0; k < 2; ++k) DeclareWrite(kCmdWriteCh0 + k, {kCmdReadRangeCh0 + k});
+        for (int k = 0; k < 2; ++k)
+            DeclareWrite(kCmdWriteCh0 + k, {kCmdReadRangeCh0 + k}, {kCmdReadBackCh0 + k});
     }
     bool one = m_eKind == EAoKind::One;
     GetDlgItem(IDC_AO_CAL_ZERO)->EnableWindow(!one);
@@ -232,6 +226,11 @@ BOOL CM6359::OnInitDialog()
 void CM6359::OnOK()
 {
     GetDlgItem(IDCANCEL)->SetFocus();
+}
+
+std::optional<std::string> CM6359::ModuleOutput(int channel) const
+{
+    return Reported(kCmdReadBackCh0 + channel);
 }
 
 // The one-channel models read channel 0 alone, with "$AA6".
@@ -321,7 +320,8 @@ bool CM6359::SettleLastWrite()
 }
 
 // Heard, the channel works in the range it took: its scale and what may be typed follow. Refused,
-// its lists show the module's rows again. Not heard, the command waits to go out again.
+// its lists show the module's rows again. Not heard, the command waits to go out again. Given up,
+// the module may hold either range: the channel's range is read again.
 void CM6359::SettleRangeCommand(int channel)
 {
     int command = kCmdRangeCh0 + channel;
@@ -333,9 +333,10 @@ void CM6359::SettleRangeCommand(int channel)
         const SRangeRows& rows = m_sentRows[static_cast<size_t>(channel)];
         Report(kCmdReadRangeCh0 + channel, Format("%d%X", rows.nRange, rows.nSlew));
         ApplyChannelRange(channel, rows.nRange);
-    } else if (!WritePending(command)) {
-        ShowRangeRows(channel, ModuleRows(channel));
+        return;
     }
+    if (answer == EWriteAnswer::GivenUp) QueueCommand(kCmdReadRangeCh0 + channel);
+    if (!WritePending(command)) ShowChannelRange(channel);
 }
 
 void CM6359::EndConfiguration()
@@ -373,6 +374,7 @@ void CM6359::PollStep()
 {
     // After a write the reading starts again at channel 0, whatever came back.
     bool wrote = SettleLastWrite();
+    DropOutputWritesWithoutGround();
     if (LastCommand() == kLastConfigure) {
         EndConfiguration();
         return;
@@ -403,20 +405,20 @@ std::string CM6359::AfterReadBack()
     EReadAnswer answer = ReadAnswer(LastCommand(), value);
     SetCommand(kCmdReadBack);
     if (answer == EReadAnswer::AskAgain) return ReadBackRequest(0);
-    if (value) ShowValue(channel, *value);
+    ShowReadBack(channel);
     if (QueueMayGoOut(answer) && !ReadingGoesOnFirst(answer, m_nChannelCount > 1))
         ApplyQueuedCommand();
     if (Command() == kCmdReadBack) return ReadBackRequest((channel + 1) % m_nChannelCount);
     return NextRequest();
 }
 
-// The rows fill the channel's lists and scale; a reply without them changes nothing. The reading
+// The rows fill the channel's lists and scale, or, lost again, the lists show none. The reading
 // goes on where it was.
 std::string CM6359::AfterRangeRead()
 {
     int channel = LastCommand() - kCmdReadRangeCh0;
-    std::optional<std::string> rows = RangeRows();
-    if (ReadAnswer(LastCommand(), rows) == EReadAnswer::Fits) TakeChannelRange(channel);
+    if (ReadAnswer(LastCommand(), RangeRows()) == EReadAnswer::AskAgain) return RangeRead(channel);
+    ShowChannelRange(channel);
     SetCommand(kCmdReadBack);
     return ReadBackRequest((m_nReadChannel + 1) % m_nChannelCount);
 }

@@ -40,6 +40,7 @@ public:
 protected:
     SAoScale OutputScale(int channel) const override;
     std::string SliderText(int channel, int position) const override;
+    std::optional<std::string> ModuleOutput(int channel) const override;
 
 private:
     // A two-channel model's range and slew rows of one channel.
@@ -58,11 +59,10 @@ private:
     {
         return nCommand == kCmdReadRangeCh0 || nCommand == kCmdReadRangeCh0 + 1;
     }
-    void TakeChannelRange(int channel);
+    void ShowChannelRange(int channel);
     // The rows the module reported for the channel (or took from a range command it heard);
     // none while its range read is unknown.
     SRangeRows ModuleRows(int channel) const;
-    void SpanEveryRange(int channel);
     void ApplyChannelRange(int channel, int row);
     void QueueRangeCommand(int channel, int rangeBox, int slewBox);
     void ShowRangeRows(int channel, const SRangeRows& rows);

@@ -62,7 +62,12 @@ ON_BN_CLICKED(IDC_AO_SETTING, OnSetting)
 ON_AO_CHANNEL_CONTROLS()
 END_MESSAGE_MAP()
 
-CM6359Modbus::CM6359Modbus(CWnd*) : CAnalogOutputDlg(kDescriptor) {}
+// The two-channel models' 64 registers from 0x00C8 are read once and not used: judged, never
+// asked again.
+CM6359Modbus::CM6359Modbus(CWnd*) : CAnalogOutputDlg(kDescriptor)
+{
+    DeclareCycleReads({kLastRegisters});
+}
 
 void CM6359Modbus::ApplyRangeCode(const std::string& code, int sliders)
 {
@@ -101,9 +106,15 @@ BOOL CM6359Modbus::OnInitDialog()
     TakeModelKind();
     // The one- and two-channel models' outputs are values over the channel's range as the module
     // reports it (CH1 of the two-channel models has its own); the four-channel models' raw codes
-    // carry only the operator's.
-    if (m_eKind != EAoKind::Four) DeclareWrite(kCmdWriteCh0, {kCmdReadRange});
-    if (m_eKind == EAoKind::Two) DeclareWrite(kCmdWriteCh0 + 1, {kCmdReadCh1Range});
+    // carry only the operator's. Each changes what the module reports of its output: the
+    // four-channel models read all four in one.
+    if (m_eKind == EAoKind::Four) {
+        for (int k = 0; k < 4; ++k) DeclareWrite(kCmdWriteCh0 + k, {}, {kCmdReadValueCh0});
+    } else {
+        DeclareWrite(kCmdWriteCh0, {kCmdReadRange}, {kCmdReadValueCh0});
+    }
+    if (m_eKind == EAoKind::Two)
+        DeclareWrite(kCmdWriteCh0 + 1, {kCmdReadCh1Range}, {kCmdReadValueCh0 + 1});
     m_strSettingAddress = Format("%02x", static_cast<unsigned>(StrToLong(Entry(kAddress), 16)));
     FillSettingsBoxes();
     GetDlgItemAs<CComboBox>(IDC_AO_PROTOCOL)->SetCurSel(kModbusRow);
@@ -223,23 +234,41 @@ std::string CM6359Modbus::OutputWrite(int channel) const
     return m_strAddress + Format("06000%d", channel) + data;
 }
 
+// Each channel's code as the module reported it, blank while the read is unknown. After a refused,
+// given-up or dropped write the slider and Output edit show the module's code again.
 void CM6359Modbus::ShowFourValues()
 {
-    std::string data = RtuData().value_or("");
     for (int k = 0; k < 4; ++k) {
-        std::string code = Mid(data, 4 * k, 4);
+        std::string code = ModuleOutput(k).value_or("");
         SetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack, code);
-        // After a refused or given-up write the slider and Output edit show the module's code
-        // again.
         std::optional<int> value = ParseRawOutputCode(code);
         if (value && code.size() == 4 && ModuleValueDue(k))
             ShowModuleValue(k, Format("%04x", *value), *value);
     }
 }
 
+void CM6359Modbus::ShowReadBack(int channel)
+{
+    if (m_eKind == EAoKind::Four)
+        ShowFourValues();
+    else
+        CAnalogOutputDlg::ShowReadBack(channel);
+}
+
+// The four-channel models read all four codes in one, as four hex digits each; the others one
+// value of a channel, as its ReadBack shows it.
+std::optional<std::string> CM6359Modbus::ModuleOutput(int channel) const
+{
+    if (m_eKind != EAoKind::Four) return Reported(kCmdReadValueCh0 + channel);
+    std::optional<std::string> codes = Reported(kCmdReadValueCh0);
+    if (!codes) return std::nullopt;
+    return Mid(*codes, 4 * channel, 4);
+}
+
 void CM6359Modbus::PollStep()
 {
     std::optional<EWriteAnswer> written = SettleLastWrite();
+    DropOutputWritesWithoutGround();
     // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
     // four-channel models judged it as it went out (Send).
     if (!written && LastCommand() == kLastConfigure) {
@@ -266,6 +295,7 @@ std::string CM6359Modbus::AfterRead()
         return AfterCh1RangeRead();
     case kLastRegisters:
         // The two-channel models' 64 registers are not used: CH1's range follows.
+        ReadAnswer(kLastRegisters, RtuData().has_value());
         return Ch1RangeRead();
     default:
         return AfterValueRead();
@@ -282,7 +312,7 @@ std::string CM6359Modbus::AfterRangeRead()
     if (ReadAnswer(kCmdReadRange, code) == EReadAnswer::AskAgain) return RangeRead();
     if (code) ApplyRangeCode(*code, 4);
     if (InStartup()) return SecondRead();
-    if (code && m_pCh1Range) ApplyCh1Range(*m_pCh1Range);
+    if (const SAoRange* range = code ? Ch1Range() : nullptr) ApplyCh1Range(*range);
     return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
 }
 
@@ -290,15 +320,20 @@ std::string CM6359Modbus::AfterRangeRead()
 // later the reading goes on.
 std::string CM6359Modbus::AfterCh1RangeRead()
 {
-    std::optional<std::string> code = FirstRegisterCode();
-    if (ReadAnswer(kCmdReadCh1Range, code) == EReadAnswer::AskAgain) return Ch1RangeRead();
-    if (const SAoRange* range = code ? AoRangeOfCode(*code) : nullptr) {
-        m_pCh1Range = range;
-        ApplyCh1Range(*range);
-    }
+    if (ReadAnswer(kCmdReadCh1Range, FirstRegisterCode()) == EReadAnswer::AskAgain)
+        return Ch1RangeRead();
+    if (const SAoRange* range = Ch1Range()) ApplyCh1Range(*range);
     if (!InStartup()) return ValueRead((m_nReadChannel + 1) % m_nChannelCount);
     SetStartup(false);
     return ValueRead(0);
+}
+
+// CH1's own range as the module reported it; nothing while it is unknown or no range of the
+// table.
+const SAoRange* CM6359Modbus::Ch1Range() const
+{
+    std::optional<std::string> code = Reported(kCmdReadCh1Range);
+    return code ? AoRangeOfCode(*code) : nullptr;
 }
 
 void CM6359Modbus::ApplyCh1Range(const SAoRange& range)
@@ -314,15 +349,13 @@ void CM6359Modbus::ApplyCh1Range(const SAoRange& range)
 // four-channel models read all channels at once.
 std::string CM6359Modbus::AfterValueRead()
 {
-    bool four = m_eKind == EAoKind::Four;
-    std::optional<std::string> data = RtuData();
-    std::string text = four || !data ? std::string() : AoRegisterValueText(*data);
-    bool fits = data && (four || !text.empty());
-    EReadAnswer answer = ReadAnswer(kCmdReadValueCh0 + m_nReadChannel, fits);
+    std::optional<std::string> value = RtuData();
+    if (value && m_eKind != EAoKind::Four) value = AoRegisterValueText(*value);
+    if (value && value->empty()) value.reset();
+    EReadAnswer answer = ReadAnswer(kCmdReadValueCh0 + m_nReadChannel, value);
     SetCommand(kCmdRead);
     if (answer == EReadAnswer::AskAgain) return ValueRead(0);
-    if (fits && four) ShowFourValues();
-    if (fits && !four) ShowValue(m_nReadChannel, text);
+    ShowReadBack(m_nReadChannel);
     if (QueueMayGoOut(answer) && !ReadingGoesOnFirst(answer, m_nChannelCount == 2) &&
         ApplyQueuedCommand())
         return QueuedRequest();

@@ -35,12 +35,15 @@ public:
 
 protected:
     std::string SliderText(int channel, int position) const override;
+    std::optional<std::string> ModuleOutput(int channel) const override;
+    void ShowReadBack(int channel) override;
 
 private:
     // A range code for the range lists and the output kind, and (but on the four-channel models)
     // every channel's labels and the given sliders; other codes change nothing.
     void ApplyRangeCode(const std::string& code, int sliders);
     void ApplyCh1Range(const SAoRange& range);
+    const SAoRange* Ch1Range() const;
     void RawSetUp();
     std::string RangeRead();
     std::string Ch1RangeRead();
@@ -63,6 +66,4 @@ private:
     // The end of a setting, by the answer its write had.
     bool EndSetting();
     void Send(const std::string& request);
-
-    const SAoRange* m_pCh1Range = nullptr; // CH1's own range, once read
 };

@@ -6,9 +6,9 @@
 #include "ModuleDialogs.h"
 #include "OutputDiCodes.h"
 #include "OutputDiIds.h"
+#include "Resource.h"
 #include "Strings.h"
 
-#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -64,7 +64,22 @@ ON_BN_CLICKED(IDC_ODI_OUTPUT, OnOutput)
 ON_BN_CLICKED(IDC_ODI_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CM6359p::CM6359p(CWnd*) : CModuleDlg(kDescriptor) {}
+// The value cycle is the dialog's own: its reads are asked again at its pace. An output carries
+// the channel's range and changes its output; a range changes the channel's range; a startup value
+// carries the channel's range and the startup value the module reported (the field the operator
+// left shows it) and changes it.
+CM6359p::CM6359p(CWnd*) : CModuleDlg(kDescriptor)
+{
+    DeclareCycleReads({kCmdCycleStep0, kCmdCycleStep0 + 1, kCmdCycleStep0 + 2, kCmdCycleStep0 + 3,
+                       kCmdCycleStep0 + kInputsStep});
+    for (int ch = 0; ch < 4; ++ch) {
+        int range = kCmdReadStep0 + ch;
+        int startup = kCmdReadStep0 + 4 + ch;
+        DeclareWrite(kCmdOutput0 + ch, {range}, {kCmdCycleStep0 + ch});
+        DeclareWrite(kCmdRangeWrite0 + ch, {}, {range});
+        DeclareWrite(kCmdStartupWrite0 + ch, {range, startup}, {startup});
+    }
+}
 
 BOOL CM6359p::OnInitDialog()
 {
@@ -82,6 +97,7 @@ BOOL CM6359p::OnInitDialog()
         GetDlgItemAs<CComboBox>(IDC_ODI_PROTOCOL)->SetCurSel(modbus ? kModbusRow : 0);
     }
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
+    ShowUnreadLamps();
     EnableRangeWrites();
     OpenLine(baud);
     // Names without the module's own numbers get no opening request; the range read follows.
@@ -133,10 +149,10 @@ void CM6359p::OnSelchangeChannel()
 void CM6359p::EnableRangeWrites()
 {
     int channel = SelectedChannel();
-    bool known = channel >= 0 && m_nModuleRange[static_cast<size_t>(channel)] >= 0;
-    GetDlgItem(IDC_ODI_OUTPUT)->EnableWindow(known);
-    GetDlgItem(IDC_ODI_UPDATE_STARTUP)
-        ->EnableWindow(std::ranges::all_of(m_nModuleRange, [](int row) { return row >= 0; }));
+    GetDlgItem(IDC_ODI_OUTPUT)->EnableWindow(channel >= 0 && WriteGrounded(kCmdOutput0 + channel));
+    bool startup = true;
+    for (int ch = 0; ch < 4; ++ch) startup = startup && WriteGrounded(kCmdStartupWrite0 + ch);
+    GetDlgItem(IDC_ODI_UPDATE_STARTUP)->EnableWindow(startup);
 }
 
 void CM6359p::OnReleasedcaptureSlider()
@@ -163,8 +179,12 @@ void CM6359p::OnOutput()
     QueueWrite(kCmdOutput0 + channel, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
+// The four values go out only together: none while one of them carries what is unknown.
 void CM6359p::OnUpdateStartup()
 {
+    for (int ch = 0; ch < 4; ++ch) {
+        if (!WriteGrounded(kCmdStartupWrite0 + ch)) return;
+    }
     std::array<std::string, 4> values;
     for (int ch = 0; ch < 4; ++ch) {
         std::optional<int> value =
@@ -214,7 +234,7 @@ void CM6359p::PollStep()
     // The opening request is the first step of the range read, sent once more as the read
     // starts: a reply to it that brings no range counts toward that step's tries.
     if (LastCommand() == kLastOpening) {
-        ReadAnswer(kCmdReadStep0, RangeOfReply(0).has_value());
+        ReadAnswer(kCmdReadStep0, RangeOfReply(0));
         SetLastCommand(kLastNone);
     }
     int last = LastCommand();
@@ -222,9 +242,11 @@ void CM6359p::PollStep()
     if (!IsRunning()) return;
     // The reply of a step of the sequence under way (the range read, the value cycle).
     if (last == kLastNone) TakeStepReading();
+    DropWritesWithoutGround();
     // After a write a read goes out before what is queued.
     if (last != kLastWrite) ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);
+    EnableRangeWrites();
 }
 
 void CM6359p::ReadReply()
@@ -251,7 +273,7 @@ void CM6359p::ReadReply()
         ShowValues();
         break;
     default: {
-        // A read of the range read given up, come back; where it took the place of a step of the
+        // A read of the range read lost, come back; where it took the place of a step of the
         // range read, the range read goes on.
         TakeLostStep(last - kCmdReadStep0);
         std::optional<int> interrupted = StepDisplacedByLostRead();
@@ -290,25 +312,37 @@ void CM6359p::SettleChannelWrite(int nCommand)
         SettleOutputWrite(nCommand - kCmdOutput0);
 }
 
-// Refused or given up, the value field and the slider show the channel's output again while the
-// channel is the one chosen.
+// Heard, the module's output is what went out. Refused or given up, the value field and the
+// slider show the channel's output again, once it is known, while the channel is the one chosen.
 void CM6359p::SettleOutputWrite(int channel)
 {
     int command = kCmdOutput0 + channel;
-    auto k = static_cast<size_t>(channel);
     EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::Heard) {
-        m_strModuleValue[k] = m_strSent;
-    } else if (WriteFailed(answer) && !WritePending(command) && SelectedChannel() == channel &&
-               !m_strModuleValue[k].empty()) {
-        SetDlgItemText(IDC_ODI_VALUE, m_strModuleValue[k]);
-        int position =
-            OutputDiSliderPosition(ChannelRow(channel), OutputPositionOfText(m_strModuleValue[k]));
-        GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->SetPos(position);
+        Report(kCmdCycleStep0 + channel, m_strSent);
+    } else if (WriteFailed(answer) && !WritePending(command)) {
+        m_bOutputDue[static_cast<size_t>(channel)] = true;
+        ShowDueOutput(channel);
     }
 }
 
-// A range the module refuses shows in its list no longer: the list shows the module's range.
+// The module's output, once known, in the value field and the slider while the channel is the one
+// chosen.
+void CM6359p::ShowDueOutput(int channel)
+{
+    auto k = static_cast<size_t>(channel);
+    std::optional<std::string> output = Reported(kCmdCycleStep0 + channel);
+    if (!m_bOutputDue[k] || !output) return;
+    m_bOutputDue[k] = false;
+    if (SelectedChannel() != channel) return;
+    SetDlgItemText(IDC_ODI_VALUE, *output);
+    int position = OutputDiSliderPosition(ChannelRow(channel), OutputPositionOfText(*output));
+    GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER)->SetPos(position);
+}
+
+// Heard, the channel's range is what went out. A range the module refuses shows in its list no
+// longer: the list shows the module's range. Given up, the module may hold either: the range is
+// read again.
 void CM6359p::SettleRangeWrite(int channel)
 {
     int command = kCmdRangeWrite0 + channel;
@@ -317,18 +351,11 @@ void CM6359p::SettleRangeWrite(int channel)
     bool heard = answer == EWriteAnswer::Heard;
     SetDlgItemText(IDC_ODI_RESPOND, heard ? "Change Successful" : "Change UnSuccessful");
     if (heard) {
-        m_nModuleRange[static_cast<size_t>(channel)] = OutputDiRowOfCode(m_strSent);
-        EnableRangeWrites();
-    } else if (!WritePending(command)) {
-        ShowModuleRange(channel);
+        Report(kCmdReadStep0 + channel, m_strSent);
+        return;
     }
-}
-
-void CM6359p::ShowModuleRange(int channel)
-{
-    GetDlgItemAs<CComboBox>(kOdiRangeIds[channel])
-        ->SetCurSel(m_nModuleRange[static_cast<size_t>(channel)]);
-    if (SelectedChannel() == channel) OnSelchangeChannel();
+    if (answer == EWriteAnswer::GivenUp) QueueCommand(kCmdReadStep0 + channel);
+    if (!WritePending(command)) ShowStep(channel);
 }
 
 // Each startup value is its own write. Once all four of an Update are settled the range read
@@ -337,16 +364,25 @@ void CM6359p::ShowModuleRange(int channel)
 void CM6359p::SettleStartupWrite(int channel)
 {
     int command = kCmdStartupWrite0 + channel;
-    auto k = static_cast<size_t>(channel);
     EWriteAnswer answer = SettleWrite(command);
     bool latest = !WritePending(command);
     if (answer == EWriteAnswer::Heard) {
-        m_strModuleStartup[k] = m_strSent;
+        Report(kCmdReadStep0 + 4 + channel, m_strSent);
         if (latest) m_nStartupHeard |= 1 << channel;
     } else if (WriteFailed(answer) && latest) {
-        m_nStartupHeard &= ~(1 << channel);
-        SetDlgItemText(kOdiStartupIds[channel], m_strModuleStartup[k]);
+        FailStartupWrite(channel);
     }
+    EndStartupUpdate();
+}
+
+void CM6359p::FailStartupWrite(int channel)
+{
+    m_nStartupHeard &= ~(1 << channel);
+    SetDlgItemText(kOdiStartupIds[channel], Reported(kCmdReadStep0 + 4 + channel).value_or(""));
+}
+
+void CM6359p::EndStartupUpdate()
+{
     if (!m_bStartupUnderway || StartupWritePending()) return;
     m_bStartupUnderway = false;
     if (m_nStartupHeard == 0xF)
@@ -363,75 +399,78 @@ bool CM6359p::StartupWritePending() const
     return false;
 }
 
+void CM6359p::DropWritesWithoutGround()
+{
+    bool startupDropped = false;
+    for (int ch = 0; ch < 4; ++ch) {
+        for (int command : {kCmdOutput0 + ch, kCmdStartupWrite0 + ch}) {
+            if (!WritePending(command) || WriteGrounded(command)) continue;
+            DropWrite(command);
+            if (command == kCmdOutput0 + ch) {
+                m_bOutputDue[static_cast<size_t>(ch)] = true;
+                ShowDueOutput(ch);
+            } else {
+                FailStartupWrite(ch);
+                startupDropped = true;
+            }
+        }
+    }
+    if (startupDropped) EndStartupUpdate();
+}
+
 // ---- what the reads show ----
 
-// A control whose write is pending keeps the operator's value; one whose read brought nothing
-// keeps what it shows.
 void CM6359p::ShowRanges()
 {
-    for (int step = 0; step < kRangeSteps; ++step)
-        ShowRangeEntry(step, m_strReadBack[static_cast<size_t>(step)]);
+    for (int step = 0; step < kRangeSteps; ++step) ShowStep(step);
     GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
     OnSelchangeChannel();
 }
 
-void CM6359p::ShowRangeEntry(int step, const std::string& reading)
+void CM6359p::ShowStep(int step)
 {
     int ch = step % 4;
-    auto k = static_cast<size_t>(ch);
-    if (step < 4) {
-        int row = OutputDiRowOfCode(reading);
-        if (row < 0) return;
-        m_nModuleRange[k] = row;
-        if (!WritePending(kCmdRangeWrite0 + ch))
-            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
-        EnableRangeWrites();
-        if (SelectedChannel() == ch) OnSelchangeChannel();
+    std::optional<std::string> reading = Reported(kCmdReadStep0 + step);
+    if (step >= 4) {
+        if (!WritePending(kCmdStartupWrite0 + ch))
+            SetDlgItemText(kOdiStartupIds[ch], reading.value_or(""));
         return;
     }
-    if (reading.empty()) return;
-    m_strModuleStartup[k] = reading;
-    if (!WritePending(kCmdStartupWrite0 + ch)) SetDlgItemText(kOdiStartupIds[ch], reading);
+    if (!WritePending(kCmdRangeWrite0 + ch))
+        GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])
+            ->SetCurSel(reading ? OutputDiRowOfCode(*reading) : -1);
+    if (SelectedChannel() == ch) OnSelchangeChannel();
 }
 
-// Fitting, its reading shows; anything else changes nothing (the read comes back again later).
+// Asked again where it missed and tries are left; else what it reported, or that it is unknown,
+// shows.
 void CM6359p::TakeLostStep(int step)
 {
-    std::optional<std::string> reading = StepReading(step);
-    if (ReadAnswer(kCmdReadStep0 + step, reading.has_value()) == EReadAnswer::Fits)
-        ShowRangeEntry(step, *reading);
+    if (ReadAnswer(kCmdReadStep0 + step, StepReading(step)) == EReadAnswer::AskAgain) {
+        QueueCommand(kCmdReadStep0 + step);
+        return;
+    }
+    ShowStep(step);
 }
 
 void CM6359p::ShowValues()
 {
     for (int ch = 0; ch < 4; ++ch) {
-        const std::string& value = m_strReadBack[static_cast<size_t>(ch)];
-        SetDlgItemText(kOdiCurrentIds[ch], value);
-        if (!value.empty()) m_strModuleValue[static_cast<size_t>(ch)] = value;
+        SetDlgItemText(kOdiCurrentIds[ch], Reported(kCmdCycleStep0 + ch).value_or(""));
+        ShowDueOutput(ch);
     }
-    // Without a reading of the inputs in this cycle the lamps stay as they are.
-    const std::string& digit = m_strReadBack[kInputsStep];
-    if (digit.empty()) return;
-    int bits = InputBits(digit[0]);
+    std::optional<std::string> digit = Reported(kCmdCycleStep0 + kInputsStep);
+    if (!digit) {
+        ShowUnreadLamps();
+        return;
+    }
+    int bits = InputBits(CharAt(*digit, 0));
     for (int k = 0; k < 4; ++k) m_lamps.Show(k, (bits >> k) & 1);
 }
 
-// A step of the range read is asked again, three sends in a row at most whatever the fault; after
-// a refusal, or the last miss, the read goes on without it (a step given up comes back by itself
-// once the module has answered another request).
-void CM6359p::TakeRangeReading(const std::optional<std::string>& reading)
+void CM6359p::ShowUnreadLamps()
 {
-    if (ReadAnswer(kCmdReadStep0 + m_nStep, reading.has_value()) == EReadAnswer::AskAgain) return;
-    m_strReadBack[static_cast<size_t>(m_nStep)] = reading.value_or("");
-    ++m_nStep;
-}
-
-// Each field of the value cycle follows its own reply: a refusal or a miss leaves its own field
-// empty, and no other.
-void CM6359p::TakeCycleReading(const std::optional<std::string>& reading)
-{
-    m_strReadBack[static_cast<size_t>(m_nStep)] = reading.value_or("");
-    ++m_nStep;
+    for (int k = 0; k < m_lamps.Count(); ++k) m_lamps.ShowIcon(k, IDI_LAMP_UNUSED);
 }
 
 std::optional<std::string> CM6359p::ValueOfReply() const
@@ -451,19 +490,29 @@ std::optional<std::string> CM6359p::StepReading(int step) const
     return step < 4 ? RangeOfReply(step) : ValueOfReply();
 }
 
+// A value, then "!AA" and one hex digit of the inputs.
+std::optional<std::string> CM6359p::CycleReading(int step) const
+{
+    return step < kInputsStep ? ValueOfReply() : ReplyData(Shaped('!', IsInputsDigit));
+}
+
 std::string CM6359p::StepRequest(int step) const
 {
     return step < 4 ? Request('$', Format("8C%d", step)) : Request('$', Format("DC%d", step - 4));
 }
 
+// A step of the range read is asked again, three sends in a row at most whatever the fault; after
+// a refusal, or the last miss, the read goes on without it (a step lost comes back by itself once
+// the module has answered another request). A step of the value cycle is asked once a cycle; what
+// it reported holds until the module refuses it or misses it three times in a row.
 void CM6359p::TakeStepReading()
 {
     if (Command() == kCmdRangeRead && m_nStep < kRangeSteps) {
-        TakeRangeReading(StepReading(m_nStep));
+        if (ReadAnswer(kCmdReadStep0 + m_nStep, StepReading(m_nStep)) != EReadAnswer::AskAgain)
+            ++m_nStep;
     } else if (Command() == kCmdValueCycle && m_nStep < kValueSteps) {
-        // A value, then "!AA" and one hex digit of the inputs.
-        TakeCycleReading(m_nStep < kInputsStep ? ValueOfReply()
-                                               : ReplyData(Shaped('!', IsInputsDigit)));
+        ReadAnswer(kCmdCycleStep0 + m_nStep, CycleReading(m_nStep));
+        ++m_nStep;
     }
 }
 
@@ -513,7 +562,7 @@ std::string CM6359p::NextRequest()
     default:
         break;
     }
-    if (Command() >= kCmdReadStep0) {
+    if (IsRangeStep(Command())) {
         SetLastCommand(Command());
         return StepRequest(Command() - kCmdReadStep0);
     }

@@ -25,7 +25,6 @@ public:
     void OnOutput();
 
     int m_nStep = 0;
-    std::array<std::string, 10> m_strReadBack;
     // Per channel, what its last write asks for: the output value, the range code, the startup
     // value.
     std::array<std::string, 4> m_strValue;
@@ -49,6 +48,9 @@ private:
         // 40 to 47: each read of the range read, by its step: the range of CH0 to CH3 ("$AA8Ci"),
         // then their startup values ("$AADCi")
         kCmdReadStep0 = 40,
+        // 50 to 54: each read of the value cycle, by its step: the output of CH0 to CH3
+        // ("$AA6Ci"), then the inputs ("$AAI")
+        kCmdCycleStep0 = 50,
         kLastNone = 0,
         kLastWrite = 2, // Command() tells which
         kLastConfigure = 3,
@@ -58,39 +60,48 @@ private:
     };
     // The range read: four ranges, then four startup values; the value cycle: four values, then
     // the inputs.
-    enum : int { kRangeSteps = 8, kValueSteps = 5, kInputsStep = 4 };
+    static constexpr int kRangeSteps = 8;
+    static constexpr int kValueSteps = 5;
+    static constexpr int kInputsStep = 4;
+    static bool IsRangeStep(int nCommand)
+    {
+        return nCommand >= kCmdReadStep0 && nCommand < kCmdReadStep0 + kRangeSteps;
+    }
 
     void QueueRangeWrite(int channel);
     void ReadReply();
-    // The reading the reply to a read of the range read or the value cycle brings, taken before
-    // an operator's request may interrupt the sequence: a module that answers a read lets a write
-    // it did not hear go out again.
+    // The reading the reply to a read of the range read or the value cycle brings, handed to the
+    // core before an operator's request may interrupt the sequence: a module that answers a read
+    // lets a write it did not hear go out again.
     void TakeStepReading();
     std::string NextRequest();
     // "!AA+05.000": a value read's value text; nothing for any other reply.
     std::optional<std::string> ValueOfReply() const;
     // The range code of channel's "!AACiRrr" reply; nothing for any other reply.
     std::optional<std::string> RangeOfReply(int channel) const;
-    // The reading of the step in hand, or nothing.
-    void TakeRangeReading(const std::optional<std::string>& reading);
     // The request of a step of the range read, and the reading its reply brings.
     std::string StepRequest(int step) const;
     std::optional<std::string> StepReading(int step) const;
-    // A read of the range read given up, come back on its own: its reading shows at once.
+    // The reading of a step of the value cycle.
+    std::optional<std::string> CycleReading(int step) const;
+    // A read of the range read lost, come back: its reading (or that it is unknown) shows at once.
     void TakeLostStep(int step);
-    // A step's reading (range code or startup value) in its control, unless a write to that
-    // control waits; an empty reading changes nothing.
-    void ShowRangeEntry(int step, const std::string& reading);
-    // Output and the startup Update send values in a channel's range: they are enabled only while
-    // the module's range of the channel (of every channel for Update) is known.
+    // What the module reports to a step of the range read, in its control (no row, or a blank
+    // field, while it is unknown), unless a write to that control waits.
+    void ShowStep(int step);
+    // Output and the startup Update send values in a channel's range (and the startup values the
+    // module reported, where the operator left them): each is enabled only while what its writes
+    // carry is known.
     void EnableRangeWrites();
-    void TakeCycleReading(const std::optional<std::string>& reading);
     // The end of the range read or the value cycle: its entries are shown next.
     void EndSequence(int nLastCommand);
     std::string RangeReadStep();
     std::string ValueCycleStep();
     void ShowRanges();
+    // The values and the inputs as the module reported them in the cycle: blank fields and grey
+    // lamps while they are unknown.
     void ShowValues();
+    void ShowUnreadLamps();
     int ChannelRow(int channel) const;
     int SelectedChannel() const;
 
@@ -100,15 +111,21 @@ private:
     void SettleOutputWrite(int channel);
     void SettleRangeWrite(int channel);
     void SettleStartupWrite(int channel);
+    // A write waiting to go out (again) whose read has become unknown meanwhile will not go out:
+    // it ends here, as a refused one does.
+    void DropWritesWithoutGround();
+    // A startup value that failed (refused, given up, dropped): its field shows the module's.
+    void FailStartupWrite(int channel);
+    // Once every startup value of an Update is settled, the range read starts again.
+    void EndStartupUpdate();
     bool StartupWritePending() const;
-    void ShowModuleRange(int channel);
+    // After a failed output the module's output shows as soon as it is known.
+    void ShowDueOutput(int channel);
 
     CLamps m_lamps;
     std::string m_strSent; // what the write in flight sends
-    // What the module holds, as far as the dialog knows: read, or written and heard.
-    std::array<std::string, 4> m_strModuleValue;
-    std::array<int, 4> m_nModuleRange{-1, -1, -1, -1};
-    std::array<std::string, 4> m_strModuleStartup;
+    // A channel's output write failed: its value field waits to show the module's output.
+    std::array<bool, 4> m_bOutputDue{};
     // The startup values of the last Update: underway until all four are settled, and which
     // of them the module has heard.
     bool m_bStartupUnderway = false;

@@ -5,6 +5,7 @@
 #include "ModuleDialogs.h"
 #include "OutputDiCodes.h"
 #include "OutputDiIds.h"
+#include "Resource.h"
 #include "Strings.h"
 
 #include <vector>
@@ -36,6 +37,16 @@ std::string ListRow(int reference, int channel, const std::string& value)
 
 inline constexpr const char* kCodeRefused = "Output code must be a number from 0 to 4095!";
 
+// Registers as hex text with register index's four digits replaced; nothing where the text holds
+// no such register.
+std::optional<std::string> WithRegister(std::string registers, int index, const std::string& digits)
+{
+    size_t at = 4 * static_cast<size_t>(index);
+    if (registers.size() < at + 4) return std::nullopt;
+    registers.replace(at, 4, digits);
+    return registers;
+}
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CM6359pModbus, CModuleDlg)
@@ -50,7 +61,16 @@ ON_BN_CLICKED(IDC_ODI_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_ODI_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CM6359pModbus::CM6359pModbus(CWnd*) : CModuleDlg(kDescriptor) {}
+// The polls are the dialog's own cycle. A range write changes the range read, an output write the
+// output codes; each carries only the operator's choice.
+CM6359pModbus::CM6359pModbus(CWnd*) : CModuleDlg(kDescriptor)
+{
+    DeclareCycleReads({kCmdReadOutputs, kCmdReadInputs});
+    for (int ch = 0; ch < 4; ++ch) {
+        DeclareWrite(kCmdRangeWrite0 + ch, {}, {kCmdReadRanges});
+        DeclareWrite(kCmdOutputWrite0 + ch, {}, {kCmdReadOutputs});
+    }
+}
 
 BOOL CM6359pModbus::OnInitDialog()
 {
@@ -66,6 +86,7 @@ BOOL CM6359pModbus::OnInitDialog()
     FillSettingsBoxes();
     SetDlgItemText(IDC_ODI_CODE, "0");
     m_lamps.Attach(*this, {kOdiLampIds[0], kOdiLampIds[1], kOdiLampIds[2], kOdiLampIds[3]});
+    ShowUnreadLamps();
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
     SendRtu(RangesRead(), kTimeout);
     SetCommand(kCmdFirstReply);
@@ -139,28 +160,51 @@ void CM6359pModbus::ShowModuleValue(int nCommand)
 {
     int selected = GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->GetCurSel();
     if (nCommand >= kCmdOutputWrite0) {
-        const std::optional<int>& code =
-            m_nModuleCode[static_cast<size_t>(nCommand - kCmdOutputWrite0)];
-        if (!code || selected != nCommand - kCmdOutputWrite0) return;
+        int channel = nCommand - kCmdOutputWrite0;
+        std::optional<int> code = ModuleCode(channel);
+        if (!code || selected != channel) return;
         SetDlgItemText(IDC_ODI_CODE, Format("%d", *code));
         GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER_MODBUS)
             ->SetPos(OutputDiPositionOfCode(*code, m_nSliderSpan));
         return;
     }
     int channel = nCommand - kCmdRangeWrite0;
-    GetDlgItemAs<CComboBox>(kOdiRangeIds[channel])
-        ->SetCurSel(m_nModuleRange[static_cast<size_t>(channel)]);
+    GetDlgItemAs<CComboBox>(kOdiRangeIds[channel])->SetCurSel(ModuleRange(channel));
     if (selected == channel) OnSelchangeChannel();
 }
 
-// The ranges read at opening, asked again between the polls, three sends in a row at most whatever
-// the fault; after a refusal, no more. Given up, the read comes back by itself between the polls
-// once the module answers them. The first reply, whatever it brought, chooses CH0, whose slider
-// then spans its range; a later one keeps the operator's channel.
-void CM6359pModbus::TakeRanges(const std::optional<std::string>& data)
+int CM6359pModbus::ModuleRange(int channel) const
 {
-    EReadAnswer answer = ReadAnswer(kCmdReadRanges, data.has_value());
-    if (answer == EReadAnswer::Fits) ReadRanges(*data);
+    std::optional<std::string> ranges = Reported(kCmdReadRanges);
+    return ranges ? OutputDiRowOfCode(Mid(*ranges, 4 * channel + 2, 2)) : -1;
+}
+
+std::optional<int> CM6359pModbus::ModuleCode(int channel) const
+{
+    std::optional<std::string> codes = Reported(kCmdReadOutputs);
+    if (!codes) return std::nullopt;
+    return static_cast<int>(StrToLong(Mid(*codes, 4 * channel, 4), 16));
+}
+
+std::optional<int> CM6359pModbus::ModuleInputs() const
+{
+    std::optional<std::string> coils = Reported(kCmdReadInputs);
+    if (!coils) return std::nullopt;
+    return HexDigitOrZero(CharAt(*coils, 1));
+}
+
+// The ranges read at opening, asked again between the polls, three sends in a row at most whatever
+// the fault; after a refusal, or the last miss, the read is lost and comes back by itself between
+// the polls once the module answers them. The lists show the module's ranges, none while they are
+// unknown, but where a write of the operator's waits. The first reply, whatever it brought,
+// chooses CH0, whose slider then spans its range; a later one keeps the operator's channel.
+void CM6359pModbus::TakeRanges()
+{
+    ReadAnswer(kCmdReadRanges, RtuData());
+    for (int ch = 0; ch < 4; ++ch) {
+        if (!WritePending(kCmdRangeWrite0 + ch))
+            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(ModuleRange(ch));
+    }
     if (Command() == kCmdFirstReply) {
         SetCommand(kCmdPoll);
         GetDlgItemAs<CComboBox>(IDC_ODI_CHANNEL)->SelectString(-1, "CH0");
@@ -168,49 +212,42 @@ void CM6359pModbus::TakeRanges(const std::optional<std::string>& data)
     OnSelchangeChannel();
 }
 
-void CM6359pModbus::ReadRanges(const std::string& data)
+// Four registers, or one coil byte; a reply of another length (or none) is a miss of the poll.
+void CM6359pModbus::TakePoll(int nRead)
 {
-    for (int ch = 0; ch < 4; ++ch) {
-        int row = OutputDiRowOfCode(Mid(data, 4 * ch + 2, 2));
-        if (row < 0) continue;
-        m_nModuleRange[static_cast<size_t>(ch)] = row;
-        if (!WritePending(kCmdRangeWrite0 + ch))
-            GetDlgItemAs<CComboBox>(kOdiRangeIds[ch])->SetCurSel(row);
-    }
+    size_t size = nRead == kCmdReadOutputs ? kRegistersText : kCoilsText;
+    std::optional<std::string> data = RtuData();
+    bool fits = data && (nRead == kCmdReadOutputs ? data->size() >= size : data->size() == size);
+    ReadAnswer(nRead, fits ? std::optional(data->substr(0, size)) : std::nullopt);
+    ShowReadings();
 }
 
-void CM6359pModbus::ReadPoll(const std::string& data)
-{
-    int size = static_cast<int>(data.size());
-    if (size >= kRegistersText) {
-        for (int ch = 0; ch < 4; ++ch) {
-            auto k = static_cast<size_t>(ch);
-            int raw = static_cast<int>(StrToLong(Mid(data, 4 * ch, 4), 16));
-            m_nModuleCode[k] = raw;
-            m_strRawCode[k] = Format("%d", raw);
-            std::optional<float> value = OutputDiEngineering(raw, m_nModuleRange[k]);
-            m_strValueText[k] = value ? Format("%f", static_cast<double>(*value)) : "";
-        }
-    } else if (size == kCoilsText) {
-        int bits = HexDigitOrZero(CharAt(data, 1));
-        for (int k = 0; k < 4; ++k) {
-            bool on = (bits >> k) & 1;
-            m_lamps.Show(k, on);
-            m_strInputState[static_cast<size_t>(k)] = on ? "1" : "0";
-        }
-    }
-}
-
+// The codes scaled by the range the module reported for the channel, not by a range still waiting
+// to be written; the inputs' lamps grey while they are unknown.
 void CM6359pModbus::ShowReadings()
 {
+    std::optional<int> inputs = ModuleInputs();
     auto* list = GetDlgItemAs<CListBox>(IDC_ODI_LIST);
     list->ResetContent();
-    for (int ch = 0; ch < 4; ++ch)
-        list->AddString(ListRow(40001 + ch, ch, m_strRawCode[static_cast<size_t>(ch)]));
-    for (int ch = 0; ch < 4; ++ch)
-        list->AddString(ListRow(10001 + ch, ch, m_strInputState[static_cast<size_t>(ch)]));
-    for (int ch = 0; ch < 4; ++ch)
-        SetDlgItemText(kOdiCurrentIds[ch], m_strValueText[static_cast<size_t>(ch)]);
+    for (int ch = 0; ch < 4; ++ch) {
+        std::optional<int> code = ModuleCode(ch);
+        list->AddString(ListRow(40001 + ch, ch, code ? Format("%d", *code) : ""));
+        std::optional<float> value =
+            code ? OutputDiEngineering(*code, ModuleRange(ch)) : std::nullopt;
+        SetDlgItemText(kOdiCurrentIds[ch], value ? Format("%f", static_cast<double>(*value)) : "");
+        ShowDueCode(ch);
+    }
+    for (int ch = 0; ch < 4; ++ch) {
+        bool on = inputs && ((*inputs >> ch) & 1);
+        list->AddString(ListRow(10001 + ch, ch, inputs ? (on ? "1" : "0") : ""));
+        if (inputs) m_lamps.Show(ch, on);
+    }
+    if (!inputs) ShowUnreadLamps();
+}
+
+void CM6359pModbus::ShowUnreadLamps()
+{
+    for (int k = 0; k < m_lamps.Count(); ++k) m_lamps.ShowIcon(k, IDI_LAMP_UNUSED);
 }
 
 void CM6359pModbus::PollStep()
@@ -221,15 +258,10 @@ void CM6359pModbus::PollStep()
         // A write's reply is its echo, no reading.
         SettleChannelWrite();
         SetCommand(kCmdPoll);
-    } else {
-        // A reply that answers no read (an exception included) carries nothing: the readings
-        // show as they stand.
-        std::optional<std::string> data = RtuData();
-        if (last == kLastRead) {
-            if (data) ReadPoll(*data);
-            ShowReadings();
-        }
-        if (last == kCmdReadRanges) TakeRanges(data);
+    } else if (last == kCmdReadRanges) {
+        TakeRanges();
+    } else if (IsPoll(last)) {
+        TakePoll(last);
     }
     ApplyQueuedCommand();
     SendRtu(NextRequest(last), kTimeout);
@@ -243,14 +275,14 @@ std::string CM6359pModbus::NextRequest(int nLast)
         return WriteRequest(Command());
     }
     SetCommand(kCmdPoll);
-    if (lostRangesBack || (ReadAskedAgain(kCmdReadRanges) && nLast == kLastRead)) {
+    if (lostRangesBack || (ReadAskedAgain(kCmdReadRanges) && IsPoll(nLast))) {
         SetLastCommand(kCmdReadRanges);
         return RangesRead();
     }
-    SetLastCommand(kLastRead);
-    std::string request = m_bReadInputs ? "0100000004" : "0300000004";
+    int read = m_bReadInputs ? kCmdReadInputs : kCmdReadOutputs;
+    SetLastCommand(read);
     m_bReadInputs = !m_bReadInputs;
-    return m_strAddress + request;
+    return m_strAddress + (read == kCmdReadInputs ? "0100000004" : "0300000004");
 }
 
 // A range into register 0x00C8 + channel (its code, for example 0x0031), an output code into
@@ -268,22 +300,42 @@ std::string CM6359pModbus::WriteRequest(int nCommand)
            CodeOfRow(kAoRangeCodes, m_nWriteValue);
 }
 
-// Heard, the module holds the value; refused or given up, the control shows the module's value
-// again (the dialog has no text for it); not heard, the write waits to go out again.
+// Heard, the module holds the value: what it reported holds with it. Refused, the control shows
+// the module's value again (the dialog has no text for it). Given up, the module may hold either:
+// a range is read again, a code with the next poll, and the control shows it once it is known.
+// Not heard, the write waits to go out again.
 void CM6359pModbus::SettleChannelWrite()
 {
     std::optional<int> sent = WriteSent();
     if (!sent) return;
     int command = *sent;
+    bool output = command >= kCmdOutputWrite0;
+    int channel = command - (output ? kCmdOutputWrite0 : kCmdRangeWrite0);
+    int read = output ? kCmdReadOutputs : kCmdReadRanges;
+    std::optional<std::string> before = Reported(read);
     EWriteAnswer answer = SettleWrite(command);
     if (answer == EWriteAnswer::Heard) {
-        bool output = command >= kCmdOutputWrite0;
-        auto k = static_cast<size_t>(command - (output ? kCmdOutputWrite0 : kCmdRangeWrite0));
-        if (output)
-            m_nModuleCode[k] = m_nWriteValue;
-        else
-            m_nModuleRange[k] = m_nWriteValue;
-    } else if (WriteFailed(answer) && !WritePending(command)) {
-        ShowModuleValue(command);
+        std::string digits =
+            output ? Format("%04X", m_nWriteValue) : "00" + CodeOfRow(kAoRangeCodes, m_nWriteValue);
+        if (std::optional<std::string> now =
+                before ? WithRegister(*before, channel, digits) : std::nullopt)
+            Report(read, *now);
+        return;
     }
+    if (!WriteFailed(answer) || WritePending(command)) return;
+    if (!output) {
+        if (answer == EWriteAnswer::GivenUp) QueueCommand(kCmdReadRanges);
+        ShowModuleValue(command);
+        return;
+    }
+    m_bCodeDue[static_cast<size_t>(channel)] = true;
+    ShowDueCode(channel);
+}
+
+void CM6359pModbus::ShowDueCode(int channel)
+{
+    auto k = static_cast<size_t>(channel);
+    if (!m_bCodeDue[k] || !ModuleCode(channel)) return;
+    m_bCodeDue[k] = false;
+    ShowModuleValue(kCmdOutputWrite0 + channel);
 }

@@ -25,9 +25,6 @@ public:
     void OnRefresh();
 
     bool m_bReadInputs = false;
-    std::array<std::string, 4> m_strRawCode;
-    std::array<std::string, 4> m_strValueText;
-    std::array<std::string, 4> m_strInputState;
     int m_nSliderSpan = 20000;
 
     DECLARE_MESSAGE_MAP()
@@ -40,18 +37,30 @@ private:
         kCmdPoll = 0,
         kCmdRangeWrite0 = 10,  // 10 to 13: the range of CH0 to CH3
         kCmdOutputWrite0 = 20, // 20 to 23: the output code of CH0 to CH3
-        kCmdReadRanges = 40,   // the four ranges, and its own LastCommand()
+        // The reads, each its own LastCommand(): the four ranges, then the polls of the four output
+        // codes and of the four inputs.
+        kCmdReadRanges = 40,
+        kCmdReadOutputs = 41,
+        kCmdReadInputs = 42,
         kLastNone = 0,
-        kLastRead = 2,
         kLastWrite = 3,
     };
+    static bool IsPoll(int nCommand)
+    {
+        return nCommand == kCmdReadOutputs || nCommand == kCmdReadInputs;
+    }
 
     void QueueRangeWrite(int channel);
     std::string RangesRead() const;
-    void TakeRanges(const std::optional<std::string>& data);
-    void ReadRanges(const std::string& data);
-    void ReadPoll(const std::string& data);
+    void TakeRanges();
+    void TakePoll(int nRead);
     void ShowReadings();
+    void ShowUnreadLamps();
+    // What the module reported: the range row and the output code of a channel, the inputs' bits;
+    // nothing (a row of -1) while the read is unknown.
+    int ModuleRange(int channel) const;
+    std::optional<int> ModuleCode(int channel) const;
+    std::optional<int> ModuleInputs() const;
     // The request that follows one of that kind.
     std::string NextRequest(int nLast);
     int ChannelRow(int channel) const;
@@ -61,6 +70,8 @@ private:
     void SettleChannelWrite();
     // The module's value in the control of a write (its command).
     void ShowModuleValue(int nCommand);
+    // After a failed output write the module's code shows as soon as it is known.
+    void ShowDueCode(int channel);
 
     CLamps m_lamps;
     // Per channel, what its last write asks for: the range row, the output code.
@@ -68,8 +79,6 @@ private:
     std::array<int, 4> m_nOutputCode{};
     // The value of the write in flight (its command: WriteSent).
     int m_nWriteValue = 0;
-    // What the module holds, as far as the dialog knows: read, or written and heard. Its
-    // readings are scaled by its own range, not by a range still waiting to be written.
-    std::array<int, 4> m_nModuleRange{-1, -1, -1, -1};
-    std::array<std::optional<int>, 4> m_nModuleCode;
+    // A channel's output write failed: its code field waits to show the module's code.
+    std::array<bool, 4> m_bCodeDue{};
 };

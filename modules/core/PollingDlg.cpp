@@ -25,20 +25,25 @@ void CPollingDlg::OnTimer(UINT_PTR nIDEvent)
     // While the line waits out a miss, a tick sends nothing.
     if (nIDEvent != m_nTimerId || TicksHeld() || line_wait::Waiting(m_nPort)) return;
     for (auto& [nRead, lost] : m_lostReads) ++lost.nTicks;
+    for (int nCommand : m_heldWrites) ++m_pendingWrites[nCommand].nHeldTicks;
     ++m_nTicksSinceSend;
     PollStep();
+}
+
+bool CPollingDlg::PeriodPassed(int ticks, DWORD since, DWORD periodMs) const
+{
+    // Ticks never come faster than their period, so either measure is a lower bound.
+    long period = static_cast<long>(TimerPeriod(m_nTimerId));
+    return ticks * period >= static_cast<long>(periodMs) || GetTickCount() - since >= periodMs;
 }
 
 void CPollingDlg::QueueLostReads()
 {
     DWORD now = GetTickCount();
-    long period = static_cast<long>(TimerPeriod(m_nTimerId));
-    // Ticks never come faster than their period, so either measure is a lower bound.
-    auto waited = [&](int ticks, DWORD since) {
-        return ticks * period >= static_cast<long>(kLostReadPeriodMs) ||
-               now - since >= kLostReadPeriodMs;
+    auto waited = [this](int ticks, DWORD since) {
+        return PeriodPassed(ticks, since, kLostReadPeriodMs);
     };
-    bool idle = m_nTicksSinceSend * period >= static_cast<long>(kLostReadPeriodMs);
+    bool idle = waited(m_nTicksSinceSend, now);
     for (auto& [nRead, lost] : m_lostReads) {
         // A dialog idle that long sent nothing since any read was lost: all are due.
         bool due =
@@ -98,28 +103,49 @@ std::optional<int> CPollingDlg::QueuedCommand() const
     return m_queue.front();
 }
 
+void CPollingDlg::ReleaseHeldWrites()
+{
+    bool answered = std::exchange(m_exchange.bPollAnswered, false);
+    std::erase_if(m_heldWrites, [this, answered](int nCommand) {
+        const SPendingWrite& write = m_pendingWrites[nCommand];
+        if (answered && WriteGrounded(nCommand)) {
+            QueueCommand(nCommand);
+            return true;
+        }
+        // A module that answers nothing for that long, or a read the write carries that does not
+        // come back, ends it: a write has an end, and its dialog says so.
+        if (!PeriodPassed(write.nHeldTicks, write.dwHeldSince, kHeldWriteMs)) return false;
+        DropStaleWrite(nCommand);
+        return true;
+    });
+}
+
+void CPollingDlg::DropStaleWrite(int nCommand)
+{
+    m_pendingWrites.erase(nCommand);
+    WriteDropped(nCommand);
+}
+
 bool CPollingDlg::ApplyQueuedCommand()
 {
-    if (m_exchange.bPollAnswered) {
-        for (int nCommand : m_heldWrites) QueueCommand(nCommand);
-        m_heldWrites.clear();
-        m_exchange.bPollAnswered = false;
-    }
+    ReleaseHeldWrites();
     if (m_bStartup) return false;
     if (!m_bQueuePinned) QueueLostReads();
     // A write whose read was lost since it was asked for would carry a value nobody knows now.
     std::erase_if(m_queue, [this](int nCommand) {
         bool stale = m_pendingWrites.contains(nCommand) && !WriteGrounded(nCommand);
-        if (stale) m_pendingWrites.erase(nCommand);
+        if (stale) DropStaleWrite(nCommand);
         return stale;
     });
     if (!m_chosenStep) m_chosenStep = m_nCommand;
     m_displacedStep.reset();
+    m_writeTaken.reset();
     if (m_queue.empty()) return false;
     if (m_lostReads.contains(m_queue.front())) m_displacedStep = m_chosenStep;
     m_nCommand = m_queue.front();
     m_queue.pop_front();
     m_bQueuePinned = false;
+    if (m_pendingWrites.contains(m_nCommand)) m_writeTaken = m_nCommand;
     return true;
 }
 
@@ -133,8 +159,10 @@ void CPollingDlg::DropQueuedCommand()
 
 std::optional<int> CPollingDlg::WriteGoingOut() const
 {
-    if (!m_pendingWrites.contains(m_nCommand)) return std::nullopt;
-    return m_nCommand;
+    if (m_pendingWrites.contains(m_nCommand)) return m_nCommand;
+    // The write the queue gave this tick, where the dialog moved its step on before sending it.
+    if (m_writeTaken && m_pendingWrites.contains(*m_writeTaken)) return m_writeTaken;
+    return std::nullopt;
 }
 
 bool CPollingDlg::QueueWrite(int nCommand, EWriteRepeat eRepeat, SReplyShape ack,
@@ -284,6 +312,8 @@ EWriteAnswer CPollingDlg::JudgeWrite(int nCommand)
     if (write.eRepeat == EWriteRepeat::UntilAcknowledged) {
         QueueCommand(nCommand);
     } else if (std::ranges::find(m_heldWrites, nCommand) == m_heldWrites.end()) {
+        write.nHeldTicks = 0;
+        write.dwHeldSince = GetTickCount();
         m_heldWrites.push_back(nCommand);
     }
     return answer;
@@ -373,6 +403,7 @@ void CPollingDlg::NoteRequest(const std::string& request)
     m_exchange.strKey = KeyOf(request);
     m_exchange.nWrite = WriteGoingOut();
     if (m_exchange.nWrite) m_exchange.changed = KeysChangedBy(*m_exchange.nWrite);
+    m_writeTaken.reset();
 }
 
 void CPollingDlg::NoteAnswer()

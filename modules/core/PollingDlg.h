@@ -57,6 +57,9 @@ inline constexpr int kWriteTries = 3;
 // A read given up is asked again once the module has answered another request, then at most this
 // often while its values are unknown; while the dialog sends nothing at all, this often too.
 inline constexpr DWORD kLostReadPeriodMs = 5000;
+// A write the module did not hear waits this long at most for the module to answer a poll (and
+// for the reads it carries to be known); then the core drops it, and its dialog says it failed.
+inline constexpr DWORD kHeldWriteMs = 30000;
 
 class CPollingDlg : public CDialog {
 public:
@@ -183,6 +186,10 @@ protected:
     // The write of this command will not go out (again): what made it has lost its ground. Every
     // other request keeps its place.
     void DropWrite(int nCommand);
+    // The core dropped the pending write of nCommand before it went out again: what it carries
+    // became unknown, and did not come back while it waited. It ends as a write given up does:
+    // its control shows the module's value again and the dialog says it failed.
+    virtual void WriteDropped(int /*nCommand*/) {}
 
     // lead + address + body with the checksum digits (when on) and the CR, as handlers prepare
     // requests; checksum defaults to m_bChecksum.
@@ -265,6 +272,12 @@ private:
     void NoteAnswer();
     // Each tick: reads given up that are due go back into the queue.
     void QueueLostReads();
+    // Held writes go back into the queue once the module answered a poll and what they carry is
+    // known; one that waited kHeldWriteMs is dropped.
+    void ReleaseHeldWrites();
+    void DropStaleWrite(int nCommand);
+    // ticks of this dialog, or the clock since, cover periodMs.
+    bool PeriodPassed(int ticks, DWORD since, DWORD periodMs) const;
     // A request goes out now.
     void NoteSend();
     // The exchange in hand sent this request: its key, and the write it is, with what it carries.
@@ -295,7 +308,9 @@ private:
     bool m_bQueuePinned = false;
     struct SPendingWrite {
         EWriteRepeat eRepeat = EWriteRepeat::OncePerAnsweredPoll;
-        int nMisses = 0; // sends not heard so far
+        int nMisses = 0;     // sends not heard so far
+        int nHeldTicks = 0;  // ticks since it was held for an answered poll
+        DWORD dwHeldSince{}; // and when
     };
     std::map<int, SPendingWrite> m_pendingWrites;
     // What acknowledges each write over ASCII, by its command.
@@ -306,6 +321,8 @@ private:
     std::map<int, SWriteReplies> m_acks;
     // Writes the module did not hear, waiting for it to answer a poll.
     std::vector<int> m_heldWrites;
+    // The pending write the queue gave last, until a request goes out.
+    std::optional<int> m_writeTaken;
     // Sends in a row of a read (by its command) that got no reply that fits.
     std::map<int, int> m_readMisses;
     // Reads given up, by their command, until a send of them is answered.

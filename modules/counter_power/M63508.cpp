@@ -25,10 +25,8 @@ const SModuleDescriptor kDescriptor = {
 inline constexpr WORD kFirstTimeout = 100;
 inline constexpr WORD kPollTimeout = 200;
 inline constexpr UINT kPollPeriod = 150;
-inline constexpr int kLastGroup = 5;
-inline constexpr int kDioStep = kLastGroup + 2; // the reply a 6539 shows
+inline constexpr int kDioStep = 7; // the step whose reply a 6539 shows
 inline constexpr size_t kRatioDigits = 4;
-inline constexpr size_t kDioDigits = 2;
 
 inline constexpr const char* kSwitchOk = "Setting Modbus/RTU OK!";
 inline constexpr const char* kDioError = "DIO Error!";
@@ -49,6 +47,10 @@ END_MESSAGE_MAP()
 CM63508::CM63508(CWnd*)
     : CPowerMeterDlg(kDescriptor, kPollTimeout, {{kCmdConfigure, kLastConfigure}})
 {
+    // The outputs' write carries the output not clicked as the meter reported it, and sets both.
+    DeclareWrite(kCmdOutputs, {kReadDio}, {kReadDio});
+    // A ratio set, once heard or given up, leaves the ratio read before unknown.
+    for (const SRatio& ratio : kRatios) DeclareWrite(ratio.nSet, {}, {ratio.nRead});
 }
 
 void CM63508::DoDataExchange(CDataExchange* pDX)
@@ -79,7 +81,8 @@ const CM63508::SRatio CM63508::kRatios[] = {
 };
 
 // The reply to a ratio read: the ratio once it fits; asked again after silence or a reply that
-// does not fit, but only twice after such a reply; "Read Error!" after a refusal or the last one.
+// does not fit, but only twice after such a reply; "Read Error!" after a refusal or the last one,
+// and the box empty until the read, asked again, is answered.
 bool CM63508::ReadLastReply()
 {
     const SRatio* ratio = std::ranges::find(kRatios, LastCommand(), &SRatio::nLastRead);
@@ -88,9 +91,10 @@ bool CM63508::ReadLastReply()
     std::optional<std::string> value;
     if (std::optional<std::string> data = ReplyData(Exactly('!', kRatioDigits)))
         value = RatioFromData(*data);
-    switch (ReadAnswer(ratio->nRead, value.has_value())) {
+    EReadAnswer answer = ReadAnswer(ratio->nRead, value);
+    ShowRatio(*ratio);
+    switch (answer) {
     case EReadAnswer::Fits:
-        SetDlgItemText(ratio->nReadBox, *value);
         // Read back after a set that failed: the set box shows the meter's ratio again.
         if (readBack) SetDlgItemText(ratio->nSetBox, *value);
         readBack = false;
@@ -106,18 +110,27 @@ bool CM63508::ReadLastReply()
     return true;
 }
 
+void CM63508::ShowRatio(const SRatio& ratio)
+{
+    SetDlgItemText(ratio.nReadBox, Reported(ratio.nRead).value_or(""));
+}
+
 bool CM63508::SettleLastWrite()
 {
     if (LastCommand() == kLastOutputs) {
-        // "!" and the address take the outputs. Refused or given up, the write says "DIO Error!";
-        // not heard yet, it goes out again once the meter has answered a poll, and says nothing
-        // meanwhile. Refused, the outputs are as the meter last reported them; given up, the
-        // meter may have taken it: the lamps wait for its next report.
+        // "!" and the address take the outputs: the meter reports what went out. Refused or
+        // given up, the write says "DIO Error!"; not heard yet, it goes out again once the meter
+        // has answered a poll, and says nothing meanwhile. Refused, the lamps show the outputs as
+        // the meter reports them; given up, the meter may have taken it: they keep what they
+        // show until its next report.
+        std::optional<std::string> before = Reported(kReadDio);
         EWriteAnswer answer = SettleWrite(kCmdOutputs);
+        if (answer == EWriteAnswer::Heard && before && before->size() == 2)
+            Report(kReadDio, before->substr(0, 1) + OutputDigit(m_bDoState));
+        if (!OutputsPending()) m_askedOutputs.Clear();
         if (WriteFailed(answer)) {
             SetStatus(kDioError);
-            if (answer == EWriteAnswer::GivenUp) ForgetReportedOutputs();
-            ShowReportedOutputs();
+            if (answer == EWriteAnswer::Refused) ShowDioState(Reported(kReadDio));
         } else if (answer == EWriteAnswer::Heard && GetDlgItemText(IDC_PM_STATUS) == kDioError) {
             SetStatus(""); // the outputs are as asked now: a failure said before no longer holds
         }
@@ -130,16 +143,28 @@ bool CM63508::SettleLastWrite()
         m_bReadBack[static_cast<size_t>(ratio - kRatios)] = true;
         QueueCommand(ratio->nRead);
     }
+    ShowRatio(*ratio);
     return true;
+}
+
+void CM63508::OutputsDropped()
+{
+    m_askedOutputs.Clear();
+    SetStatus(kDioError);
 }
 
 std::string CM63508::RunOtherCommand()
 {
     switch (Command()) {
-    case kCmdOutputs:
+    case kCmdOutputs: {
+        // The write goes out only while the meter's outputs are known.
+        std::optional<std::array<bool, 2>> reported =
+            DecodeDioState(Reported(kReadDio).value_or("")).outputs;
+        m_bDoState = m_askedOutputs.Over(reported.value_or(m_bDoState));
         ShowOutputLamps();
         SetLastCommand(kLastOutputs);
         return Request('@', std::string("O") + OutputDigit(m_bDoState));
+    }
     // The ratio requests carry no checksum, whatever the module's setting.
     case kCmdReadPt:
         SetLastCommand(kLastReadPt);
@@ -158,19 +183,26 @@ std::string CM63508::RunOtherCommand()
     }
 }
 
-bool CM63508::CycleReplyFits() const
+int CM63508::CycleRead(int step) const
 {
-    if (m_nPollStep == kDioStep) return ReplyData(Exactly('!', kDioDigits)).has_value();
-    if (m_nPollStep > kLastGroup) return true; // the first digital I/O read: not shown
-    std::optional<std::string> data = ReplyData(Lead('>'));
-    return data && IsGroupDataInPart(m_nPollStep, *data);
+    return step > kLastGroup ? kReadDio : CPowerMeterDlg::CycleRead(step);
 }
 
-void CM63508::ShowCycleReply()
+std::optional<std::string> CM63508::CycleReplyData() const
 {
-    int step = m_nPollStep;
-    if (step <= kLastGroup) ShowReadingGroup(std::to_string(step), *ReplyData(Lead('>')));
-    if (step == kDioStep) ShowDioState(*ReplyData(Lead('!')));
+    if (m_nPollStep > kLastGroup) return ReplyData(Shaped('!', IsDioData));
+    std::optional<std::string> data = ReplyData(Lead('>'));
+    if (data && IsGroupDataInPart(m_nPollStep, *data)) return data;
+    return std::nullopt;
+}
+
+// A 6539 shows the reply of its second "@AAS"; the lamps turn grey again as soon as the meter no
+// longer reports its digital I/O.
+void CM63508::ShowCycleRead(int step)
+{
+    CPowerMeterDlg::ShowCycleRead(step);
+    std::optional<std::string> dio = Reported(kReadDio);
+    if (step > kLastGroup && Is6539() && (step == kDioStep || !dio)) ShowDioState(dio);
 }
 
 // The reading cycle's next group. Names with 539 read the digital I/O after group 5; only a 6539
@@ -203,12 +235,16 @@ void CM63508::OnLButtonDown(UINT nFlags, CPoint point)
 {
     // The write carries both outputs: before the meter has reported them, a click sends nothing.
     int lamp = m_outputLamps.HitTest(point);
-    if (lamp >= 0 && nFlags == MK_LBUTTON && OutputsReported()) {
+    if (lamp >= 0 && nFlags == MK_LBUTTON) {
         auto i = static_cast<size_t>(lamp);
-        m_bDoState[i] = !m_bDoState[i];
-        QueueWrite(kCmdOutputs);
+        if (!OutputsPending()) m_askedOutputs.Clear();
+        m_askedOutputs.Switch(i, m_bDoState[i]);
+        if (!QueueWrite(kCmdOutputs)) {
+            m_askedOutputs.Clear();
+            SetStatus(kDioError);
+        }
         // The lamps show what the write asks for while it is pending.
-        ShowReportedOutputs();
+        ShowDioState(Reported(kReadDio));
     }
     CPowerMeterDlg::OnLButtonDown(nFlags, point);
 }

@@ -34,6 +34,8 @@ private:
         kCmdReadCt = 33,
         kCmdSetCt = 34,
     };
+    // The "@AAS" read, at both steps of the cycle that send it.
+    enum : int { kReadDio = kReadCycle0 + kLastGroup + 1 };
     // LastCommand(): whose reply the next tick reads.
     enum : int {
         kLastOutputs = 30,
@@ -59,13 +61,18 @@ private:
     void ReadSettingReply() override;
     bool SettleLastWrite() override;
     bool OutputsPending() const override { return WritePending(kCmdOutputs); }
+    void OutputsDropped() override;
+    // Both digital I/O reads are the one "@AAS" read.
+    int CycleRead(int step) const override;
     // A group's register digits, all or the first of them, and nothing more; the two digits of
-    // the digital I/O where they are shown.
-    bool CycleReplyFits() const override;
-    void ShowCycleReply() override;
+    // the digital I/O.
+    std::optional<std::string> CycleReplyData() const override;
+    void ShowCycleRead(int step) override;
     bool ReadLastReply() override;
     std::string RunOtherCommand() override;
     std::string NextCycleRequest() override;
+    // The ratio box shows what the meter reports to its read now.
+    void ShowRatio(const SRatio& ratio);
     // The typed ratio of a box as its request's digits; false after the refusal.
     bool TakeRatio(int nBox, std::string& digits);
     void SetStatus(const std::string& text);

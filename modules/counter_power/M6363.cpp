@@ -30,9 +30,6 @@ const SModuleDescriptor kDescriptor = {
     .pszRangeField = "Gate Mode",
     .pszFormatField = "Freq.Gate",
     .bSetsDialogClosed = true,
-    // A read of the cycle asked again waits behind the operator's request; one given up or
-    // refused goes on first.
-    .eQueueRule = EQueueRule::UnlessReadGoesOn,
 };
 
 inline constexpr WORD kTimeout = 100;
@@ -58,15 +55,22 @@ bool IsSettingDigit(const std::string& data)
 {
     return data.size() == 1 && data[0] >= '0' && data[0] <= '9';
 }
-// The @AADI state as far as it is read: the alarm digit at position 3 and the outputs' digit at
-// 5, whatever follows them up to the inputs' two digits of the long form. A reply as long as a
-// value's is another request's.
+// The signal modes: one of the four digits of the two channels' modes.
+bool IsSignalModes(const std::string& data)
+{
+    return data.size() == 1 && data[0] >= '0' && data[0] <= '3';
+}
+// The @AADI state as far as it is read: the alarm digit at position 3 and the outputs' digit ("0"
+// to "3") at 5, whatever follows them up to the inputs' two digits of the long form. A reply as
+// long as a value's is another request's.
 inline constexpr size_t kDiStateShortest = 3;
 inline constexpr size_t kDiStateLongest = 5;
+inline constexpr size_t kAlarmAt = 0;
+inline constexpr size_t kOutputsAt = 2;
 bool IsDiState(const std::string& data)
 {
     return data.size() >= kDiStateShortest && data.size() <= kDiStateLongest &&
-           HoldsAtPlaces(data, "9?9");
+           HoldsAtPlaces(data, "9?9") && data[kOutputsAt] <= '3';
 }
 
 // The reads of the poll cycle, by their command from kReadCount0 on: the request, and the reply
@@ -78,7 +82,7 @@ struct SPollRead {
     bool (*pShape)(const std::string& data);
 };
 const SPollRead kPollReads[] = {
-    {'#', "0", '>', IsCount},        {'#', "1", '>', IsCount},  {'$', "B", '!', IsSettingDigit},
+    {'#', "0", '>', IsCount},        {'#', "1", '>', IsCount},  {'$', "B", '!', IsSignalModes},
     {'$', "A", '!', IsSettingDigit}, {'@', "G0", '!', IsValue}, {'@', "DI", '!', IsDiState},
     {'$', "30", '!', IsValue},       {'$', "31", '!', IsValue}, {'~', "B", '!', IsSettingDigit},
     {'@', "G1", '!', IsValue},       {'@', "RP", '!', IsValue}, {'@', "RA", '!', IsValue},
@@ -126,15 +130,17 @@ const std::array<int, 2> kSignalModes[] = {{0, 0}, {1, 1}, {0, 1}, {1, 0}};
 const char kGateDigits[] = {'2', '0', '1'};
 const char* const kModeBCommands[] = {"DA", "EAM", "EAL"};
 
-// The controls that show what each operation writes, and the read that fills them: they show the
-// operator's value while it is pending, the module's again after a refusal, and what the read
-// reports next once it is given up (the module may have taken it). The clears write nothing a
-// control shows; the lamps are the outputs' own. The alarm mode is read once, as the controls of
-// the other mode are disabled once: it shows the module's value again.
+// The controls that show what each operation writes, and the read whose value it changes: they
+// show the operator's value while it is pending, the module's again after a refusal, and what the
+// read reports next once it is given up (the module may have taken it). The clears write nothing
+// a control shows; the lamps are the outputs' own. Set Signal Mode and the outputs' write carry
+// what the module reported besides the operator's choice: the other channel's mode, the output
+// not clicked.
 struct SOperationControls {
     int nOp;
     std::array<int, 2> ids; // 0: none
     int nRead = 0;          // 0: none
+    bool bCarries = false;  // it carries what its read reported
 };
 const SOperationControls kOperationControls[] = {
     {CM6363::kOpEnableA0, {IDC_CNT_A_ENABLE0}, CM6363::kReadDiState},
@@ -144,21 +150,44 @@ const SOperationControls kOperationControls[] = {
     {CM6363::kOpAlarmB, {IDC_CNT_B_ALARM}, CM6363::kReadDiState},
     {CM6363::kOpHighB, {IDC_CNT_B_HIGH}, CM6363::kReadAlarmValue0},
     {CM6363::kOpHighHighB, {IDC_CNT_B_HIGHHIGH}, CM6363::kReadAlarmValue1},
-    {CM6363::kOpSignalModes1, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes},
-    {CM6363::kOpSignalModes0, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes},
-    {CM6363::kOpAlarmMode, {IDC_CNT_ALARM_MODE}},
+    {CM6363::kOpSignalModes1, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes, true},
+    {CM6363::kOpSignalModes0, {IDC_CNT_MODE0, IDC_CNT_MODE1}, CM6363::kReadSignalModes, true},
+    {CM6363::kOpAlarmMode, {IDC_CNT_ALARM_MODE}, CM6363::kReadAlarmMode},
     {CM6363::kOpGate, {IDC_CNT_GATE}, CM6363::kReadGate},
+    {CM6363::kOpLampClick, {}, CM6363::kReadDiState, true},
     {CM6363::kOpPreset0, {IDC_CNT_PRESET0}, CM6363::kReadPreset0},
     {CM6363::kOpMax0, {IDC_CNT_MAX0}, CM6363::kReadMax0},
     {CM6363::kOpPreset1, {IDC_CNT_PRESET1}, CM6363::kReadPreset1},
     {CM6363::kOpMax1, {IDC_CNT_MAX1}, CM6363::kReadMax1},
 };
+// The operations that carry what the module reported, in the order of NoteDroppedWrites.
+const std::array<int, 3> kCarryingOps = {CM6363::kOpLampClick, CM6363::kOpSignalModes0,
+                                         CM6363::kOpSignalModes1};
 
 const SOperationControls* ControlsOf(int op)
 {
     for (const SOperationControls& c : kOperationControls)
         if (c.nOp == op) return &c;
     return nullptr;
+}
+
+bool Carries(int op)
+{
+    const SOperationControls* controls = ControlsOf(op);
+    return controls && controls->bCarries;
+}
+
+// The text with the character at a place changed; nothing where the text has no such place.
+std::optional<std::string> WithCharAt(std::optional<std::string> text, size_t at, char c)
+{
+    if (!text || text->size() <= at) return std::nullopt;
+    (*text)[at] = c;
+    return text;
+}
+
+char Digit(int value)
+{
+    return static_cast<char>('0' + value);
 }
 
 // Values travel as the module shows them: eight hex digits.
@@ -196,7 +225,22 @@ ON_BN_CLICKED(IDC_CNT_SET_PRESET1, OnOperation<CM6363::kOpPreset1>)
 ON_BN_CLICKED(IDC_CNT_SET_MAX1, OnOperation<CM6363::kOpMax1>)
 END_MESSAGE_MAP()
 
-CM6363::CM6363(CWnd*) : CModuleDlg(kDescriptor) {}
+CM6363::CM6363(CWnd*) : CModuleDlg(kDescriptor)
+{
+    // The cycle asks every read again at its pace; what one reported holds until the module
+    // refuses it or misses it three times in a row.
+    DeclareCycleReads({kReadCount0, kReadCount1, kReadSignalModes, kReadGate, kReadPreset0,
+                       kReadDiState, kReadMax0, kReadMax1, kReadAlarmMode, kReadPreset1,
+                       kReadAlarmValue0, kReadAlarmValue1});
+    // Each operation changes what its read reports; Set Signal Mode and the outputs' write carry
+    // what it reported as well.
+    for (const SOperationControls& c : kOperationControls) {
+        if (c.bCarries)
+            DeclareWrite(c.nOp, {c.nRead}, {c.nRead});
+        else
+            DeclareWrite(c.nOp, {}, {c.nRead});
+    }
+}
 
 void CM6363::DoDataExchange(CDataExchange* pDX)
 {
@@ -243,15 +287,26 @@ void CM6363::ShowChannelValue(int channel, const std::string& text)
 
 void CM6363::QueueOperation(int op)
 {
-    std::optional<std::string> request = OperationRequest(op);
-    if (!request) return;
-    m_operationRequests[op] = *request;
-    QueueWrite(op);
+    if (!Carries(op)) {
+        std::optional<SOperationOut> out = OperationRequest(op);
+        if (!out) return;
+        m_operations[op] = *out;
+    } else if (op != kOpLampClick) {
+        int channel = op == kOpSignalModes0 ? 0 : 1;
+        int row = Row(channel == 0 ? IDC_CNT_MODE0 : IDC_CNT_MODE1);
+        if (row < 0) return;
+        m_askedModes[static_cast<size_t>(channel)] = row;
+    }
+    // What the module never reported is never written: the status says it went nowhere.
+    if (!QueueWrite(op)) SetDlgItemText(IDC_CNT_STATUS, "Error!");
 }
 
 void CM6363::SettleOperation()
 {
     int op = LastCommand();
+    const SOperationControls* controls = ControlsOf(op);
+    std::optional<std::string> before;
+    if (controls && controls->nRead) before = Reported(controls->nRead);
     EWriteAnswer answer = SettleWrite(op);
     // "Ready." once heard, "Error!" once refused or given up; nothing while it may still go
     // through (it goes out again once the module has answered a poll).
@@ -260,50 +315,87 @@ void CM6363::SettleOperation()
     } else {
         SetDlgItemText(IDC_CNT_STATUS, WriteFailed(answer) ? "Error!" : "");
     }
+    if (answer == EWriteAnswer::Heard) TakeAsModuleValue(op, before);
     // A newer write of the same operation waits: its controls keep showing it.
     if (!WritePending(op)) {
-        if (answer == EWriteAnswer::Heard) TakeAsModuleValue(op);
         if (answer == EWriteAnswer::Refused) ShowModuleValues(op);
         if (answer == EWriteAnswer::GivenUp) AwaitModuleValues(op);
     }
     SetCommand(kCmdResync);
 }
 
-void CM6363::TakeAsModuleValue(int op)
+void CM6363::NoteDroppedWrites(const std::array<bool, 3>& pendingBefore)
 {
-    if (op == kOpLampClick) m_nReportedOutputs = m_bDoState[0] + 2 * m_bDoState[1];
-    if (const SOperationControls* controls = ControlsOf(op)) {
-        for (int id : controls->ids) {
-            if (!id) continue;
-            m_moduleValues[id] = ControlValue(id);
-            NoteShown(id);
-        }
+    for (size_t k = 0; k < kCarryingOps.size(); ++k) {
+        if (!pendingBefore[k] || WritePending(kCarryingOps[k])) continue;
+        SetDlgItemText(IDC_CNT_STATUS, "Error!");
+        AwaitModuleValues(kCarryingOps[k]);
+    }
+}
+
+void CM6363::TakeAsModuleValue(int op, const std::optional<std::string>& before)
+{
+    const SOperationControls* controls = ControlsOf(op);
+    if (!controls) return;
+    if (controls->nRead) {
+        if (std::optional<std::string> written = WrittenValue(op, before))
+            Report(controls->nRead, *written);
+    }
+    if (WritePending(op)) return;
+    if (op == kOpLampClick) {
+        m_askedOutputs.Clear();
+        ShowReportedLamps();
+    }
+    for (int id : controls->ids) {
+        if (id) NoteShown(id);
+    }
+}
+
+std::optional<std::string> CM6363::WrittenValue(int op,
+                                                const std::optional<std::string>& before) const
+{
+    auto sent = m_operations.find(op);
+    if (sent == m_operations.end() || sent->second.strWritten.empty()) return std::nullopt;
+    const std::string& written = sent->second.strWritten;
+    switch (op) {
+    case kOpLampClick:
+        return WithCharAt(before, kOutputsAt, written[0]);
+    case kOpAlarmB:
+        return WithCharAt(before, kAlarmAt, written[0]);
+    case kOpEnableA0:
+    case kOpEnableA1: {
+        // ModeA: a bit of the alarm digit per counter.
+        int digit = before ? CharAt(*before, kAlarmAt) - '0' : -1;
+        if (digit < 0 || digit > 3) return std::nullopt;
+        int bit = op == kOpEnableA0 ? 1 : 2;
+        return WithCharAt(before, kAlarmAt, Digit(written == "1" ? digit | bit : digit & ~bit));
+    }
+    default:
+        return written;
     }
 }
 
 void CM6363::ShowModuleValues(int op)
 {
-    if (op == kOpLampClick) ShowReportedLamps();
-    if (const SOperationControls* controls = ControlsOf(op)) {
-        for (int id : controls->ids) {
-            auto known = m_moduleValues.find(id);
-            if (id && known != m_moduleValues.end()) SetControlValue(id, known->second);
-        }
+    const SOperationControls* controls = ControlsOf(op);
+    if (!controls || !controls->nRead) return;
+    if (op == kOpLampClick) m_askedOutputs.Clear();
+    // Its controls show the dialog's again, whatever the operator asked.
+    for (int id : controls->ids) {
+        if (id) NoteShown(id);
     }
+    m_filledReads.erase(controls->nRead);
+    ShowRead(controls->nRead);
 }
 
 void CM6363::AwaitModuleValues(int op)
 {
-    // Until the next @AADI reply the outputs are not known: the lamps keep what they show, and a
-    // click writes nothing.
-    if (op == kOpLampClick) m_nReportedOutputs = -1;
     const SOperationControls* controls = ControlsOf(op);
     if (!controls) return;
-    if (!controls->nRead) {
-        ShowModuleValues(op);
-        return;
-    }
-    m_filledReads.erase(controls->nRead);
+    // The lamps keep what they show until the next report of the outputs.
+    if (op == kOpLampClick) m_askedOutputs.Clear();
+    // The next report of its read fills them.
+    if (controls->nRead) m_filledReads.erase(controls->nRead);
     for (int id : controls->ids) {
         if (id) NoteShown(id);
     }
@@ -318,7 +410,6 @@ bool CM6363::ControlWritePending(int id) const
 
 void CM6363::ShowModuleValue(int id, const std::string& value)
 {
-    m_moduleValues[id] = value;
     // A reply must not undo what the operator asked for while the write is pending, nor what the
     // operator typed or chose before the module first reported it.
     if (!ControlWritePending(id) && !OperatorChanged(id)) SetControlValue(id, value);
@@ -355,22 +446,41 @@ void CM6363::SetControlValue(int id, const std::string& value)
     NoteShown(id);
 }
 
-std::optional<std::string> CM6363::ValueRequest(char lead, const std::string& body, int nEdit)
+std::optional<CM6363::SOperationOut> CM6363::ValueRequest(char lead, const std::string& body,
+                                                          int nEdit)
 {
     std::optional<std::string> value = ModuleValue(GetDlgItemText(nEdit));
     if (!value) {
         MessageBox(kValueRefused, "", MB_ICONEXCLAMATION);
         return std::nullopt;
     }
-    return Request(lead, body + *value);
+    return SOperationOut{Request(lead, body + *value), *value};
 }
 
-std::optional<std::string> CM6363::OperationRequest(int op)
+std::optional<CM6363::SOperationOut> CM6363::SignalModesRequest(int op) const
 {
-    auto enable = [this](int nCombo, const char* channel) -> std::optional<std::string> {
+    std::optional<std::string> reported = Reported(kReadSignalModes);
+    if (!reported) return std::nullopt;
+    std::array<int, 2> modes = kSignalModes[CharAt(*reported, 0) - '0'];
+    size_t channel = op == kOpSignalModes0 ? 0 : 1;
+    modes[channel] = m_askedModes[channel];
+    auto digit = std::ranges::find(kSignalModes, modes) - std::begin(kSignalModes);
+    std::string written(1, Digit(static_cast<int>(digit)));
+    return SOperationOut{Request('$', "B" + written), written};
+}
+
+std::optional<CM6363::SOperationOut> CM6363::OperationRequest(int op)
+{
+    auto ofRow = [this](int nCombo, auto request) -> std::optional<SOperationOut> {
         int row = Row(nCombo);
         if (row < 0) return std::nullopt;
-        return Request('@', std::string(row == 1 ? "EA" : "DA") + channel);
+        return request(row);
+    };
+    auto enable = [&](int nCombo, const char* channel) {
+        return ofRow(nCombo, [&](int row) {
+            return SOperationOut{Request('@', std::string(row == 1 ? "EA" : "DA") + channel),
+                                 std::string(1, Digit(row))};
+        });
     };
     switch (op) {
     case kOpEnableA0:
@@ -381,41 +491,38 @@ std::optional<std::string> CM6363::OperationRequest(int op)
         return ValueRequest('@', "PA", IDC_CNT_A_VALUE0);
     case kOpValueA1:
         return ValueRequest('@', "SA", IDC_CNT_A_VALUE1);
-    case kOpAlarmB: {
-        int row = Row(IDC_CNT_B_ALARM);
-        if (row < 0) return std::nullopt;
-        return Request('@', kModeBCommands[row]);
-    }
+    case kOpAlarmB:
+        return ofRow(IDC_CNT_B_ALARM, [&](int row) {
+            return SOperationOut{Request('@', kModeBCommands[row]), std::string(1, Digit(row))};
+        });
     case kOpHighB:
         return ValueRequest('@', "PA", IDC_CNT_B_HIGH);
     case kOpHighHighB:
         return ValueRequest('@', "SA", IDC_CNT_B_HIGHHIGH);
     case kOpSignalModes1:
-    case kOpSignalModes0: {
-        int ch0 = Row(IDC_CNT_MODE0);
-        int ch1 = Row(IDC_CNT_MODE1);
-        if (ch0 < 0 || ch1 < 0) return std::nullopt;
-        auto digit = std::find(std::begin(kSignalModes), std::end(kSignalModes),
-                               std::array<int, 2>{ch0, ch1}) -
-                     std::begin(kSignalModes);
-        return Request('$', "B" + Format("%d", static_cast<int>(digit)));
-    }
-    case kOpAlarmMode: {
-        int row = Row(IDC_CNT_ALARM_MODE);
-        if (row < 0) return std::nullopt;
-        return Request('~', Format("A%d", row));
-    }
+    case kOpSignalModes0:
+        return SignalModesRequest(op);
+    case kOpAlarmMode:
+        return ofRow(IDC_CNT_ALARM_MODE, [&](int row) {
+            return SOperationOut{Request('~', Format("A%d", row)), std::string(1, Digit(row))};
+        });
     case kOpClear0:
-        return Request('$', "60");
+        return SOperationOut{Request('$', "60"), ""};
     case kOpClear1:
-        return Request('$', "61");
-    case kOpGate: {
-        int row = Row(IDC_CNT_GATE);
-        if (row < 0) return std::nullopt;
-        return Request('$', std::string("A") + kGateDigits[row]);
+        return SOperationOut{Request('$', "61"), ""};
+    case kOpGate:
+        return ofRow(IDC_CNT_GATE, [&](int row) {
+            std::string digit(1, kGateDigits[row]);
+            return SOperationOut{Request('$', "A" + digit), digit};
+        });
+    case kOpLampClick: {
+        // The outputs as the module reports them, with those the operator switched.
+        std::optional<std::array<bool, 2>> reported = ReportedOutputs();
+        if (!reported) return std::nullopt;
+        m_bDoState = m_askedOutputs.Over(*reported);
+        std::string written(1, Digit(m_bDoState[0] + 2 * m_bDoState[1]));
+        return SOperationOut{Request('@', "DO0" + written), written};
     }
-    case kOpLampClick:
-        return Request('@', "DO0" + Format("%d", m_bDoState[0] + 2 * m_bDoState[1]));
     case kOpPreset0:
         return ValueRequest('@', "P0", IDC_CNT_PRESET0);
     case kOpMax0:
@@ -432,13 +539,13 @@ std::optional<std::string> CM6363::OperationRequest(int op)
 void CM6363::OnLButtonDown(UINT nFlags, CPoint point)
 {
     int lamp = m_lamps.HitTest(point);
-    // Until the module has reported its outputs there is no state to switch from: nothing is
-    // written.
-    if (lamp >= 0 && m_nReportedOutputs >= 0) {
+    if (lamp >= 0) {
         auto k = static_cast<size_t>(lamp);
+        if (!WritePending(kOpLampClick)) m_askedOutputs.Clear();
         // Shift or Ctrl held: the outputs are sent again as they stand.
-        if (nFlags == MK_LBUTTON) m_bDoState[k] = !m_bDoState[k];
+        if (nFlags == MK_LBUTTON) m_askedOutputs.Switch(k, m_bDoState[k]);
         QueueOperation(kOpLampClick);
+        if (!WritePending(kOpLampClick)) m_askedOutputs.Clear();
         // The lamps show what the write asks for while it is pending.
         ShowReportedLamps();
     }
@@ -483,16 +590,20 @@ void CM6363::PollStep()
     }
     // An operation is settled by the module's own answer, and the cycle starts again; a read of
     // the cycle is asked again until its reply fits, three times in a row at most, silence or
-    // not: the cycle then goes on to its next read, and the core asks for it again later. The
-    // resync and the read after one given up go out before anything queued; a read asked again
-    // waits behind the operator's request.
+    // not: the cycle then goes on to its next read, and asks it again in its turn. The resync goes
+    // out before anything queued; a read asked again waits behind the operator's request.
     EReadAnswer answer = EReadAnswer::Fits;
     if (IsOperation(LastCommand())) {
         SettleOperation();
     } else if (IsRead(LastCommand())) {
         answer = ReadPollReply(LastCommand());
     }
-    if (Command() != kCmdResync && QueueMayGoOut(answer)) ApplyQueuedCommand();
+    if (Command() != kCmdResync) {
+        std::array<bool, 3> pending{};
+        for (size_t k = 0; k < kCarryingOps.size(); ++k) pending[k] = WritePending(kCarryingOps[k]);
+        ApplyQueuedCommand();
+        NoteDroppedWrites(pending);
+    }
     SendAscii(NextRequest(answer == EReadAnswer::AskAgain), kTimeout);
     Sleep(kPause);
 }
@@ -500,11 +611,6 @@ void CM6363::PollStep()
 std::string CM6363::NextRequest(bool askAgain)
 {
     int command = Command();
-    if (IsRead(command)) {
-        // A read the module left unanswered, on its own: the cycle then goes on where it stood.
-        SetCommand(kCmdPoll);
-        return ReadRequest(command);
-    }
     switch (command) {
     case kCmdConfigure:
         SetLastCommand(kLastConfigure);
@@ -518,7 +624,13 @@ std::string CM6363::NextRequest(bool askAgain)
         return askAgain ? ReadRequest(LastCommand()) : NextCycleRead();
     default:
         SetLastCommand(command);
-        return m_operationRequests[command];
+        // What the module reported goes out as it reports it now.
+        if (Carries(command)) {
+            std::optional<SOperationOut> out = OperationRequest(command);
+            m_operations[command] = out.value_or(SOperationOut{});
+            if (command == kOpLampClick) ShowReportedLamps();
+        }
+        return m_operations[command].strRequest;
     }
 }
 
@@ -540,22 +652,28 @@ std::string CM6363::NextCycleRead()
 EReadAnswer CM6363::ReadPollReply(int read)
 {
     const SPollRead& r = PollReadOf(read);
-    std::optional<std::string> data = ReplyData(Shaped(r.replyLead, r.pShape));
-    EReadAnswer answer = ReadAnswer(read, data.has_value());
-    if (data) ShowPollReply(read, *data);
+    EReadAnswer answer = ReadAnswer(read, ReplyData(Shaped(r.replyLead, r.pShape)));
+    ShowRead(read);
+    // Tries left: the cycle asks it again at once.
+    if (answer == EReadAnswer::GoOn && ReadAskedAgain(read)) return EReadAnswer::AskAgain;
     return answer;
 }
 
-void CM6363::ShowPollReply(int read, const std::string& data)
+void CM6363::ShowRead(int read)
 {
-    // The counts and the lamps show every reply; the settings only until the module has once
-    // reported them, so that what the operator types is never overwritten.
+    std::optional<std::string> data = Reported(read);
+    // The counts and the lamps show what the module reports now; the settings only until the
+    // module has once reported them, so that what the operator types is never overwritten.
     if (read == kReadCount0 || read == kReadCount1) {
-        ShowChannelValue(read - kReadCount0, data);
+        ShowChannelValue(read - kReadCount0, data.value_or(""));
         return;
     }
-    if (read == kReadDiState) ShowLamps(data);
-    if (!m_filledReads.contains(read) && FillSetting(read, data)) m_filledReads.insert(read);
+    if (read == kReadDiState) ShowReportedLamps();
+    if (!data) {
+        ShowUnread(read);
+        return;
+    }
+    if (!m_filledReads.contains(read) && FillSetting(read, *data)) m_filledReads.insert(read);
 }
 
 bool CM6363::FillSetting(int read, const std::string& data)
@@ -569,22 +687,56 @@ bool CM6363::FillSetting(int read, const std::string& data)
         return true;
     case kReadAlarmMode:
         ReadAlarmMode(data);
-        return m_nAlarmMode.has_value();
+        return m_nAlarmLayout.has_value();
     case kReadDiState:
-        if (!m_nAlarmMode) return false;
+        if (!m_nAlarmLayout) return false;
         ReadAlarmEnables(data);
         return true;
     default:
         break;
     }
+    std::vector<int> edits = ControlsOfRead(read);
+    // Which edit a limit goes to follows the alarm mode: none before it is known.
+    if (edits.empty()) return false;
+    ShowModuleValue(edits.front(), Mid(data, 0, 8));
+    return true;
+}
+
+std::vector<int> CM6363::ControlsOfRead(int read) const
+{
+    switch (read) {
+    case kReadSignalModes:
+        return {IDC_CNT_MODE0, IDC_CNT_MODE1};
+    case kReadGate:
+        return {IDC_CNT_GATE};
+    case kReadAlarmMode:
+        return {IDC_CNT_ALARM_MODE};
+    case kReadDiState:
+        if (!m_nAlarmLayout) return {};
+        if (*m_nAlarmLayout == 0) return {IDC_CNT_A_ENABLE0, IDC_CNT_A_ENABLE1};
+        return {IDC_CNT_B_ALARM};
+    default:
+        break;
+    }
     for (const SValueRead& v : kValueReads) {
         if (v.nRead != read) continue;
-        // Which edit a limit goes to follows the alarm mode: none before it is known.
-        if (v.editModeA != v.editModeB && !m_nAlarmMode) return false;
-        ShowModuleValue(m_nAlarmMode.value_or(0) == 0 ? v.editModeA : v.editModeB, Mid(data, 0, 8));
-        return true;
+        if (v.editModeA == v.editModeB) return {v.editModeA};
+        if (!m_nAlarmLayout) return {};
+        return {*m_nAlarmLayout == 0 ? v.editModeA : v.editModeB};
     }
-    return false;
+    return {};
+}
+
+void CM6363::ShowUnread(int read)
+{
+    m_filledReads.erase(read);
+    for (int id : ControlsOfRead(read)) {
+        if (ControlWritePending(id) || OperatorChanged(id)) continue;
+        if (GetDlgItemAs<CComboBox>(id))
+            SetControlValue(id, "-1");
+        else
+            SetControlValue(id, "");
+    }
 }
 
 void CM6363::ReadSignalModes(const std::string& data)
@@ -606,9 +758,10 @@ void CM6363::ReadAlarmMode(const std::string& data)
 {
     char mode = CharAt(data, 0);
     if (mode != '0' && mode != '1') return;
-    m_nAlarmMode = mode - '0';
-    ShowModuleRow(IDC_CNT_ALARM_MODE, *m_nAlarmMode);
-    if (*m_nAlarmMode == 0) {
+    ShowModuleRow(IDC_CNT_ALARM_MODE, mode - '0');
+    if (m_nAlarmLayout) return;
+    m_nAlarmLayout = mode - '0';
+    if (*m_nAlarmLayout == 0) {
         for (int id : kModeBControls) GetDlgItem(id)->EnableWindow(FALSE);
     } else {
         for (int id : kModeAControls) GetDlgItem(id)->EnableWindow(FALSE);
@@ -617,29 +770,27 @@ void CM6363::ReadAlarmMode(const std::string& data)
 
 void CM6363::ReadAlarmEnables(const std::string& data)
 {
-    int digit = CharAt(data, 0) - '0';
-    if (m_nAlarmMode == 0 && digit >= 0 && digit <= 3) {
+    int digit = CharAt(data, kAlarmAt) - '0';
+    if (m_nAlarmLayout == 0 && digit >= 0 && digit <= 3) {
         ShowModuleRow(IDC_CNT_A_ENABLE0, digit & 1);
         ShowModuleRow(IDC_CNT_A_ENABLE1, (digit >> 1) & 1);
-    } else if (m_nAlarmMode == 1 && digit >= 0 && digit <= 2) {
+    } else if (m_nAlarmLayout == 1 && digit >= 0 && digit <= 2) {
         ShowModuleRow(IDC_CNT_B_ALARM, digit);
     }
 }
 
-void CM6363::ShowLamps(const std::string& data)
+std::optional<std::array<bool, 2>> CM6363::ReportedOutputs() const
 {
-    int digit = CharAt(data, 2) - '0';
-    if (digit < 0 || digit > 3) return;
-    m_nReportedOutputs = digit;
-    ShowReportedLamps();
+    std::optional<std::string> state = Reported(kReadDiState);
+    if (!state) return std::nullopt;
+    int digit = CharAt(*state, kOutputsAt) - '0';
+    return std::array<bool, 2>{(digit & 1) != 0, (digit & 2) != 0};
 }
 
 void CM6363::ShowReportedLamps()
 {
-    bool pending = WritePending(kOpLampClick);
-    if (!pending && m_nReportedOutputs < 0) return;
-    for (size_t k = 0; k < m_bDoState.size(); ++k) {
-        if (!pending) m_bDoState[k] = ((m_nReportedOutputs >> k) & 1) != 0;
-        m_lamps.Show(static_cast<int>(k), m_bDoState[k]);
-    }
+    // Outputs not reported show as the template starts them: white.
+    std::array<bool, 2> reported = ReportedOutputs().value_or(std::array<bool, 2>{});
+    m_bDoState = WritePending(kOpLampClick) ? m_askedOutputs.Over(reported) : reported;
+    for (size_t k = 0; k < m_bDoState.size(); ++k) m_lamps.Show(static_cast<int>(k), m_bDoState[k]);
 }

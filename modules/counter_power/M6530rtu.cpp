@@ -26,7 +26,6 @@ inline constexpr WORD kTimeout = 100;
 inline constexpr UINT kPollPeriod = 200;
 inline constexpr DWORD kSwitchPause = 100;
 inline constexpr int kCrcRow = 2;
-inline constexpr int kLastGroup = 5;
 
 // A meter that takes its new address answers there, so silence takes the address write too; the
 // switch carries no address, so the meter keeps the one it answers to, and so does the row.
@@ -98,14 +97,9 @@ void CM6530rtu::ReadSettingReply()
     SendPoll(RestartCycle());
 }
 
-bool CM6530rtu::CycleReplyFits() const
+std::optional<std::string> CM6530rtu::CycleReplyData() const
 {
-    return m_nPollStep > kLastGroup || RtuData().has_value();
-}
-
-void CM6530rtu::ShowCycleReply()
-{
-    if (m_nPollStep <= kLastGroup) ShowReadingGroup(std::to_string(m_nPollStep), *RtuData());
+    return RtuData();
 }
 
 // The reading cycle's next read. Names with 539 read three registers from 0x0000 after group 5,

@@ -25,9 +25,8 @@ private:
 
     // The verdict on the address write or the protocol switch, from that request's own exchange.
     void ReadSettingReply() override;
-    // A group's read: its data came, all of its registers or the first of them, no exception.
-    // The reads after group 5 show nothing.
-    bool CycleReplyFits() const override;
-    void ShowCycleReply() override;
+    // A read's data came, all of its registers or the first of them, no exception. The reads
+    // after group 5 show nothing.
+    std::optional<std::string> CycleReplyData() const override;
     std::string NextCycleRequest() override;
 };

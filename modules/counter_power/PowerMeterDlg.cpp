@@ -13,6 +13,9 @@ CPowerMeterDlg::CPowerMeterDlg(const SModuleDescriptor& descriptor, WORD pollTim
     : CModuleDlg(descriptor), m_bRtu(descriptor.eLink == ELinkKind::Rtu),
       m_nPollTimeout(pollTimeout), m_settings(std::move(settings))
 {
+    // The cycle reads every group again at its pace; what one reported holds until the meter
+    // refuses it or misses it three times in a row.
+    for (int step = 0; step < kCycleSteps; ++step) DeclareCycleReads({kReadCycle0 + step});
 }
 
 void CPowerMeterDlg::PollStep()
@@ -30,7 +33,9 @@ void CPowerMeterDlg::PollStep()
     } else if (LastCommand() == kLastCycle && Command() == kCmdCycle) {
         ReadCycleReply();
     }
+    bool outputsPending = OutputsPending();
     ApplyQueuedCommand();
+    if (outputsPending && !OutputsPending()) OutputsDropped();
     SendPoll(RunCommand());
 }
 
@@ -46,11 +51,25 @@ std::string CPowerMeterDlg::RunCommand()
 }
 
 // A reply that does not fit its step (silence, a refusal, an exception, one cut or of another
-// shape) shows nothing: the boxes keep what they show, and the cycle goes on to its next step all
-// the same, so a group the meter leaves unanswered keeps none of the others from being read.
+// shape) shows nothing: the boxes keep what they show until the meter refuses the group or misses
+// it three times in a row, and the cycle goes on to its next step all the same, so a group the
+// meter leaves unanswered keeps none of the others from being read.
 void CPowerMeterDlg::ReadCycleReply()
 {
-    if (CycleReplyFits()) ShowCycleReply();
+    int step = m_nPollStep;
+    ReadAnswer(CycleRead(step), CycleReplyData());
+    ShowCycleRead(step);
+}
+
+void CPowerMeterDlg::ShowCycleRead(int step)
+{
+    if (step > kLastGroup) return;
+    if (std::optional<std::string> data = Reported(CycleRead(step))) {
+        ShowReadingGroup(std::to_string(step), *data);
+        return;
+    }
+    for (const SPmField& field : kPmGroups[static_cast<size_t>(step)].fields)
+        SetDlgItemText(field.nBox, "");
 }
 
 std::string CPowerMeterDlg::RestartCycle()
@@ -99,23 +118,22 @@ void CPowerMeterDlg::ShowReadingGroup(const std::string& group, const std::strin
         SetDlgItemText(box.nBox, box.strText);
 }
 
-void CPowerMeterDlg::ShowDioState(const std::string& data)
+void CPowerMeterDlg::ShowDioState(const std::optional<std::string>& data)
 {
-    SPmDioState state = DecodeDioState(data);
-    if (state.bInputLit) {
-        GetDlgItemAs<CStatic>(IDC_PM_INPUT)->SetIcon(*state.bInputLit ? IDI_LAMP_ON : IDI_LAMP_OFF);
-    }
-    if (state.outputs) {
-        m_reportedOutputs = *state.outputs;
-        ShowReportedOutputs();
-    }
-}
-
-void CPowerMeterDlg::ShowReportedOutputs()
-{
-    if (!OutputsPending()) {
-        if (!m_reportedOutputs) return;
-        m_bDoState = *m_reportedOutputs;
+    auto* input = GetDlgItemAs<CStatic>(IDC_PM_INPUT);
+    SPmDioState state = data ? DecodeDioState(*data) : SPmDioState{};
+    if (!data) input->SetIcon(IDI_LAMP_UNUSED);
+    if (state.bInputLit) input->SetIcon(*state.bInputLit ? IDI_LAMP_ON : IDI_LAMP_OFF);
+    if (OutputsPending()) {
+        m_bDoState = m_askedOutputs.Over(state.outputs.value_or(m_bDoState));
+    } else if (state.outputs) {
+        m_bDoState = *state.outputs;
+    } else {
+        // A digit outside the table leaves the lamps as they are.
+        if (!data) {
+            for (int bit = 0; bit < 2; ++bit) m_outputLamps.ShowIcon(bit, IDI_LAMP_UNUSED);
+        }
+        return;
     }
     ShowOutputLamps();
 }

@@ -4,11 +4,13 @@
 // taking the close path.
 #pragma once
 
+#include "AskedOutputs.h"
 #include "Lamps.h"
 #include "ModuleDlg.h"
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 // A request that carries a Setting: its Command() value, and the LastCommand() value that marks
@@ -31,9 +33,10 @@ public:
     // register digits of its reply: the boxes of the fields it carries whole; the others keep
     // what they show, as after silence.
     void ShowReadingGroup(const std::string& group, const std::string& data);
-    // The input lamp, the output lamps and the output bits from a "!AAio" reply; a pending write
-    // of the outputs keeps the operator's bits.
-    void ShowDioState(const std::string& data);
+    // The input lamp, the output lamps and the output bits from the data "io" of a "!AAio" reply
+    // (nothing: the meter no longer reports them, and the lamps are grey as before its first
+    // report); a pending write of the outputs shows the operator's bits.
+    void ShowDioState(const std::optional<std::string>& data);
 
     // Output bit 0 (lamp 1208) and bit 1 (lamp 1207).
     std::array<bool, 2> m_bDoState{};
@@ -44,6 +47,9 @@ protected:
     enum : int { kCmdCycle = 0, kCmdRestartCycle = 2 };
     // LastCommand() while the reply in hand is the cycle's.
     enum : int { kLastCycle = 0 };
+    // The reads of the cycle, by their step: groups "0" to "5", then the digital I/O reads.
+    enum : int { kReadCycle0 = 40, kCycleSteps = 8 };
+    static constexpr int kLastGroup = 5;
 
     // The model with digital I/O.
     bool Is6539() const;
@@ -54,14 +60,10 @@ protected:
     void InitLamps(bool bDigitalIo);
     // Red for each output bit that is 1, white for 0.
     void ShowOutputLamps();
-    // The output lamps: the bits the operator asked for while a write of the outputs is pending,
-    // else as the meter last reported them (nothing before it has).
-    void ShowReportedOutputs();
     virtual bool OutputsPending() const { return false; }
-    // The meter has reported its outputs: a write of them carries no bit it did not report.
-    bool OutputsReported() const { return m_reportedOutputs.has_value(); }
-    // What the meter reported of its outputs no longer holds (a write it may have taken).
-    void ForgetReportedOutputs() { m_reportedOutputs.reset(); }
+    // A write of the outputs the core dropped before it went out again: what it carries is no
+    // longer known.
+    virtual void OutputsDropped() {}
 
     // The request of a reading group in the descriptor's protocol.
     std::string GroupRequest(int group) const;
@@ -71,10 +73,14 @@ protected:
 
     // The verdict on a Setting from its reply (LastCommand() tells which Setting it was).
     virtual void ReadSettingReply() = 0;
-    // Whether the reply in hand has the shape of what the cycle's step asked for (m_nPollStep).
-    virtual bool CycleReplyFits() const = 0;
-    // Shows the reply in hand, which fits the cycle's step.
-    virtual void ShowCycleReply() = 0;
+    // The read of the cycle's step (each request of the cycle is a read of its own).
+    virtual int CycleRead(int step) const { return kReadCycle0 + step; }
+    // What the reply in hand reports to the read of the cycle's step (m_nPollStep): its data
+    // where it has the shape the step asked for, else nothing.
+    virtual std::optional<std::string> CycleReplyData() const = 0;
+    // Shows what the meter reports to the step's read now: a group in its boxes, blank once the
+    // meter no longer reports it.
+    virtual void ShowCycleRead(int step);
     // The answer to a read outside the cycle that went out last settles it, whether a reply came
     // or not; false when the last request was no such read. By default there are none.
     virtual bool ReadLastReply() { return false; }
@@ -86,12 +92,15 @@ protected:
     virtual std::string RunOtherCommand() { return NextCycleRequest(); }
     // The request of the cycle's next step, which becomes the step in hand.
     virtual std::string NextCycleRequest() = 0;
+    // The outputs the operator asked for: those switched by a click while their write is
+    // pending, the others as the meter reports them.
+    CAskedOutputs m_askedOutputs;
 
     CLamps m_outputLamps; // 1208 (bit 0), 1207 (bit 1)
 
 private:
     std::string RunCommand();
-    // The reply in hand to the cycle's step: shown where it fits.
+    // The reply in hand to the cycle's step, judged by the core; what it reports shows.
     void ReadCycleReply();
     // The cycle from group 0, whatever command is in hand.
     std::string CycleFromStart();
@@ -101,5 +110,4 @@ private:
     bool m_bRtu; // the meter speaks Modbus RTU, not ASCII
     WORD m_nPollTimeout;
     std::vector<SPmSettingCommand> m_settings;
-    std::optional<std::array<bool, 2>> m_reportedOutputs; // the bits of the last "!AAio" reply
 };

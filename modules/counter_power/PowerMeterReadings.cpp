@@ -142,6 +142,12 @@ SPmDioState DecodeDioState(const std::string& data)
     return state;
 }
 
+bool IsDioData(const std::string& data)
+{
+    SPmDioState state = DecodeDioState(data);
+    return data.size() == 2 && state.bInputLit && state.outputs;
+}
+
 char OutputDigit(const std::array<bool, 2>& bits)
 {
     return static_cast<char>('0' + bits[0] + 2 * bits[1]);

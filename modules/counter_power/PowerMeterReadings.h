@@ -55,6 +55,9 @@ struct SPmDioState {
     std::optional<std::array<bool, 2>> outputs;
 };
 SPmDioState DecodeDioState(const std::string& data);
+// The data of a "!AAio" reply as the meter sends it: the input digit "0" or "1", the output digit
+// "0" to "3".
+bool IsDioData(const std::string& data);
 // The digit that carries output bits 0 and 1 ("0" to "3").
 char OutputDigit(const std::array<bool, 2>& bits);
 

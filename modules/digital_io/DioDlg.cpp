@@ -9,6 +9,7 @@ namespace {
 
 inline constexpr UINT kLeftButtonOnly = MK_LBUTTON; // no other button, no Shift or Ctrl
 
+// A channel the model lacks and one whose state is unknown are both grey.
 HICON IconOf(EDioLamp lamp)
 {
     return lamp == EDioLamp::On    ? IDI_LAMP_ON
@@ -76,39 +77,59 @@ void CDioDlg::EnableCounterClearButtons()
             ->EnableWindow(ch < row->nClearButtons);
 }
 
-SDioLampStates CDioDlg::ShowStatus(WORD status)
+SDioLampStates CDioDlg::ReportedLamps() const
 {
-    Report(kStatusRead, std::to_string(status));
-    SDioLampStates states = DioLampStates(m_strModuleName, status, m_eDialog);
-    for (int ch = 0; ch < 16; ++ch) {
-        auto i = static_cast<size_t>(ch);
-        if (states.di[i] != EDioLamp::Unchanged) m_diLamps.ShowIcon(ch, IconOf(states.di[i]));
-        EDioLamp shown = states.dout[i];
-        if (shown == EDioLamp::Unchanged) continue;
-        // A reply must not undo what the operator asked for while its write is pending.
-        if (shown != EDioLamp::Absent && OutputPending(ch))
-            shown = m_bDoState[i] ? EDioLamp::On : EDioLamp::Off;
-        m_doLamps.ShowIcon(ch, IconOf(shown));
-        if (shown != EDioLamp::Absent) m_bDoState[i] = shown == EDioLamp::On;
+    SReported reported = ReportedStatus();
+    SDioLampStates states = DioLampStates(m_strModuleName, reported.nStatus, m_eDialog);
+    auto unknownUnless = [](EDioLamp& lamp, bool known) {
+        if (!known && (lamp == EDioLamp::On || lamp == EDioLamp::Off)) lamp = EDioLamp::Unknown;
+    };
+    for (size_t i = 0; i < 16; ++i) {
+        unknownUnless(states.di[i], reported.bInputs);
+        unknownUnless(states.dout[i], reported.bOutputs);
     }
     return states;
 }
 
-bool CDioDlg::OutputsKnown() const
+std::optional<bool> CDioDlg::OutputShown(int channel) const
 {
-    return Known(kStatusRead) && DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog);
+    if ((m_nAskedMask >> channel) & 1) return ((m_nAskedStates >> channel) & 1) != 0;
+    EDioLamp lamp = ReportedLamps().dout[static_cast<size_t>(channel)];
+    if (lamp != EDioLamp::On && lamp != EDioLamp::Off) return std::nullopt;
+    return lamp == EDioLamp::On;
 }
 
-void CDioDlg::ShowReportedOutputs()
+void CDioDlg::AskOutput(int channel, bool on)
 {
-    if (std::optional<std::string> status = Reported(kStatusRead))
-        ShowStatus(static_cast<WORD>(std::stoi(*status)));
+    auto bit = static_cast<WORD>(1u << channel);
+    m_nAskedMask |= bit;
+    m_nAskedStates = static_cast<WORD>(on ? m_nAskedStates | bit : m_nAskedStates & ~bit);
 }
 
-void CDioDlg::SettleOutputWrite(EWriteAnswer answer)
+WORD CDioDlg::OutputsAsked() const
 {
-    if (answer == EWriteAnswer::Refused) ShowReportedOutputs();
-    if (answer == EWriteAnswer::GivenUp) Forget(kStatusRead);
+    return static_cast<WORD>((ReportedOutputs() & ~m_nAskedMask) | (m_nAskedStates & m_nAskedMask));
+}
+
+void CDioDlg::ShowLamps()
+{
+    // An output whose write was settled, or dropped, shows the module's state again; one given up
+    // once the module has reported its outputs since.
+    if (ReportedStatus().bOutputs) m_nKeptMask = 0;
+    for (int ch = 0; ch < 16; ++ch) {
+        auto bit = static_cast<WORD>(1u << ch);
+        if (!OutputPending(ch) && !(m_nKeptMask & bit)) m_nAskedMask &= static_cast<WORD>(~bit);
+    }
+    SDioLampStates states = ReportedLamps();
+    for (int ch = 0; ch < 16; ++ch) {
+        auto i = static_cast<size_t>(ch);
+        if (states.di[i] != EDioLamp::Unchanged) m_diLamps.ShowIcon(ch, IconOf(states.di[i]));
+        EDioLamp output = states.dout[i];
+        if (output == EDioLamp::Unchanged) continue;
+        if (output != EDioLamp::Absent && (m_nAskedMask >> ch) & 1)
+            output = (m_nAskedStates >> ch) & 1 ? EDioLamp::On : EDioLamp::Off;
+        m_doLamps.ShowIcon(ch, IconOf(output));
+    }
 }
 
 int CDioDlg::HitOutputLamp(UINT nFlags, CPoint point) const

@@ -22,6 +22,12 @@ public:
 
     // The next idle request: -1 for the status, k for the counter of channel k.
     int Next(EForm form, int inputs);
+    // The status, out of turn: the cycle stays where it stands.
+    int Status()
+    {
+        m_nAsked = -1;
+        return m_nAsked;
+    }
     // What the reply to the last idle request carries: -1 the status, k the counter of channel k.
     // It is what that request asked for, whatever form later requests take.
     int ReplyChannel() const { return m_nAsked; }

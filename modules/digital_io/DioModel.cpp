@@ -172,14 +172,23 @@ std::optional<WORD> DioCoilBits(const std::vector<BYTE>& data, int count)
     return static_cast<WORD>(bits & Mask(count));
 }
 
-std::optional<WORD> DioComposeStatus(const std::string& model, WORD inputs, WORD outputs)
+std::optional<WORD> DioComposeStatus(const std::string& model, WORD inputs, WORD outputs,
+                                     EDioDialog dialog)
 {
-    const SDioModelRow* row = DioFindRow(model, EDioTest::Lamps, EDioDialog::Modbus);
+    const SDioModelRow* row = DioFindRow(model, EDioTest::Lamps, dialog);
     const SDioLampMap* map = row ? LampMapOf(row->nRow) : nullptr;
     if (!map) return std::nullopt;
     unsigned status = (inputs & Mask(row->nDi)) << map->nDiFirstBit | (outputs & Mask(row->nDo))
                                                                           << map->nDoFirstBit;
     return static_cast<WORD>(status);
+}
+
+WORD DioChannelsOn(const std::array<EDioLamp, 16>& lamps)
+{
+    unsigned bits = 0;
+    for (size_t k = 0; k < lamps.size(); ++k)
+        if (lamps[k] == EDioLamp::On) bits |= 1u << k;
+    return static_cast<WORD>(bits);
 }
 
 std::string DioListRow(bool output, int channel, bool on, int width)

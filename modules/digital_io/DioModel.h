@@ -60,7 +60,9 @@ struct SDioLampMap {
 };
 extern const std::vector<SDioLampMap> DioLampMap;
 
-enum class EDioLamp { Unchanged, On, Off, Absent };
+// Absent: a channel the model does not have; Unknown: one it has, whose state the module has not
+// reported (or no longer does).
+enum class EDioLamp { Unchanged, On, Off, Absent, Unknown };
 
 struct SDioLampStates {
     std::array<EDioLamp, 16> di{};
@@ -100,9 +102,12 @@ std::string DioCoilReadText(bool outputs, int count);
 // The coil bits of a read's data bytes (bit k = coil k of the read); nothing unless they are as
 // many as a read of count coils brings.
 std::optional<WORD> DioCoilBits(const std::vector<BYTE>& data, int count);
-// The status value of a model from its input and output coils, in its lamp layout; nothing for a
-// name without a lamp row.
-std::optional<WORD> DioComposeStatus(const std::string& model, WORD inputs, WORD outputs);
+// The status value of a model from its inputs and outputs (channel k in bit k), in its lamp
+// layout; nothing for a name without a lamp row.
+std::optional<WORD> DioComposeStatus(const std::string& model, WORD inputs, WORD outputs,
+                                     EDioDialog dialog = EDioDialog::Modbus);
+// The inputs or the outputs a model's lamps show, channel k in bit k: those shown on.
+WORD DioChannelsOn(const std::array<EDioLamp, 16>& lamps);
 
 // A row of the Modbus dialog's list: the reference (10001 + channel for an input, 10017 +
 // channel for an output), nine blanks, "CH" and the channel left-aligned in a field of width, and

@@ -7,6 +7,9 @@
 #include "SettingRequest.h"
 #include "Strings.h"
 
+#include <algorithm>
+#include <array>
+
 REGISTER_MODULE_DIALOG(CM6373)
 
 namespace {
@@ -68,10 +71,17 @@ ON_BN_CLICKED(IDC_DIO_READ_POWERON, OnReadPowerOn)
 END_MESSAGE_MAP()
 
 // The outputs are written whole: every output as the status reported it, the clicked one
-// switched.
+// switched; heard, the module holds them. A clear sets its counter to 0. The idle poll's reads,
+// and the safe-value and power-on reads the operator asks for, go out at their own pace: the core
+// asks none of them again.
 CM6373::CM6373(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Ascii)
 {
-    DeclareWrite(kCmdWriteOutputs, {kStatusRead});
+    DeclareWrite(kCmdWriteOutputs, {kCmdPoll}, {kCmdPoll});
+    DeclareCycleReads({kCmdPoll, kCmdReadPowerOn, kCmdReadSafe});
+    for (int ch = 0; ch < 16; ++ch) {
+        DeclareWrite(kCmdClearCounter0 + ch, {}, {kReadCounter0 + ch});
+        DeclareCycleReads({kReadCounter0 + ch});
+    }
     SetCommand(kCmdPoll);
     SetLastCommand(kCmdNone);
 }
@@ -102,6 +112,8 @@ BOOL CM6373::OnInitDialog()
     if (rules) DisableControls(rules->nDisabled);
     FillSettingsBoxes(true);
     InitModel();
+    // The own form's Set Safe writes the module's outputs as its safe value.
+    if (OwnRequests()) DeclareWrite(kCmdSetSafe, {kCmdPoll});
     // The rows of outputs only have no input latch, by their counts as well.
     const SDioModelRow* counts = DioFindRow(m_strModuleName, EDioTest::Counts);
     if (counts && counts->nRow >= 8 && counts->nRow <= 10) {
@@ -131,8 +143,16 @@ void CM6373::PollStep()
 {
     m_bPolling = true;
     if (ReadLastReply()) {
+        bool safeWaits = WritePending(kCmdSetSafe);
         ApplyQueuedCommand();
+        // The status a waiting Set Safe carries was lost before it went out again: it never will.
+        if (safeWaits && !WritePending(kCmdSetSafe))
+            SetDlgItemText(IDC_DIO_ANSWER, AnswerErrorOf(kCmdSetSafe));
+        ShowLamps();
         SendAscii(NextRequest(), kTimeout);
+        // Every step but the idle poll goes out once; the core knows a write by the step that
+        // sent it.
+        SetCommand(kCmdPoll);
         Sleep(kPause);
     }
     m_bPolling = false;
@@ -142,9 +162,7 @@ bool CM6373::ReadLastReply()
 {
     switch (LastCommand()) {
     case kCmdPoll:
-        // With the operator's request waiting, the reply in hand is not read; a pending write
-        // keeps its outputs from any reply read later.
-        if (!QueuedCommand()) ReadIdleReply();
+        ReadIdleReply();
         return true;
     case kCmdReadPowerOn:
     case kCmdReadSafe:
@@ -156,13 +174,47 @@ bool CM6373::ReadLastReply()
         ReadConfigurationAnswer();
         return false;
     case kCmdWriteOutputs:
-        SettleOutputWrite(SettleWrite(kCmdWriteOutputs));
+        SettleOutputWrite();
         return true;
     default:
-        if (LastCommand() == kCmdClearLatch || IsClearCounter(LastCommand()))
-            SettleWrite(LastCommand());
+        if (LastCommand() == kCmdClearLatch) SettleWrite(kCmdClearLatch);
+        if (IsClearCounter(LastCommand())) SettleClear(LastCommand());
         return true;
     }
+}
+
+void CM6373::SettleOutputWrite()
+{
+    // Heard, the module holds the outputs that went out, and the inputs it last reported.
+    WORD inputs = DioChannelsOn(ReportedLamps().di);
+    EWriteAnswer answer = SettleWrite(kCmdWriteOutputs);
+    if (answer == EWriteAnswer::GivenUp) KeepAskedUntilRead(0xFFFF);
+    if (answer != EWriteAnswer::Heard) return;
+    std::optional<WORD> status =
+        DioComposeStatus(m_strModuleName, inputs, m_nDoValue, EDioDialog::Ascii);
+    if (status) Report(kCmdPoll, Format("%04X", *status));
+}
+
+void CM6373::SettleClear(int command)
+{
+    int channel = command - kCmdClearCounter0;
+    if (SettleWrite(command) == EWriteAnswer::Heard) Report(kReadCounter0 + channel, "00000");
+    ShowCounter(channel);
+}
+
+void CM6373::ShowCounter(int channel)
+{
+    SetDlgItemText(DioChannelControls[static_cast<size_t>(channel)].nCounter,
+                   Reported(kReadCounter0 + channel).value_or(""));
+}
+
+CDioDlg::SReported CM6373::ReportedStatus() const
+{
+    // The core keeps the status as its four hex digits.
+    std::optional<std::string> text = Reported(kCmdPoll);
+    std::optional<WORD> status = text ? DioParseStatus(*text) : std::nullopt;
+    if (!status) return {};
+    return {.nStatus = *status, .bInputs = true, .bOutputs = true};
 }
 
 void CM6373::ShowValueAnswer()
@@ -173,6 +225,7 @@ void CM6373::ShowValueAnswer()
     std::optional<std::string> reply = ReplyData(Whole('!'));
     const char* error = AnswerErrorOf(LastCommand());
     if (LastCommand() == kCmdReadPowerOn || LastCommand() == kCmdReadSafe) {
+        ReadAnswer(LastCommand(), reply);
         SetDlgItemText(IDC_DIO_ANSWER, reply ? *reply : error);
     } else {
         EWriteAnswer answer = SettleWrite(LastCommand());
@@ -185,33 +238,34 @@ void CM6373::ShowValueAnswer()
 
 void CM6373::ReadIdleReply()
 {
-    // A failed exchange or a refusal shows nothing: the lamps, the output states and the
-    // counters keep what the module last reported.
+    // The core keeps what the module reports: a failed exchange changes nothing until the read has
+    // missed three times in a row, a refusal makes it unknown at once.
     int channel = m_poll.ReplyChannel();
     if (channel < 0) {
-        // The status follows the "!" with no address.
+        // The status follows the "!" with no address. A model without a lamp row has no layout
+        // to read it by: it reports nothing.
         std::optional<std::string> data = ReplyData(At(Lead('!'), ""));
-        if (std::optional<WORD> status = data ? DioParseStatus(*data) : std::nullopt)
-            ShowStatus(*status);
+        std::optional<WORD> status = data ? DioParseStatus(*data) : std::nullopt;
+        bool laidOut = DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog) != nullptr;
+        ReadAnswer(kCmdPoll,
+                   status && laidOut ? std::optional(Format("%04X", *status)) : std::nullopt);
         return;
     }
     std::optional<std::string> data = ReplyData(Lead('!'));
-    if (std::optional<std::string> count = data ? DioParseCounter(*data) : std::nullopt)
-        SetDlgItemText(DioChannelControls[static_cast<size_t>(channel)].nCounter, *count);
+    ReadAnswer(kReadCounter0 + channel, data ? DioParseCounter(*data) : std::nullopt);
+    ShowCounter(channel);
 }
 
 std::string CM6373::IdleRequest(bool afterAnswer)
 {
+    // A write waits whose status was lost: the status goes first, or the module's answer to a
+    // counter's read would have the core drop the write (its ground unknown).
+    bool statusAwaited = std::ranges::any_of(std::array{kCmdWriteOutputs, kCmdSetSafe}, [&](int w) {
+        return WritePending(w) && !WriteGrounded(w);
+    });
     auto form = CDioIdlePoll::FormOf(m_strModuleName, m_bChecksum, afterAnswer);
-    int channel = m_poll.Next(form, m_nDiCount);
+    int channel = statusAwaited ? m_poll.Status() : m_poll.Next(form, m_nDiCount);
     return channel < 0 ? Request('$', "6") : Request('#', ValueToHexChar(channel));
-}
-
-int CM6373::DoValue() const
-{
-    int value = 0;
-    for (int ch = 0; ch < m_nDoCount; ++ch) value |= m_bDoState[static_cast<size_t>(ch)] << ch;
-    return value;
 }
 
 std::string CM6373::DoText(int value) const
@@ -222,15 +276,16 @@ std::string CM6373::DoText(int value) const
 std::string CM6373::NextRequest()
 {
     int step = Command();
-    // Every step but the idle poll goes out once.
-    SetCommand(kCmdPoll);
-    SetLastCommand(step == kCmdPollAfterAnswer ? kCmdPoll : step);
+    SetLastCommand(step);
     bool own = OwnRequests();
     if (IsClearCounter(step)) return Request('$', "C" + ValueToHexChar(step - kCmdClearCounter0));
     switch (step) {
     case kCmdPollAfterAnswer:
+        SetLastCommand(kCmdPoll);
         return IdleRequest(true);
     case kCmdWriteOutputs:
+        // The core sends it only while the module's outputs are known.
+        m_nDoValue = OutputsAsked();
         return own ? Request('#', "00" + DoText(m_nDoValue)) : Request('@', DoText(m_nDoValue));
     case kCmdConfigure:
         return ConfigurationGoesOut();
@@ -243,25 +298,23 @@ std::string CM6373::NextRequest()
     case kCmdSetPowerOn:
         return Request('~', "5P");
     case kCmdSetSafe:
-        return own ? Request('$', "X00000" + m_strSafeDo) : Request('~', "5S");
+        return own ? Request('$', "X00000" + DoText(ReportedOutputs())) : Request('~', "5S");
     default:
+        // Any other step is the idle poll, whose reply says what it read.
+        SetLastCommand(kCmdPoll);
         return IdleRequest(false);
     }
 }
 
 void CM6373::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // Until the outputs have been shown there is no state to write back.
-    if (!OutputsKnown()) return;
+    // The outputs go out whole, as the module reported them with the clicked one switched: the
+    // core refuses the write while they are unknown. The lamp shows the click while it is pending.
     int channel = HitOutputLamp(nFlags, point);
-    if (channel >= 0) {
-        bool& state = m_bDoState[static_cast<size_t>(channel)];
-        state = !state;
-    }
-    m_nDoValue = DoValue();
-    QueueWrite(kCmdWriteOutputs, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
-    // The lamps show what the write asks for while it is pending.
-    ShowReportedOutputs();
+    std::optional<bool> shown = channel >= 0 ? OutputShown(channel) : std::nullopt;
+    if (!QueueWrite(kCmdWriteOutputs, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt())) return;
+    if (channel >= 0) AskOutput(channel, !shown.value_or(false));
+    ShowLamps();
 }
 
 bool CM6373::OutputPending(int) const
@@ -275,14 +328,9 @@ void CM6373::ClearCounter(int channel)
     QueueWrite(kCmdClearCounter0 + channel, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
 }
 
-void CM6373::OnSetSafe()
+void CM6373::AskValueWrite(int command)
 {
-    // The own form writes the outputs as shown: nothing before they have been.
-    if (OwnRequests()) {
-        if (!OutputsKnown()) return;
-        m_strSafeDo = DoText(DoValue());
-    }
-    QueueWrite(kCmdSetSafe);
+    if (!QueueWrite(command)) SetDlgItemText(IDC_DIO_ANSWER, AnswerErrorOf(command));
 }
 
 void CM6373::OnClearLatch()

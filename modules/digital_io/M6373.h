@@ -14,7 +14,7 @@ public:
     enum : int {
         kCmdNone = -100,          // nothing went out whose reply is to be read
         kCmdPollAfterAnswer = -2, // one idle read without an interleaved status read
-        kCmdPoll = kStatusRead,   // the idle poll
+        kCmdPoll = -1,            // the idle poll; the status read, as the core knows it
         kCmdWriteOutputs = 0,     // after a click: the outputs, written whole
         kCmdConfigure = 1,
         kCmdClearLatch = 3,
@@ -23,6 +23,7 @@ public:
         kCmdSetPowerOn = 6,
         kCmdSetSafe = 7,
         kCmdClearCounter0 = 20, // + channel: each Clear button's own write
+        kReadCounter0 = 40,     // + channel: each counter's read, as the core knows it
     };
 
     explicit CM6373(CWnd* pParent = nullptr);
@@ -37,20 +38,20 @@ public:
 
     void OnSetting();
     void OnClearLatch();
-    void OnSetSafe();
+    void OnSetSafe() { AskValueWrite(kCmdSetSafe); }
     void OnReadSafe() { QueueCommand(kCmdReadSafe); }
-    void OnSetPowerOn() { QueueWrite(kCmdSetPowerOn); }
+    void OnSetPowerOn() { AskValueWrite(kCmdSetPowerOn); }
     void OnReadPowerOn() { QueueCommand(kCmdReadPowerOn); }
 
     CDioIdlePoll m_poll;
-    int m_nDoValue = 0; // the outputs the last click asked for
+    WORD m_nDoValue = 0; // the outputs the write in hand carries
     int m_nNewChecksum = -1;
     std::string m_strLatchCommand;
-    std::string m_strSafeDo; // the DO text the own form's Set Safe writes
 
     DECLARE_MESSAGE_MAP()
 
 protected:
+    SReported ReportedStatus() const override;
     bool OutputPending(int channel) const override;
     void ClearCounter(int channel) override;
 
@@ -61,16 +62,21 @@ private:
     }
     // Disables the controls of the kDio... flags.
     void DisableControls(unsigned flags);
+    // A safe-value or power-on set: the answer box says at once when it will not go out.
+    void AskValueWrite(int command);
     // The answer to a safe-value or power-on read or set, shown in the answer box.
     void ShowValueAnswer();
     void ReadIdleReply();
+    void SettleOutputWrite();
+    void SettleClear(int command);
+    // The counter box of a channel: the count the module reports, blank while unknown.
+    void ShowCounter(int channel);
     // False when the configuration answer closed the dialog.
     bool ReadLastReply();
     void ReadConfigurationAnswer();
     std::string NextRequest();
     std::string IdleRequest(bool afterAnswer);
     std::string DoText(int value) const;
-    int DoValue() const;
     bool OwnRequests() const;
 
     bool m_bLineOpen = false;

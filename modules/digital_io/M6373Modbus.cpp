@@ -49,8 +49,13 @@ BEGIN_MESSAGE_MAP(CM6373Modbus, CDioDlg)
 ON_BN_CLICKED(IDC_DIO_SETTING, OnSetting)
 END_MESSAGE_MAP()
 
+// Each output's coil write carries the state the module reported for it (a click switches it), and
+// sets it. The poll asks its coil reads again at its own pace.
 CM6373Modbus::CM6373Modbus(CWnd*) : CDioDlg(kDescriptor, EDioDialog::Modbus)
 {
+    for (int ch = 0; ch < 16; ++ch)
+        DeclareWrite(kCmdWriteCoil0 + ch, {kCmdReadOutputs}, {kCmdReadOutputs});
+    DeclareCycleReads({kCmdReadInputs, kCmdReadOutputs});
     SetCommand(kCmdPoll);
     SetLastCommand(kCmdNone);
 }
@@ -71,27 +76,45 @@ BOOL CM6373Modbus::OnInitDialog()
     m_pRead = DioFindCoilRead(m_strModuleName);
 
     if (!OpenLine(BaudRateOfCode(Entry(kBrate)), GetMainFrame()->m_nParity)) return TRUE;
-    // The opening read is not read back: the poll starts on the inputs' read. A model without a
-    // read sends nothing (a request of the address alone is not sent).
-    SendRtu(m_strAddress + (m_pRead ? ReadRequest(m_pRead->bOutputsFirst) : ""), kTimeout);
+    // The opening read, read back as any: the poll then starts on the inputs' read. A model
+    // without a read sends nothing (a request of the address alone is not sent).
+    if (m_pRead) {
+        SetLastCommand(ReadOf(m_pRead->bOutputsFirst));
+        SendRtu(m_strAddress + RequestOf(LastCommand()), kTimeout);
+    }
     SetTimer(m_nTimerId, kPeriod);
     return TRUE;
 }
 
-std::string CM6373Modbus::ReadRequest(bool outputs) const
+int CM6373Modbus::ReadOf(bool outputs) const
 {
-    if (outputs && m_pRead->nOutputCoils == 0) outputs = false;
-    if (!outputs && m_pRead->nInputCoils == 0) outputs = true;
-    return DioCoilReadText(outputs, outputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils);
+    if (m_pRead->nOutputCoils == 0) return kCmdReadInputs;
+    if (m_pRead->nInputCoils == 0) return kCmdReadOutputs;
+    return outputs ? kCmdReadOutputs : kCmdReadInputs;
+}
+
+int CM6373Modbus::NextRead()
+{
+    if (!m_pRead) return kCmdPoll;
+    // A coil write waits whose outputs were lost: their read goes first, or the module's answer
+    // to the inputs' read would have the core drop the write (its ground unknown). The poll's
+    // turn stays where it stands.
+    for (int ch = 0; ch < 16; ++ch) {
+        int write = kCmdWriteCoil0 + ch;
+        if (WritePending(write) && !WriteGrounded(write)) return ReadOf(true);
+    }
+    int read = ReadOf(m_bReadOutputs);
+    // Rows with two reads alternate them.
+    if (m_pRead->nInputCoils > 0 && m_pRead->nOutputCoils > 0) m_bReadOutputs = !m_bReadOutputs;
+    return read;
 }
 
 void CM6373Modbus::PollStep()
 {
     switch (LastCommand()) {
-    case kCmdPoll:
-        // With the operator's request waiting, the reply in hand is not read; a pending write
-        // keeps its outputs from any reply read later.
-        if (!QueuedCommand()) ReadStatus();
+    case kCmdReadInputs:
+    case kCmdReadOutputs:
+        ReadCoils(LastCommand());
         break;
     case kCmdToAscii:
     case kCmdChangeAddress:
@@ -100,18 +123,20 @@ void CM6373Modbus::PollStep()
     default:
         // A coil write is heard by its echo (every step sends its own request, so the last
         // exchange is the write's).
-        if (IsCoilWrite(LastCommand())) SettleOutputWrite(SettleWrite(LastCommand()));
+        if (IsCoilWrite(LastCommand())) SettleCoilWrite(LastCommand());
         break;
     }
     ApplyQueuedCommand();
+    ShowStatus();
     int step = Command();
-    SetCommand(kCmdPoll); // every other step goes out once
+    if (step == kCmdPoll) step = NextRead();
     SetLastCommand(step);
-    if (step == kCmdChangeAddress || step == kCmdToAscii) {
+    if (step == kCmdChangeAddress || step == kCmdToAscii)
         SendRtu(ConfigurationGoesOut(), kTimeout);
-        return;
-    }
-    SendRtu(m_strAddress + RequestOf(step), kTimeout);
+    else
+        SendRtu(m_strAddress + RequestOf(step), kTimeout);
+    // Every other step goes out once; the core knows a write by the step that sent it.
+    SetCommand(kCmdPoll);
 }
 
 bool CM6373Modbus::OutputPending(int channel) const
@@ -119,45 +144,58 @@ bool CM6373Modbus::OutputPending(int channel) const
     return WritePending(kCmdWriteCoil0 + channel);
 }
 
-std::optional<WORD> CM6373Modbus::ReadCoils(int count) const
+void CM6373Modbus::ReadCoils(int read)
 {
+    int count = read == kCmdReadOutputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils;
     std::optional<std::string> data = RtuData();
-    if (!data) return std::nullopt;
-    return DioCoilBits(HexTextToBytes(*data), count);
+    std::optional<WORD> coils = data ? DioCoilBits(HexTextToBytes(*data), count) : std::nullopt;
+    ReadAnswer(read, coils ? std::optional(Format("%04X", *coils)) : std::nullopt);
 }
 
-void CM6373Modbus::ReadStatus()
+std::optional<WORD> CM6373Modbus::ReportedCoils(int read) const
 {
-    if (!m_pRead) return;
-    bool twoReads = m_pRead->nInputCoils > 0 && m_pRead->nOutputCoils > 0;
-    if (!twoReads) {
-        bool outputs = m_pRead->nInputCoils == 0;
-        std::optional<WORD> bits =
-            ReadCoils(outputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils);
-        if (bits) ShowStatusRows(outputs ? 0 : *bits, outputs ? *bits : 0);
-        return;
-    }
-    if (!m_bReadOutputs) {
-        m_nSavedInputs = ReadCoils(m_pRead->nInputCoils);
-        m_bReadOutputs = true;
-        return;
-    }
-    m_bReadOutputs = false;
-    std::optional<WORD> outputs = ReadCoils(m_pRead->nOutputCoils);
-    // Both reads must have come for the lamps to show the module's state.
-    if (outputs && m_nSavedInputs) ShowStatusRows(*m_nSavedInputs, *outputs);
+    // A model without the read has no such channel: nothing of it is unknown.
+    bool outputs = read == kCmdReadOutputs;
+    if (m_pRead && (outputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils) == 0) return 0;
+    // The core keeps the coils as four hex digits.
+    std::optional<std::string> coils = Reported(read);
+    return coils ? DioParseStatus(*coils) : std::nullopt;
 }
 
-void CM6373Modbus::ShowStatusRows(WORD inputs, WORD outputs)
+CDioDlg::SReported CM6373Modbus::ReportedStatus() const
 {
-    std::optional<WORD> status = DioComposeStatus(m_strModuleName, inputs, outputs);
-    if (!status) return;
-    SDioLampStates states = ShowStatus(*status);
+    if (!m_pRead) return {};
+    std::optional<WORD> inputs = ReportedCoils(kCmdReadInputs);
+    std::optional<WORD> outputs = ReportedCoils(kCmdReadOutputs);
+    std::optional<WORD> status =
+        DioComposeStatus(m_strModuleName, inputs.value_or(0), outputs.value_or(0), m_eDialog);
+    return {.nStatus = status.value_or(0),
+            .bInputs = inputs.has_value(),
+            .bOutputs = outputs.has_value()};
+}
+
+void CM6373Modbus::SettleCoilWrite(int command)
+{
+    // Heard, the module holds the coil as it went out.
+    std::optional<WORD> outputs = ReportedCoils(kCmdReadOutputs);
+    EWriteAnswer answer = SettleWrite(command);
+    auto bit = static_cast<WORD>(1u << (command - kCmdWriteCoil0));
+    if (answer == EWriteAnswer::GivenUp) KeepAskedUntilRead(bit);
+    if (answer != EWriteAnswer::Heard || !outputs) return;
+    Report(kCmdReadOutputs,
+           Format("%04X", m_bCoilOn ? *outputs | bit : *outputs & static_cast<WORD>(~bit)));
+}
+
+void CM6373Modbus::ShowStatus()
+{
+    ShowLamps();
+    const SDioModelRow* row = DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog);
+    if (!row) return;
     auto* list = GetDlgItemAs<CListBox>(IDC_DIO_LIST);
     list->ResetContent();
-    const SDioModelRow* row = DioFindRow(m_strModuleName, EDioTest::Lamps, m_eDialog);
-    int width = row ? DioListFieldWidth(row->nRow) : 0;
+    int width = DioListFieldWidth(row->nRow);
     if (width == 0) return;
+    SDioLampStates states = ReportedLamps();
     for (int ch = 0; ch < 16; ++ch) {
         auto i = static_cast<size_t>(ch);
         for (bool output : {false, true}) {
@@ -168,34 +206,36 @@ void CM6373Modbus::ShowStatusRows(WORD inputs, WORD outputs)
     }
 }
 
-std::string CM6373Modbus::RequestOf(int step) const
+std::string CM6373Modbus::RequestOf(int step)
 {
     if (IsCoilWrite(step)) {
         // Coil 0x0010 + channel, on or off as the operator asked.
         int channel = step - kCmdWriteCoil0;
-        return "05001" + ValueToHexChar(channel) +
-               (m_bDoState[static_cast<size_t>(channel)] ? "FF00" : "0000");
+        m_bCoilOn = OutputShown(channel).value_or(false);
+        return "05001" + ValueToHexChar(channel) + (m_bCoilOn ? "FF00" : "0000");
     }
-    if (step == kCmdPoll) return m_pRead ? ReadRequest(m_bReadOutputs) : "";
-    return ""; // a counter clear has no Modbus request
+    if (step == kCmdReadInputs || step == kCmdReadOutputs) {
+        bool outputs = step == kCmdReadOutputs;
+        return DioCoilReadText(outputs, outputs ? m_pRead->nOutputCoils : m_pRead->nInputCoils);
+    }
+    return ""; // a counter clear has no Modbus request, nor a model without a read
 }
 
 void CM6373Modbus::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    // Until the outputs have been shown there is no state to switch from.
-    if (!OutputsKnown()) return;
-    int channel = HitOutputLamp(nFlags, point);
+    // A lamp hit switches its output from the state it shows; a click beside the lamps writes the
+    // last switched output again as it shows (before any lamp was hit there is nothing to write).
+    // The core refuses the write while the module's outputs are unknown.
+    int hit = HitOutputLamp(nFlags, point);
+    int channel = hit >= 0 ? hit : m_nCoilChannel;
     if (channel >= 0) {
-        bool& state = m_bDoState[static_cast<size_t>(channel)];
-        state = !state;
-        m_nCoilChannel = channel;
+        std::optional<bool> shown = OutputShown(channel);
+        if (QueueWrite(kCmdWriteCoil0 + channel)) {
+            AskOutput(channel, hit >= 0 ? !shown.value_or(false) : shown.value_or(false));
+            m_nCoilChannel = channel;
+        }
+        ShowLamps();
     }
-    // A click beside the lamps writes the last switched output again, as the module last
-    // reported it (or as a write still pending asks); before any lamp was hit there is nothing to
-    // write.
-    if (m_nCoilChannel >= 0) QueueWrite(kCmdWriteCoil0 + m_nCoilChannel);
-    // The lamp shows what the write asks for while it is pending.
-    ShowReportedOutputs();
     CDioDlg::OnLButtonDown(nFlags, point);
 }
 

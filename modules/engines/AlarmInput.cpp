@@ -20,6 +20,8 @@ inline constexpr size_t kModeLength = 1;
 inline constexpr size_t kOutputsLength = 3;
 // What the status field shows for an output read that met silence or another reply.
 inline constexpr const char* kNoReply = "ERROR";
+// A limit's button pressed with its field empty while the module's limit is unknown.
+inline constexpr const char* kLimitNotRead = "Limit not read yet!";
 
 SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
 {
@@ -33,11 +35,24 @@ SMaskBoxes MaskBoxesOf(const SAlarmInputSetup& setup)
 } // namespace
 
 // The dialogs start with no box ticked. A lamp's write carries the other output as the module
-// reported it.
+// reported it. What each write changes is unknown once the module heard it (or it was given up)
+// until it is read again, where the dialog does not report what it wrote: the outputs and the
+// alarm mode are the "@AADI" state, which a clear changes too.
 CAlarmInputDlg::CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarmInputSetup& setup)
     : CEnableMaskDlg(descriptor, kCmdWriteMask, MaskBoxesOf(setup)), m_setup(setup)
 {
-    DeclareWrite(kCmdWriteOutputs, {kCmdReadOutputs});
+    DeclareWrite(kCmdWriteOutputs, {kCmdReadOutputs}, {kCmdReadOutputs});
+    DeclareWrite(kCmdWriteAlarmMode, {}, {kCmdReadOutputs});
+    DeclareWrite(kCmdClearAlarm, {}, {kCmdReadOutputs});
+    DeclareWrite(kCmdWriteHighLimit, {}, {kCmdReadHighLimit});
+    DeclareWrite(kCmdWriteLowLimit, {}, {kCmdReadLowLimit});
+}
+
+std::optional<std::string> CAlarmInputDlg::RequestNow(int nRead) const
+{
+    // The alarm-mode read and the outputs read are one request, whose state the core keeps once.
+    if (nRead == kCmdReadOutputs || nRead == kCmdReadAlarmMode) return Request('@', "DI");
+    return std::nullopt;
 }
 
 void CAlarmInputDlg::DoDataExchange(CDataExchange* pDX)
@@ -178,18 +193,26 @@ void CAlarmInputDlg::QueueLowLimit()
 
 void CAlarmInputDlg::OnAlarmHighSetting()
 {
-    if (std::optional<std::string> limit = CheckedAlarmLimit(*this, m_setup.nHighLimit)) {
-        m_strHighLimit = *limit;
-        QueueWrite(kCmdWriteHighLimit);
-    }
+    QueueLimitAlone(true);
 }
 
 void CAlarmInputDlg::OnAlarmLowSetting()
 {
-    if (std::optional<std::string> limit = CheckedAlarmLimit(*this, m_setup.nLowLimit)) {
-        m_strLowLimit = *limit;
-        QueueWrite(kCmdWriteLowLimit);
+    QueueLimitAlone(false);
+}
+
+void CAlarmInputDlg::QueueLimitAlone(bool high)
+{
+    int field = high ? m_setup.nHighLimit : m_setup.nLowLimit;
+    // An empty field where the module's limit was never shown: the limit is missing, not mistyped.
+    if (GetDlgItemText(field).empty() && !Known(high ? kCmdReadHighLimit : kCmdReadLowLimit)) {
+        SetDlgItemText(m_setup.nStatus, kLimitNotRead);
+        return;
     }
+    std::optional<std::string> limit = CheckedAlarmLimit(*this, field);
+    if (!limit) return;
+    (high ? m_strHighLimit : m_strLowLimit) = *limit;
+    QueueWrite(high ? kCmdWriteHighLimit : kCmdWriteLowLimit);
 }
 
 void CAlarmInputDlg::OnAlarmTypeSetting()
@@ -198,7 +221,6 @@ void CAlarmInputDlg::OnAlarmTypeSetting()
     int row = GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->GetCurSel();
     if (row < 0 || row >= static_cast<int>(std::size(kAlarmModeBodies))) return;
     m_strAlarmModeBody = kAlarmModeBodies[row];
-    m_nAlarmModeSent = row;
     QueueWrite(kCmdWriteAlarmMode);
 }
 
@@ -212,39 +234,43 @@ void CAlarmInputDlg::OnLButtonDown(UINT nFlags, CPoint point)
     int lamp = m_lamps.HitTest(point);
     if (lamp < 0) return;
     // The outputs the click goes from: those of a write still pending (the operator's), else the
-    // module's as "@AADI" reported them. Not known, nothing is written and the lamps show the
-    // module's state.
-    std::optional<std::string> reported = Reported(kCmdReadOutputs);
-    int bits = reported ? RowOfCode(kOutputPairs, *reported) : -1;
-    if (bits < 0) {
+    // module's as "@AADI" reported them; a pair of no row has no state to switch from. Not known,
+    // they read as the lamps show them, and the core keeps the write from going out.
+    std::optional<std::string> reported = ReportedOutputs();
+    int bits = reported ? RowOfCode(kOutputPairs, *reported) : 0;
+    if (bits < 0) return;
+    if (WritePending(kCmdWriteOutputs)) bits = (m_bDoState[0] ? 1 : 0) + (m_bDoState[1] ? 2 : 0);
+    if (nFlags == MK_LBUTTON) bits ^= 1 << lamp;
+    if (!QueueWrite(kCmdWriteOutputs)) {
         ShowModuleOutputs();
         return;
     }
-    if (WritePending(kCmdWriteOutputs)) bits = (m_bDoState[0] ? 1 : 0) + (m_bDoState[1] ? 2 : 0);
-    if (nFlags == MK_LBUTTON) bits ^= 1 << lamp;
     for (size_t i = 0; i < m_bDoState.size(); ++i) m_bDoState[i] = ((bits >> i) & 1) != 0;
     // The outputs as the click leaves them, whatever a read in flight reports meanwhile; the lamps
     // follow the module at the next output read, not the click.
     m_strOutputBody = "DO" + CodeOfRow(kOutputPairs, bits);
-    QueueWrite(kCmdWriteOutputs);
 }
 
-void CAlarmInputDlg::ShowLamps(const std::string& outputs)
+std::optional<std::string> CAlarmInputDlg::ReportedOutputs() const
 {
-    int bits = RowOfCode(kOutputPairs, outputs);
-    if (bits < 0) {
-        if (!m_setup.bOtherOutputsDarkenLamps) return;
-        bits = 0;
-    }
-    m_nModuleOutputs = bits;
-    // While a click's write is pending, the lamps and the states it goes from stay the operator's.
-    if (!WritePending(kCmdWriteOutputs)) ShowModuleOutputs();
+    std::optional<std::string> state = Reported(kCmdReadOutputs);
+    if (!state || state->size() < kOutputsLength) return std::nullopt;
+    return state->substr(1, 2);
 }
 
 void CAlarmInputDlg::ShowModuleOutputs()
 {
+    // While a click's write is pending, the lamps and the states it goes from stay the operator's.
+    if (WritePending(kCmdWriteOutputs)) return;
+    std::optional<std::string> outputs = ReportedOutputs();
+    // Not known, the lamps look as before the first read: both off.
+    int bits = outputs ? RowOfCode(kOutputPairs, *outputs) : 0;
+    if (bits < 0) {
+        if (!m_setup.bOtherOutputsDarkenLamps) return;
+        bits = 0;
+    }
     for (size_t i = 0; i < m_bDoState.size(); ++i) {
-        m_bDoState[i] = ((m_nModuleOutputs >> i) & 1) != 0;
+        m_bDoState[i] = ((bits >> i) & 1) != 0;
         m_lamps.Show(static_cast<int>(i), m_bDoState[i]);
     }
 }
@@ -253,19 +279,22 @@ void CAlarmInputDlg::ShowModuleOutputs()
 // their controls show the module's state again.
 void CAlarmInputDlg::ReadOutputWrite(int last)
 {
+    std::optional<std::string> state = Reported(kCmdReadOutputs);
     EWriteAnswer answer = SettleWrite(last);
     ShowOutcome(m_setup.nStatus, answer);
     SetCommand(kCmdBackToPoll);
     bool outputs = last == kCmdWriteOutputs;
-    // The outputs heard are what the module holds: the body's pair after "DO".
-    if (answer == EWriteAnswer::Heard && outputs)
-        Report(kCmdReadOutputs, m_strOutputBody.substr(2));
-    if (answer == EWriteAnswer::Heard && !outputs) m_nModuleMode = m_nAlarmModeSent;
-    if (!WriteFailed(answer) || WritePending(last)) return;
-    if (outputs) {
-        ShowModuleOutputs();
-    } else if (m_nModuleMode >= 0) {
-        GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(m_nModuleMode);
+    // The outputs heard are what the module holds (the body's pair after "DO"), beside the mode as
+    // last reported; a mode heard is known once read again.
+    if (answer == EWriteAnswer::Heard && outputs && state)
+        Report(kCmdReadOutputs, state->substr(0, 1) + m_strOutputBody.substr(2));
+    if (WritePending(last)) return;
+    ShowModuleOutputs();
+    // Failed, the box shows the module's mode: as last reported, or as the next "@AADI" reports it
+    // (given up, the module may have taken it).
+    if (!outputs && WriteFailed(answer)) {
+        m_bModeAwaited = true;
+        ShowModuleMode(Reported(kCmdReadOutputs));
     }
 }
 
@@ -281,44 +310,66 @@ void CAlarmInputDlg::ShowOutcome(int nField, EWriteAnswer answer)
 std::optional<std::string> CAlarmInputDlg::DioState(size_t length) const
 {
     // The places a reader reads, whatever follows them: the reply has no fixed length.
-    return ReplyData(Shaped('!', [length](const std::string& data) {
+    std::optional<std::string> state = ReplyData(Shaped('!', [length](const std::string& data) {
         return HoldsAtPlaces(data, std::string(length, 'H'));
     }));
+    if (state) state->resize(length);
+    return state;
+}
+
+EReadAnswer CAlarmInputDlg::ReadDioAnswer(int nRead)
+{
+    std::optional<std::string> state = DioState(kOutputsLength);
+    EReadAnswer answer = EReadAnswer::Fits;
+    if (state || nRead == kCmdReadOutputs) {
+        answer = ReadAnswer(nRead, state);
+    } else {
+        // The status digit alone answers the mode read, and reports no outputs.
+        answer = ReadAnswer(nRead, DioState(kModeLength).has_value());
+        if (answer == EReadAnswer::Fits) Forget(kCmdReadOutputs);
+    }
+    // An output write still pending would carry an output nobody knows now.
+    if (!ReportedOutputs()) DropWrite(kCmdWriteOutputs);
+    return answer;
 }
 
 void CAlarmInputDlg::ShowModuleMode(const std::optional<std::string>& state)
 {
     int mode = state ? CharAt(*state, 0) - '0' : -1;
-    if (mode < 0 || mode > 2) return;
-    m_nModuleMode = mode;
-    if (!WritePending(kCmdWriteAlarmMode))
-        GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(mode);
+    if (mode < 0 || mode > 2 || WritePending(kCmdWriteAlarmMode)) return;
+    GetDlgItemAs<CComboBox>(m_setup.nAlarmMode)->SetCurSel(mode);
+    m_bModeAwaited = false;
 }
 
 void CAlarmInputDlg::ReadAlarmModeReply()
 {
     std::optional<std::string> state = DioState(kModeLength);
     ShowModuleMode(state);
+    EReadAnswer answer = ReadDioAnswer(kCmdReadAlarmMode);
+    // The same "@AADI" reply carries the outputs.
+    ShowModuleOutputs();
     if (m_setup.eModeRead == EModeRead::UntilAcknowledged) {
-        bool again = ReadAnswer(kCmdReadAlarmMode, state.has_value()) == EReadAnswer::AskAgain;
+        bool again = answer == EReadAnswer::AskAgain;
         SetCommand(again ? kCmdReadAlarmMode : kCmdBackToPoll);
         if (!again) SetStartup(false);
         return;
-    }
-    // The same "@AADI" reply carries the outputs, where it goes on to them: the module reported
-    // them as the outputs read does.
-    if (state && state->size() >= kOutputsLength) {
-        Report(kCmdReadOutputs, state->substr(1, 2));
-        ShowLamps(state->substr(1, 2));
     }
     SetDlgItemText(m_setup.nStatus, state ? "Ready!" : "Error!");
     SetCommand(kCmdBackToPoll);
     SetStartup(false);
 }
 
+void CAlarmInputDlg::ShowModuleLimit(bool high)
+{
+    if (WritePending(high ? kCmdWriteHighLimit : kCmdWriteLowLimit)) return;
+    SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit,
+                   Reported(high ? kCmdReadHighLimit : kCmdReadLowLimit).value_or(""));
+}
+
 void CAlarmInputDlg::ReadLimitReply(int last)
 {
     std::optional<std::string> limit = ReplyData(Shaped('!', IsFixedWidthValue));
+    bool known = Known(last);
     // Asked again while tries are left; its refusal, or its last try not answered, and the reads
     // go on without it (lost, it comes back by itself).
     if (ReadAnswer(last, limit) == EReadAnswer::AskAgain) {
@@ -333,28 +384,30 @@ void CAlarmInputDlg::ReadLimitReply(int last)
     if (m_nLimitRead == last) m_nLimitRead = 0;
     if (lowNext) m_nLimitRead = kCmdReadLowLimit;
     SetCommand(lowNext && limit ? kCmdReadLowLimit : kCmdBackToPoll);
-    if (!limit) return;
-    if (!WritePending(high ? kCmdWriteHighLimit : kCmdWriteLowLimit))
-        SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, *limit);
+    // The module's limit; one it no longer reports empties its field (a field it never filled
+    // keeps what the operator typed).
+    if (limit || known) ShowModuleLimit(high);
 }
 
 void CAlarmInputDlg::ReadOutputsReply()
 {
     std::optional<std::string> state = DioState(kOutputsLength);
-    if (state) ShowLamps(state->substr(1, 2));
-    // Its status digit is the alarm mode: the box takes it while the mode is not known (the
-    // opening read of it lost).
-    if (m_nModuleMode < 0) ShowModuleMode(state);
+    // Asked again while tries are left (the reading waits meanwhile); a refusal will not change
+    // by asking again, so it, or the last try not answered, lets the cycle go on. Refused or given
+    // up, the outputs are unknown: the lamps look as before the first read.
+    bool again = ReadDioAnswer(kCmdReadOutputs) == EReadAnswer::AskAgain;
+    SetCommand(again ? kCmdReadOutputs : kCmdBackToPoll);
+    ShowModuleOutputs();
+    // Its status digit is the alarm mode, which the box takes while it awaits the module's (the
+    // opening read lost, a mode write failed); a mode read lost is answered by it.
+    if (state && m_bModeAwaited) ShowModuleMode(state);
+    if (state && (!AnsweredSinceOpening(kCmdReadAlarmMode) || ReadLost(kCmdReadAlarmMode)))
+        ReadAnswer(kCmdReadAlarmMode, state);
     // The module's own reply shows as it came (a refusal too); any other, as silence.
     std::optional<std::string> own = state       ? ReplyData(Whole('!'))
                                      : Refused() ? ReplyData(Whole('?'))
                                                  : std::nullopt;
     SetDlgItemText(m_setup.nStatus, own.value_or(kNoReply));
-    // Asked again while tries are left (the reading waits meanwhile); a refusal will not change
-    // by asking again, so it, or the last try not answered, lets the cycle go on.
-    std::optional<std::string> outputs = state ? std::optional(state->substr(1, 2)) : std::nullopt;
-    bool again = ReadAnswer(kCmdReadOutputs, outputs) == EReadAnswer::AskAgain;
-    SetCommand(again ? kCmdReadOutputs : kCmdBackToPoll);
 }
 
 // A limit write: its answer settles it. Heard, the module holds the limit; refused or given up,
@@ -373,7 +426,9 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
     if (answer == EWriteAnswer::Heard) {
         Report(high ? kCmdReadHighLimit : kCmdReadLowLimit, high ? m_strHighLimit : m_strLowLimit);
     } else if (WriteFailed(answer) && !WritePending(last)) {
-        ShowModuleLimit(last);
+        // Refused, the module keeps its limit; given up, it may hold either: read it again.
+        ShowModuleLimit(high);
+        if (!Known(high ? kCmdReadHighLimit : kCmdReadLowLimit)) m_nLimitRead = kCmdReadHighLimit;
     }
     if (m_setup.eLimitWrite == ELimitWrite::EachAlone) {
         ShowOutcome(m_setup.nStatus, answer);
@@ -387,24 +442,14 @@ void CAlarmInputDlg::ReadLimitWrite(int last)
     }
 }
 
-void CAlarmInputDlg::ShowModuleLimit(int last)
-{
-    bool high = last == kCmdWriteHighLimit;
-    std::optional<std::string> moduleLimit = Reported(high ? kCmdReadHighLimit : kCmdReadLowLimit);
-    if (!moduleLimit) {
-        // Not known: the limits are read, the high one first.
-        m_nLimitRead = kCmdReadHighLimit;
-        return;
-    }
-    SetDlgItemText(high ? m_setup.nHighLimit : m_setup.nLowLimit, *moduleLimit);
-}
-
 // Not heard, the clear goes out again once the module has answered a poll; its failure shows only
 // once it is refused or given up.
 void CAlarmInputDlg::ReadClearReply()
 {
     EWriteAnswer answer = SettleWrite(kCmdClearAlarm);
     bool heard = answer == EWriteAnswer::Heard;
+    // Heard or given up, the outputs are unknown until read again.
+    ShowModuleOutputs();
     if (m_setup.eClearReply == EClearReply::ShowsOutcome) {
         if (heard || WriteFailed(answer))
             SetDlgItemText(m_setup.nStatus, heard ? "报警清除成功!" : "报警清除失败!");

@@ -105,6 +105,7 @@ public:
     // the write carries the other output as the module reported it, and nothing goes out while
     // the outputs are not known.
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    std::optional<std::string> RequestNow(int nRead) const override;
 
     void OnChannelRead();
     void OnChannelConfigure();
@@ -116,8 +117,8 @@ public:
     void OnAlarmTypeSetting();
     void OnAlarmClear();
 
-    // Outputs 0 and 1 as the last output read showed them, switched by lamp clicks while their
-    // write is pending.
+    // Outputs 0 and 1 as the lamps show them: the module's as "@AADI" last reported them (both off
+    // while not known), switched by lamp clicks while their write is pending.
     std::array<bool, 2> m_bDoState{};
 
 protected:
@@ -156,11 +157,17 @@ private:
     int SelectedChannel() const;
     std::string ChannelTypeWrite(int channel, int typeRow) const;
     // The "@AADI" reply after "!AA", read at its places: the status (the alarm mode), the outputs'
-    // two digits and the inputs' two, the first length of them hex digits, whatever follows;
-    // nothing for any other reply.
+    // two digits and the inputs' two; the first length of them, when they are hex digits,
+    // whatever follows; nothing for any other reply.
     std::optional<std::string> DioState(size_t length) const;
-    // The alarm mode of an "@AADI" reply's status digit, which the box shows unless a mode write
-    // is pending; a reply without one changes nothing.
+    // The answer to an "@AADI" (the outputs read, or the alarm-mode read: one request), as the
+    // core judges it by nRead: the status digit and the outputs' two, which the core keeps for
+    // both reads.
+    EReadAnswer ReadDioAnswer(int nRead);
+    // The outputs' two digits as "@AADI" last reported them; nothing while they are not known.
+    std::optional<std::string> ReportedOutputs() const;
+    // The alarm mode of an "@AADI" state's status digit, which the box shows unless a mode write
+    // is pending; a state without one changes nothing.
     void ShowModuleMode(const std::optional<std::string>& state);
     void ReadAlarmModeReply();
     void ReadLimitReply(int last);
@@ -168,15 +175,17 @@ private:
     void ReadLimitWrite(int last);
     // "AlarmValue Setting"'s low limit goes out now.
     void QueueLowLimit();
-    // A limit write that failed: its field shows the module's limit again, read back where it is
-    // not known.
-    void ShowModuleLimit(int last);
+    // One limit's own button: the limit typed goes out.
+    void QueueLimitAlone(bool high);
+    // The limit's field shows the module's limit as last reported, empty while it is not known,
+    // unless the operator's write of it is pending.
+    void ShowModuleLimit(bool high);
     void ReadClearReply();
     void ReadChannelType();
     void ReadChannelWrite(int last);
     void ReadOutputWrite(int last);
     void ReadMaskWrite();
-    void ShowLamps(const std::string& outputs);
+    // The lamps show the outputs as last reported, unless the operator's write of them is pending.
     void ShowModuleOutputs();
     // A write's outcome: "Ready!" once heard, "Error!" once refused or given up, nothing while it
     // is pending.
@@ -204,12 +213,11 @@ private:
         AfterNextReply, // goes out once the reply to the request after the high one was read
     };
     ELowLimit m_eLowLimit = ELowLimit::Sent;
-    // What the module was last known to hold, as its replies and heard writes told it (-1: not
-    // known), and the mode of the write in hand. The limits are the core's (Reported).
-    int m_nModuleOutputs = 0;
-    int m_nModuleMode = -1;
-    int m_nAlarmModeSent = 0;
-    // Limits, mode and outputs as checked at the click.
+    // The alarm-mode box takes the next mode "@AADI" reports: none has shown yet, or a mode write
+    // failed. Otherwise it keeps the row the operator may be choosing.
+    bool m_bModeAwaited = true;
+    // Limits, mode and outputs as checked at the click. What the module holds is the core's
+    // (Reported).
     std::string m_strHighLimit;
     std::string m_strLowLimit;
     std::string m_strAlarmModeBody;

@@ -7,9 +7,10 @@ bool CChannelCore::QueueWrite(int nCommand) const
     return m_dlg.QueueWrite(nCommand);
 }
 
-void CChannelCore::DeclareWrite(int nWrite, int nRead) const
+void CChannelCore::DeclareWrite(int nWrite, std::initializer_list<int> reads,
+                                std::initializer_list<int> changes) const
 {
-    m_dlg.DeclareWrite(nWrite, {nRead});
+    m_dlg.DeclareWrite(nWrite, reads, changes);
 }
 
 EWriteAnswer CChannelCore::SettleWrite(int nCommand) const
@@ -35,6 +36,11 @@ std::optional<std::string> CChannelCore::Reported(int nRead) const
 void CChannelCore::Report(int nRead, std::string value) const
 {
     m_dlg.Report(nRead, std::move(value));
+}
+
+void CChannelCore::QueueCommand(int nCommand) const
+{
+    m_dlg.QueueCommand(nCommand);
 }
 
 std::optional<std::string> CChannelCore::RtuData() const

@@ -6,22 +6,28 @@
 
 #include "ModuleDlg.h"
 
+#include <initializer_list>
+#include <optional>
+#include <string>
+
 class CChannelDlg;
 
-// What a channel part uses of its dialog's core, and nothing more: its own writes and the reads
-// they carry values of, the answer to its read and what the module reported to it, the last
-// reply's data and the address the module answers at.
+// What a channel part uses of its dialog's core, and nothing more: its own writes, the reads they
+// carry values of and those they change, the answer to its read, what the module reported to it
+// and the read's going out again, the last reply's data and the address the module answers at.
 class CChannelCore {
 public:
     explicit CChannelCore(CChannelDlg& dlg) : m_dlg(dlg) {}
 
     bool QueueWrite(int nCommand) const;
-    void DeclareWrite(int nWrite, int nRead) const;
+    void DeclareWrite(int nWrite, std::initializer_list<int> reads,
+                      std::initializer_list<int> changes) const;
     EWriteAnswer SettleWrite(int nCommand) const;
     bool WritePending(int nCommand) const;
     EReadAnswer ReadAnswer(int nRead, std::optional<std::string> reported) const;
     std::optional<std::string> Reported(int nRead) const;
     void Report(int nRead, std::string value) const;
+    void QueueCommand(int nCommand) const;
     std::optional<std::string> RtuData() const;
     const std::string& Address() const;
 

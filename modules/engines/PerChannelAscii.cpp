@@ -49,8 +49,22 @@ CPerChannelAsciiDlg::CPerChannelAsciiDlg(const SPerChannelAsciiSetup& setup)
                       .nStatus = IDC_PC_RESPOND,
                       .nAddressBox = IDC_PC_ADDRESS,
                       .nReadCommand = kCmdReadMask}),
-      m_setup(setup), m_types(*this, setup.rows.nChannels, setup.typeCodes)
+      m_setup(setup),
+      m_types(*this, setup.rows.nChannels, setup.typeCodes, [this](int k) { return ModuleType(k); })
 {
+    // A channel's type write changes what the read of its type reported.
+    if (ReadsTypes()) {
+        for (int k = 0; k < Channels(); ++k)
+            DeclareWrite(CTypeLists::WriteCommand(k), {}, {kCmdReadType + k});
+    }
+}
+
+std::optional<std::string> CPerChannelAsciiDlg::ModuleType(int channel) const
+{
+    if (ReadsTypes()) return Reported(kCmdReadType + channel);
+    if (!m_setup.pTypes) return std::nullopt;
+    const std::string& code = (GetMainFrame()->*m_setup.pTypes)[static_cast<size_t>(channel)];
+    return code.empty() ? std::nullopt : std::optional(code);
 }
 
 void CPerChannelAsciiDlg::DoDataExchange(CDataExchange* pDX)
@@ -78,11 +92,8 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     bool addressZero = IsAddressZero();
     for (int id : {IDC_PC_BAUD, IDC_PC_CHECKSUM}) GetDlgItem(id)->EnableWindow(addressZero);
     GetDlgItem(IDC_PC_PROTOCOL)->EnableWindow(addressZero || m_setup.bProtocolAlwaysEnabled);
-    if (m_setup.pTypes) {
-        const ChannelTypeList& types = GetMainFrame()->*m_setup.pTypes;
-        for (int k = 0; k < Channels(); ++k)
-            m_types.ShowModuleType(k, types[static_cast<size_t>(k)]);
-    }
+    // The types the search read; a dialog that reads them shows none until they are answered.
+    for (int k = 0; k < Channels(); ++k) m_types.ShowModuleType(k);
 
     FillSettingsBoxes(m_setup.bChecksumOffAtZero);
     bool modbus = m_setup.bFormatSelectsProtocol && FormatMeansModbus(Entry(kFormat));
@@ -106,9 +117,10 @@ void CPerChannelAsciiDlg::PollStep()
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.
     if (Command() == kCmdPoll) ShowReadings();
-    // A read that goes out again keeps its turn behind the operator's request that takes the tick.
+    // A read that goes out again keeps its turn behind another request that takes the tick.
     int asked = Command();
-    if (ApplyQueuedCommand() && (asked == kCmdReadMask || TypeReadChannel(asked) >= 0))
+    if (ApplyQueuedCommand() && Command() != asked &&
+        (asked == kCmdReadMask || TypeReadChannel(asked) >= 0))
         QueueCommand(asked);
     SendAscii(NextRequest(), kPollTimeout);
 }
@@ -135,17 +147,11 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
                          "Enable/Disable Channels UnSuccessful");
         m_bReadingAllTypes = false;
         break;
-    case kTypeWritten: {
-        EWriteAnswer answer = m_types.SettleWrite();
-        ShowWriteOutcome(answer, "Change Successful", "Change UnSuccessful");
-        if (answer == EWriteAnswer::Heard && m_setup.pTypes) {
-            auto channel = static_cast<size_t>(m_types.WrittenChannel());
-            (GetMainFrame()->*m_setup.pTypes)[channel] = m_types.WrittenCode();
-        }
+    case kTypeWritten:
+        SettleTypeWrite();
         // A write between the reads of every channel's type ends them; "&Refresh" goes on.
         m_bReadingAllTypes = false;
         break;
-    }
     case kTypeRead:
         SetLastCommand(kNothing);
         StoreTypeRead();
@@ -171,6 +177,21 @@ void CPerChannelAsciiDlg::ShowWriteOutcome(EWriteAnswer answer, const char* pszH
     SetDlgItemText(IDC_PC_RESPOND, text);
 }
 
+void CPerChannelAsciiDlg::SettleTypeWrite()
+{
+    EWriteAnswer answer = m_types.SettleWrite();
+    ShowWriteOutcome(answer, "Change Successful", "Change UnSuccessful");
+    int channel = m_types.WrittenChannel();
+    if (answer == EWriteAnswer::Heard) {
+        // The module measures in the type written: the search's list, or what its read reports.
+        if (m_setup.pTypes)
+            (GetMainFrame()->*m_setup.pTypes)[static_cast<size_t>(channel)] = m_types.WrittenCode();
+        if (ReadsTypes()) Report(kCmdReadType + channel, m_types.WrittenCode());
+    }
+    // Given up, the module may measure in either type: its read goes out again.
+    if (answer == EWriteAnswer::GivenUp && ReadsTypes()) QueueCommand(kCmdReadType + channel);
+}
+
 std::string CPerChannelAsciiDlg::TypeRead(int channel)
 {
     m_nTypeReadAwaited = channel;
@@ -180,33 +201,29 @@ std::string CPerChannelAsciiDlg::TypeRead(int channel)
 
 void CPerChannelAsciiDlg::StoreTypeRead()
 {
-    // "!AACiRrr" of the channel asked. Silence, or a reply of another shape, before the last try:
-    // that channel is asked again; at its last try the reads go on without it, and it comes back
-    // by itself once the module answers again. A channel that did not answer keeps the row its
-    // list shows, and the type the module was known to measure in.
+    // "!AACiRrr" of the channel asked, which the core keeps. Silence, or a reply of another shape,
+    // before the last try: that channel is asked again; at its last try, or refused, the reads go
+    // on without it, its type is unknown, and it comes back by itself.
     int channel = m_nTypeReadAwaited;
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), channel);
-    if (ReadAnswer(kCmdReadType + channel, code.has_value()) == EReadAnswer::AskAgain) {
+    if (ReadAnswer(kCmdReadType + channel, code) == EReadAnswer::AskAgain) {
         SetCommand(kCmdReadType + channel);
         return;
     }
-    m_strTypesRead[static_cast<size_t>(channel)] = code.value_or("");
     if (!m_bReadingAllTypes) {
         // A channel read alone, its read lost before: its type shows at once.
-        if (code) m_types.ShowModuleType(channel, *code);
+        m_types.ShowModuleType(channel);
         SetCommand(kCmdBackToPoll);
         return;
     }
-    // The reads of every channel go on, also after a lost one that came between them.
+    // The reads of every channel go on, also after a lost one that came between them; the lists
+    // show once every channel was asked.
     if (m_nTypeReadChannel < Channels()) {
         SetCommand(kCmdReadTypes);
         return;
     }
-    for (int k = 0; k < Channels(); ++k) {
-        const std::string& code = m_strTypesRead[static_cast<size_t>(k)];
-        if (!code.empty()) m_types.ShowModuleType(k, code);
-    }
+    for (int k = 0; k < Channels(); ++k) m_types.ShowModuleType(k);
     m_nTypeReadChannel = 0;
     m_bReadingAllTypes = false;
     SetCommand(kCmdBackToPoll);

@@ -1,5 +1,6 @@
 // The ASCII dialog of a module with one input type per channel. It reads the enable mask or each
-// channel's type, one a tick (a read lost comes back by itself once the module answers again),
+// channel's type, one a tick (a read lost or refused comes back by itself once the module answers
+// again; meanwhile what it fed shows as before its first answer),
 // polls the readings with #AA, writes the enable mask ($AA5VV, only once the module's mask is
 // known) and one channel's type ($AA7CiRrr) at a time, and sends the general setting as one "%"
 // command, after which it closes. A dialog class is its setup: template, family's block, type list
@@ -84,6 +85,10 @@ private:
     // The outcome of the write whose reply the tick holds: its success or failure text once it is
     // heard, refused or given up; no text while it is still pending.
     void ShowWriteOutcome(EWriteAnswer answer, const char* pszHeard, const char* pszFailed);
+    void SettleTypeWrite();
+    // The code of the type the module measures the channel in: what the read of its type
+    // reported, or the search's, where the dialog reads none.
+    std::optional<std::string> ModuleType(int channel) const;
     // The read of the channel's type, its reply awaited.
     std::string TypeRead(int channel);
     // The channel whose type read alone the command is; -1 for any other command.
@@ -101,10 +106,9 @@ private:
 
     SPerChannelAsciiSetup m_setup;
     CTypeLists m_types;
-    // The types read from the module; the channel the next of the reads of every channel's type
-    // asks for, and whether those reads are under way (a write between them ends them); the channel
-    // of the type read whose reply is awaited.
-    std::array<std::string, 8> m_strTypesRead;
+    // The channel the next of the reads of every channel's type asks for, and whether those reads
+    // are under way (a write between them ends them); the channel of the type read whose reply is
+    // awaited.
     int m_nTypeReadChannel = 0;
     bool m_bReadingAllTypes = false;
     int m_nTypeReadAwaited = 0;

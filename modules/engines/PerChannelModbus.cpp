@@ -43,23 +43,29 @@ CPerChannelModbusDlg::CPerChannelModbusDlg(const SPerChannelModbusSetup& setup)
 {
     const SChannelRows& rows = setup.rows;
     if (std::ranges::any_of(rows.checkIds, [](int id) { return id != 0; })) {
-        // The boxes' start; where the dialog reads the module's mask, a click writes nothing until
-        // the read is answered.
-        CEnableMask::Marks start{};
-        if (setup.bAllEnabledAtStart) start.fill(true);
+        // The boxes while the module's mask is not known: a click writes nothing until a read of
+        // it is answered.
+        CEnableMask::Marks unread{};
+        if (setup.bAllEnabledAtStart) unread.fill(true);
         int status = setup.nMaskStatusField ? setup.nMaskStatusField : setup.ids.nRespond;
-        bool readsMask =
-            std::ranges::find(setup.startReads, EStartRead::Mask) != setup.startReads.end();
         m_enableBoxes.emplace(*this, kCmdWriteMask,
                               SMaskBoxes{.checkIds = rows.checkIds,
                                          .nChannels = rows.nChannels,
                                          .nStatus = status,
                                          .nAddressBox = IDC_PC_ADDRESS,
-                                         .nReadCommand = readsMask ? kCmdReadMaskRegister : 0},
-                              start);
+                                         .nReadCommand = kCmdReadMaskRegister},
+                              unread);
     }
-    if (!setup.typeCodes.empty() && !setup.nRangeBox)
-        m_types.emplace(*this, rows.nChannels, setup.typeCodes);
+    if (!setup.typeCodes.empty() && !setup.nRangeBox) {
+        m_types.emplace(*this, rows.nChannels, setup.typeCodes,
+                        [this](int k) { return ModuleType(k); });
+        // A channel's type write changes what the read of the types reported.
+        for (int k = 0; k < Channels(); ++k)
+            DeclareWrite(CTypeLists::WriteCommand(k), {}, {kCmdReadTypeRegisters});
+    }
+    // The polls of the cycle: what one brought is unknown once the module refuses the poll or
+    // misses it three times in a row.
+    DeclareCycleReads({kCmdPoll});
 }
 
 void CPerChannelModbusDlg::DoDataExchange(CDataExchange* pDX)
@@ -121,6 +127,7 @@ BOOL CPerChannelModbusDlg::OnInitDialog()
     if (m_setup.startReads.empty()) {
         // The register read, whatever a dialog's polling ticks send.
         SetCommand(kCmdPoll);
+        SetLastCommand(kPolled);
         Exchange(CPerChannelModbusDlg::PollRequest());
     } else {
         SetStartup(true);
@@ -139,7 +146,7 @@ bool CPerChannelModbusDlg::Exchange(const std::string& request)
 void CPerChannelModbusDlg::SettleWriteInHand()
 {
     if (LastCommand() == kTypeWritten) {
-        m_types->SettleWrite();
+        SettleTypeWrite();
     } else {
         // A write not heard yet goes out again: neither done nor failed, it says nothing yet.
         EWriteAnswer answer = m_enableBoxes->SettleWrite();
@@ -150,16 +157,41 @@ void CPerChannelModbusDlg::SettleWriteInHand()
     SetCommand(kCmdBackToPoll);
 }
 
+void CPerChannelModbusDlg::SettleTypeWrite()
+{
+    // What the module reported before the write, which the core forgets once the write is heard.
+    std::optional<std::string> types = Reported(kCmdReadTypeRegisters);
+    EWriteAnswer answer = m_types->SettleWrite();
+    int channel = m_types->WrittenChannel();
+    auto at = static_cast<size_t>(4 * channel + 2);
+    if (answer == EWriteAnswer::Heard && types && types->size() >= at + 2) {
+        // The module measures the channel in the type written, the others as they were.
+        types->replace(at, 2, m_types->WrittenCode());
+        Report(kCmdReadTypeRegisters, *types);
+    }
+    if (answer == EWriteAnswer::GivenUp) {
+        // The module may measure in either type: the types are unknown until read again.
+        for (int k = 0; k < Channels(); ++k) m_types->ShowModuleType(k);
+        QueueCommand(kCmdReadTypeRegisters);
+    }
+}
+
 void CPerChannelModbusDlg::PollStep()
 {
     // Where the dialog's queue waits for an answered exchange, a missed one is followed by a poll;
     // a start read is judged by its own rule, whatever came.
     bool missed = !StartReadOf(LastCommand()) && !QueueMayGoOut();
+    // The poll's readings show before anything the operator asked for takes the tick.
+    if (LastCommand() == kPolled) {
+        SetLastCommand(kNothing);
+        ShowPoll();
+    }
     if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) SettleWriteInHand();
     if (missed) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
         // read goes out meanwhile (behind a setting, its reply answers the setting too).
-        if (LastCommand() == kConfigured) SetLastCommand(kConfiguredThenPolled);
+        bool configured = LastCommand() == kConfigured || LastCommand() == kConfiguredThenPolled;
+        SetLastCommand(configured ? kConfiguredThenPolled : kPolled);
         Exchange(CPerChannelModbusDlg::PollRequest());
         return;
     }
@@ -199,10 +231,15 @@ bool CPerChannelModbusDlg::ReplyEndsTick()
 
 void CPerChannelModbusDlg::ReadStart(EStartRead read)
 {
-    if (AskedAgain(read)) {
+    // The enable boxes read the mask register's low byte, and show it.
+    EReadAnswer answer = read == EStartRead::Mask
+                             ? m_enableBoxes->ReadRtuAnswer()
+                             : ReadAnswer(static_cast<int>(read), StartReadValue(read));
+    if (answer == EReadAnswer::AskAgain) {
         SetCommand(static_cast<int>(read));
         return;
     }
+    ShowStartRead(read);
     // Answered, refused or given up: the opening chain goes on; a read come back between the polls
     // gives way to the poll.
     if (InStartup() && ++m_nStartRead < m_setup.startReads.size()) {
@@ -213,59 +250,61 @@ void CPerChannelModbusDlg::ReadStart(EStartRead read)
     SetCommand(kCmdBackToPoll);
 }
 
-bool CPerChannelModbusDlg::AskedAgain(EStartRead read)
+std::optional<std::string> CPerChannelModbusDlg::StartReadValue(EStartRead read) const
 {
-    // The enable boxes read the mask register's low byte.
-    if (read == EStartRead::Mask) return m_enableBoxes->ReadRtuAnswer() == EReadAnswer::AskAgain;
-    return ReadAnswer(static_cast<int>(read), TakeStartRead(read)) == EReadAnswer::AskAgain;
-}
-
-bool CPerChannelModbusDlg::TakeStartRead(EStartRead read)
-{
+    std::optional<std::string> data = RtuData();
+    if (!data) return std::nullopt;
     switch (read) {
     case EStartRead::Types:
-        return ReadTypes();
+        // One register a channel; the low byte of each is its type.
+        if (!Complete(*data)) return std::nullopt;
+        return data;
     case EStartRead::BurnOut:
-        return ReadBurnOut();
+        // One byte of coils, bit k for channel k.
+        if (data->empty()) return std::nullopt;
+        return Left(*data, 2);
     case EStartRead::Range:
-        return ReadRange();
+        // One register; its low byte is the code.
+        if (data->size() != 4) return std::nullopt;
+        return Mid(*data, 2, 2);
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
-bool CPerChannelModbusDlg::ReadBurnOut()
+void CPerChannelModbusDlg::ShowStartRead(EStartRead read)
 {
-    std::optional<std::string> data = RtuData();
-    if (!data || data->empty()) return false;
-    m_byBurnOutMask = static_cast<int>(StrToLong(Left(*data, 2), 16));
-    return true;
+    if (read == EStartRead::Types && m_types) {
+        // A list whose write is pending keeps the operator's choice.
+        for (int k = 0; k < Channels(); ++k) m_types->ShowModuleType(k);
+    }
+    // A range of no row leaves the list as it is.
+    if (read == EStartRead::Range && ModuleRangeRow() >= 0)
+        GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(ModuleRangeRow());
+    // Burn-out shows with the readings.
 }
 
-bool CPerChannelModbusDlg::ReadRange()
+std::optional<std::string> CPerChannelModbusDlg::ModuleType(int channel) const
 {
-    // One register; its low byte is the code, and a code of no row leaves the list as it is.
-    std::optional<std::string> data = RtuData();
-    if (!data || data->size() != 4) return false;
-    int row = RowOfCode(m_setup.typeCodes, Mid(*data, 2, 2));
-    if (row >= 0) GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->SetCurSel(row);
-    return true;
+    std::string code = Mid(Reported(kCmdReadTypeRegisters).value_or(""), 4 * channel + 2, 2);
+    return code.size() == 2 ? std::optional(code) : std::nullopt;
 }
 
-bool CPerChannelModbusDlg::Complete() const
+int CPerChannelModbusDlg::ModuleRangeRow() const
+{
+    std::optional<std::string> code = Reported(kCmdReadRangeRegister);
+    return code ? RowOfCode(m_setup.typeCodes, *code) : -1;
+}
+
+int CPerChannelModbusDlg::BurnOutMask() const
+{
+    return static_cast<int>(StrToLong(Reported(kCmdReadBurnOutCoils).value_or("0"), 16));
+}
+
+bool CPerChannelModbusDlg::Complete(const std::string& data) const
 {
     int need = m_setup.nMinData ? m_setup.nMinData : 4 * Channels() - 2;
-    std::optional<std::string> data = RtuData();
-    return data && static_cast<int>(data->size()) >= need;
-}
-
-bool CPerChannelModbusDlg::ReadTypes()
-{
-    if (!Complete()) return false;
-    // The low byte of each register; a list whose write is pending keeps the operator's choice.
-    std::string data = *RtuData();
-    for (int k = 0; k < Channels(); ++k) m_types->ShowModuleType(k, Mid(data, 4 * k + 2, 2));
-    return true;
+    return static_cast<int>(data.size()) >= need;
 }
 
 void CPerChannelModbusDlg::OnFollowCh0()
@@ -315,13 +354,18 @@ std::string CPerChannelModbusDlg::NextRequest()
         SetCommand(kCmdPoll);
         return ConfigurationGoesOut();
     case kCmdBackToPoll:
-        // The reply in hand answers a start-up read or a write: it holds no readings.
         SetCommand(kCmdPoll);
-        return PollRequest();
+        return Poll();
     default:
-        ShowReadings();
-        return PollRequest();
+        return Poll();
     }
+}
+
+std::string CPerChannelModbusDlg::Poll()
+{
+    std::string request = PollRequest();
+    if (!request.empty()) SetLastCommand(kPolled);
+    return request;
 }
 
 std::optional<float> CPerChannelModbusDlg::RawToEngineering(int raw, int row) const
@@ -331,30 +375,39 @@ std::optional<float> CPerChannelModbusDlg::RawToEngineering(int raw, int row) co
 
 int CPerChannelModbusDlg::ScaleRow(int channel) const
 {
-    if (m_setup.nRangeBox) return GetDlgItemAs<CComboBox>(m_setup.nRangeBox)->GetCurSel();
-    if (!m_types) return -1;
-    // Until the module hears a type written to it, it measures in the one it had.
-    int moduleRow = m_types->ModuleTypeRow(channel);
-    if (moduleRow >= 0 || m_types->WritePending(channel)) return moduleRow;
-    return m_types->Row(channel);
+    // The type or range the module measures in, as it reported it: never the operator's choice
+    // that the module has not heard.
+    if (m_setup.nRangeBox) return ModuleRangeRow();
+    return m_types ? m_types->ModuleTypeRow(channel) : -1;
 }
 
-std::string CPerChannelModbusDlg::RegisterText(int channel) const
+std::string CPerChannelModbusDlg::RegisterText(const std::string& data, int channel)
 {
-    return Mid(RtuData().value_or(""), 4 * channel, 4);
+    return Mid(data, 4 * channel, 4);
 }
 
-void CPerChannelModbusDlg::ShowReadings()
+void CPerChannelModbusDlg::ShowPoll()
 {
-    bool full = Complete();
-    if (!full && m_setup.bKeepOnShortData) return;
+    // A reply with fewer registers is the module's answer where the dialog takes it so.
+    std::optional<std::string> data = RtuData();
+    bool fits = data && (m_setup.bReadingsInPart || Complete(*data));
+    ReadAnswer(kCmdPoll, fits ? data : std::nullopt);
+    // Over a miss, a dialog that keeps its fields leaves them while the readings are known.
+    if (!fits && m_setup.bKeepOverMiss && Known(kCmdPoll)) return;
+    ShowReadings(data);
+}
+
+void CPerChannelModbusDlg::ShowReadings(const std::optional<std::string>& readings)
+{
+    bool full = readings && Complete(*readings);
     auto* list = GetDlgItemAs<CListBox>(m_setup.ids.nList);
     list->ResetContent();
+    int burntOut = BurnOutMask();
     for (int k = 0; k < Channels(); ++k) {
         std::string rawText;
         std::string valueText;
         if (full) {
-            int raw = static_cast<int>(StrToLong(RegisterText(k), 16));
+            int raw = static_cast<int>(StrToLong(RegisterText(*readings, k), 16));
             rawText = Format("%d", raw);
             valueText = EngineeringText(RawToEngineering(raw, ScaleRow(k)));
         }
@@ -366,8 +419,7 @@ void CPerChannelModbusDlg::ShowReadings()
         if (!ChannelShown(k)) {
             ShowChannelValue(k, "");
         } else {
-            bool burntOut = (m_byBurnOutMask >> k) & 1;
-            ShowChannelValue(k, burntOut ? "Burn-Out" : valueText);
+            ShowChannelValue(k, (burntOut >> k) & 1 ? "Burn-Out" : valueText);
         }
     }
 }

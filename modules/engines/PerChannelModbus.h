@@ -1,12 +1,13 @@
 // The Modbus RTU dialog of a multi-channel input module. It makes the module's start-up reads once
 // (enable mask at 0x00DC, channel types from 0x00C8, burn-out coils from 0x00C8, or the module's
 // one range at 0x00C8; each goes out again at once until it has gone out three times in a row
-// without its reply, and one given up comes back between the polls once the module answers), then
-// polls the input registers from 0x0000 and shows each as its raw value in a list and scaled by its
-// channel's type (or the module's range) in the channel's field. A type list or "follow CH0" writes
-// type registers, an enable box the mask, and a setting handler the module's slave address or
-// protocol. A dialog class gives it its template, block, type codes, the scaling of each type and
-// the parameters below.
+// without its reply, and one given up or refused comes back between the polls once the module
+// answers), then polls the input registers from 0x0000 and shows each as its raw value in a list
+// and scaled by its channel's type (or the module's range) in the channel's field. What the reads
+// reported is the core's: while one is unknown, what it feeds shows as before its first answer. A
+// type list or "follow CH0" writes type registers, an enable box the mask, and a setting handler
+// the module's slave address or protocol. A dialog class gives it its template, block, type codes,
+// the scaling of each type and the parameters below.
 #pragma once
 
 #include "EnableMaskDlg.h"
@@ -53,8 +54,9 @@ struct SPerChannelModbusSetup {
     int nBlanksAfterChannel = 9;
     // One range list scales every channel (its rows are typeCodes); 0: each channel's type list.
     int nRangeBox = 0;
-    // Readings too short to show leave the list and fields as they are, rather than empty.
-    bool bKeepOnShortData = false;
+    // A poll without readings to show leaves the list and fields as the last readings left them,
+    // rather than empty, until the module refuses the poll or misses it three times in a row.
+    bool bKeepOverMiss = false;
     // A register read answered with fewer registers than asked is the module's answer all the same:
     // the channels it carries show theirs.
     bool bReadingsInPart = false;
@@ -92,7 +94,6 @@ public:
     std::optional<float> RawToEngineering(int raw, int row) const;
 
     SSequence m_follow;       // its step: the next of the nine writes of "follow CH0"
-    int m_byBurnOutMask = 0;  // bit k: channel k was burnt out when the dialog opened
     std::string m_strRespond; // bound to the Respond field
 
     DECLARE_MESSAGE_MAP()
@@ -108,12 +109,13 @@ protected:
     void ShowChannelValue(int channel, const std::string& text);
     // A channel's value is shown when its box is ticked, or always where it has no box.
     bool ChannelShown(int channel) const;
-    // The register value of channel k in the last poll reply, as four hex digits; the reply is
-    // long enough for every channel when Complete().
-    std::string RegisterText(int channel) const;
-    bool Complete() const;
-    // What a tick of polling shows of the reply in hand.
-    virtual void ShowReadings();
+    // The register value of channel k in a poll's data, as four hex digits; the data is long
+    // enough for every channel when Complete.
+    static std::string RegisterText(const std::string& data, int channel);
+    bool Complete(const std::string& data) const;
+    // What a tick of polling shows of a poll's reply: its data, nothing for silence, noise or a
+    // refusal.
+    virtual void ShowReadings(const std::optional<std::string>& readings);
     // The request of a polling tick after the readings were shown; empty sends nothing.
     virtual std::string PollRequest() const;
     // The settings boxes' enabling at start; by default only a module at address 0 offers baud
@@ -128,20 +130,27 @@ private:
     // Settles the type or mask write whose reply is in hand, whatever came; not heard, it waits
     // for an answered poll.
     void SettleWriteInHand();
-    // The reply to a start-up read, in the opening chain or come back between the polls: what it
-    // brought shows, and the next request is the read again, the next read of the chain, or the
-    // poll.
+    void SettleTypeWrite();
+    // The reply to a start-up read, in the opening chain or come back between the polls: the core
+    // keeps what it brought, which shows (refused or given up, it is unknown), and the next request
+    // is the read again, the next read of the chain, or the poll.
     void ReadStart(EStartRead read);
-    // Takes the reply to a start-up read; true when the read goes out again.
-    bool AskedAgain(EStartRead read);
-    // The reply to another start-up read: true when it brought what the read asks for (a code of
-    // no row included), which then shows. Anything else changes nothing.
-    bool TakeStartRead(EStartRead read);
-    bool ReadTypes();
-    bool ReadBurnOut();
-    bool ReadRange();
+    // What the reply in hand reports to a start-up read other than the mask's (a code of no row
+    // included); nothing for a reply that does not fit it.
+    std::optional<std::string> StartReadValue(EStartRead read) const;
+    void ShowStartRead(EStartRead read);
+    // The poll whose reply is in hand, judged by the core as a read of the cycle, shows.
+    void ShowPoll();
+    // The code of the type the module measures the channel in, and of its one range, as their
+    // reads reported them; the channels the module reported burnt out. Nothing, or none, while
+    // unknown.
+    std::optional<std::string> ModuleType(int channel) const;
+    int ModuleRangeRow() const;
+    int BurnOutMask() const;
     void NextFollowWrite();
     std::string NextRequest();
+    // The register read of the readings, whose reply the next tick shows.
+    std::string Poll();
     bool Exchange(const std::string& request);
     std::string StartRequest(EStartRead read) const;
     int ScaleRow(int channel) const;

@@ -37,6 +37,7 @@ enum EAwaited : int {
     kConfigured = 3,
     kMaskRead = 4, // ASCII
     kTypeRead = 5, // ASCII
+    kPolled = 6,   // Modbus RTU: the register read of the readings
     // Modbus RTU: the setting's write met silence and a poll went out behind it; that poll's
     // reply answers the setting too, as a read's.
     kConfiguredThenPolled = 8,

@@ -1,7 +1,9 @@
 #include "PerChannelTypes.h"
 
-CTypeLists::CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes)
-    : m_dlg(dlg), m_core(dlg), m_nChannels(nChannels), m_typeCodes(std::move(typeCodes))
+CTypeLists::CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes,
+                       ModuleTypeOf moduleType)
+    : m_dlg(dlg), m_core(dlg), m_nChannels(nChannels), m_typeCodes(std::move(typeCodes)),
+      m_moduleType(std::move(moduleType))
 {
 }
 
@@ -41,18 +43,18 @@ const std::string& CTypeLists::WriteGoesOut(int channel)
 
 EWriteAnswer CTypeLists::SettleWrite()
 {
-    int channel = m_nWrittenChannel;
-    EWriteAnswer answer = m_core.SettleWrite(WriteCommand(channel));
-    if (answer == EWriteAnswer::Heard)
-        m_nModuleTypeRow[static_cast<size_t>(channel)] = RowOfCode(m_typeCodes, m_strWrittenCode);
-    else if (WriteFailed(answer) && !WritePending(channel))
-        SelectRow(channel, ModuleTypeRow(channel));
+    EWriteAnswer answer = m_core.SettleWrite(WriteCommand(m_nWrittenChannel));
+    if (WriteFailed(answer)) ShowModuleType(m_nWrittenChannel);
     return answer;
 }
 
-void CTypeLists::ShowModuleType(int channel, const std::string& code)
+int CTypeLists::ModuleTypeRow(int channel) const
 {
-    int row = RowOfCode(m_typeCodes, code);
-    m_nModuleTypeRow[static_cast<size_t>(channel)] = row;
-    if (row >= 0 && !WritePending(channel)) SelectRow(channel, row);
+    std::optional<std::string> code = m_moduleType(channel);
+    return code ? RowOfCode(m_typeCodes, *code) : -1;
+}
+
+void CTypeLists::ShowModuleType(int channel)
+{
+    if (!WritePending(channel)) SelectRow(channel, ModuleTypeRow(channel));
 }

@@ -1,6 +1,6 @@
 // What the dialogs of modules with one input type per channel share: the channel rows (enable box,
 // type list, value field) and the type lists' part (CTypeLists): the type codes behind their rows,
-// the type the module was last known to measure in, and each channel's type write.
+// the lists showing the type the module measures in, and each channel's type write.
 #pragma once
 
 #include "ChannelDlg.h"
@@ -8,6 +8,8 @@
 #include "PerChannelSteps.h"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 // The channel rows of a template.
@@ -19,12 +21,17 @@ struct SChannelRows {
                                    IDC_PC_VALUE0 + 6, IDC_PC_VALUE0 + 7};
 };
 
+// The code of the type the module measures channel k in, where the dialog has it from: the
+// module's read of it, which the core keeps, or the search's row where the dialog reads none.
+// Nothing while it is not known.
+using ModuleTypeOf = std::function<std::optional<std::string>(int channel)>;
+
 // The type lists IDC_PC_TYPE0 + k of a dialog's channels. A list's change queues the write of its
 // channel's type (per_channel::kCmdWriteType + k), which is pending on its own until the module
-// hears or refuses it; the dialog sends it.
+// hears or refuses it; the dialog sends it. Otherwise a list shows the module's type.
 class CTypeLists {
 public:
-    CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes);
+    CTypeLists(CChannelDlg& dlg, int nChannels, CodeTable typeCodes, ModuleTypeOf moduleType);
 
     static int WriteCommand(int channel) { return per_channel::kCmdWriteType + channel; }
     // The channel a type write's command names; -1 for any other command.
@@ -40,17 +47,19 @@ public:
     int WrittenChannel() const { return m_nWrittenChannel; }
     const std::string& WrittenCode() const { return m_strWrittenCode; }
     // Settles the write that went out last by the last exchange: heard, the module measures in the
-    // new type; refused or given up, the list shows the module's type again; not heard, the
-    // write stays pending. Gives the answer back.
+    // new type (the dialog says so where it keeps it); refused or given up, the list shows the
+    // module's type again (unknown after a write given up, where the dialog reads it); not heard,
+    // the write stays pending. Gives the answer back.
     EWriteAnswer SettleWrite();
     // The channel's write waits to go out or for its answer: its list keeps the operator's row.
     bool WritePending(int channel) const { return m_core.WritePending(WriteCommand(channel)); }
 
-    // The type the module measures in, as a read or a heard write told it: the row its list shows
-    // unless the channel's write is pending; a code no row stands for leaves the list as it is.
-    void ShowModuleType(int channel, const std::string& code);
-    // The row of the type the module was last known to measure in; -1: not known.
-    int ModuleTypeRow(int channel) const { return m_nModuleTypeRow[static_cast<size_t>(channel)]; }
+    // The channel's list shows the type the module measures in: the row of its code, none while
+    // it is not known or no row stands for it; a list whose write is pending keeps the
+    // operator's row.
+    void ShowModuleType(int channel);
+    // The row of the type the module measures in; -1: not known, or no row stands for it.
+    int ModuleTypeRow(int channel) const;
 
 private:
     // The code of the row the channel's list shows; empty when it shows none.
@@ -60,7 +69,7 @@ private:
     CChannelCore m_core;
     int m_nChannels;
     CodeTable m_typeCodes;
-    std::array<int, 8> m_nModuleTypeRow = {-1, -1, -1, -1, -1, -1, -1, -1};
+    ModuleTypeOf m_moduleType;
     int m_nWrittenChannel = 0;
     std::string m_strWrittenCode;
 };

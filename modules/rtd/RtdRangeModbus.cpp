@@ -44,7 +44,7 @@ SPerChannelModbusSetup SetupOf(const SRtdRangeModbusModel& model)
         .nBlanksAfterReference = 9,
         .nBlanksAfterChannel = 13,
         .nRangeBox = IDC_RTDM_RANGE,
-        .bKeepOnShortData = true,
+        .bKeepOverMiss = true,
         // The switch to ASCII writes nothing back. A write that moves the module ends the dialog
         // whatever answers it but the module's refusal; a refused address says so, as a failed
         // setting does, a refused switch has no text.

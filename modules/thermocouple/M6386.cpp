@@ -146,7 +146,12 @@ ON_BN_CLICKED(IDC_TC_ALARM_TYPE, OnAlarmTypeSetting)
 ON_BN_CLICKED(IDC_TC_CLEAR_ALARM, OnAlarmClear)
 END_MESSAGE_MAP()
 
-CM6386::CM6386(CWnd*) : CAlarmInputDlg(kDescriptor, kAlarmSetup) {}
+// The 4386A's cold-junction temperature is read after every poll: what it showed is gone once the
+// module refuses the read or misses it three times in a row.
+CM6386::CM6386(CWnd*) : CAlarmInputDlg(kDescriptor, kAlarmSetup)
+{
+    DeclareCycleReads({kCmdCjcTemperatureRead});
+}
 
 void CM6386::DoDataExchange(CDataExchange* pDX)
 {
@@ -303,9 +308,10 @@ bool CM6386::EvaluateReply()
         ReadCalibrationReply(last);
         break;
     case kCmdCjcTemperatureRead:
-        // One value: a late reply of the readings is none.
-        if (std::optional<std::string> temperature = ReplyData(Shaped('>', IsTemperature)))
-            SetDlgItemText(IDC_TC_CJC_TEMP, *temperature);
+        // One value: a late reply of the readings is none. The field shows what the module
+        // reports, kept over a missed read or two.
+        ReadAnswer(kCmdCjcTemperatureRead, ReplyData(Shaped('>', IsTemperature)));
+        SetDlgItemText(IDC_TC_CJC_TEMP, Reported(kCmdCjcTemperatureRead).value_or(""));
         SetCommand(kCmdBackToPoll);
         break;
     default:

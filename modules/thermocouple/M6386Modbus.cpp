@@ -52,6 +52,7 @@ CM6386Modbus::CM6386Modbus(CWnd*)
                             // The mask write carries the module's mask: it is read first.
                             .startReads = {EStartRead::Mask},
                             .nPeriod = 400,
+                            .bKeepOverMiss = true,
                             .bReadingsInPart = true,
                             .bAllEnabledAtStart = true,
                             .nMaskStatusField = IDC_TCM_MASK_STATUS,
@@ -85,22 +86,12 @@ std::string CM6386Modbus::PollRequest() const
     return SingleChannel() ? std::string() : CPerChannelModbusDlg::PollRequest();
 }
 
-void CM6386Modbus::PollStep()
+// Raw: four hex digits per register; a channel whose register did not come shows none. A poll the
+// module missed leaves the fields as they are until it is refused or missed three times in a row.
+void CM6386Modbus::ShowReadings(const std::optional<std::string>& readings)
 {
-    // The module refused the register read (the polls leave no other reply awaited): it gave no
-    // value, so no enabled channel goes on showing one. Silence keeps the fields.
-    if (LastCommand() == kNothing && Refused()) {
-        for (int k = 0; k < 8; ++k) ShowChannelValue(k, "");
-    }
-    CPerChannelModbusDlg::PollStep();
-}
-
-void CM6386Modbus::ShowReadings()
-{
-    // The single-channel models poll nothing, so no reply comes to them.
-    if (!RtuData()) return;
-    // Raw: four hex digits per register; a channel whose register did not come shows none.
-    for (int k = 0; k < 8; ++k) ShowChannelValue(k, ChannelShown(k) ? RegisterText(k) : "");
+    for (int k = 0; k < 8; ++k)
+        ShowChannelValue(k, readings && ChannelShown(k) ? RegisterText(*readings, k) : "");
 }
 
 void CM6386Modbus::OnSetting()

@@ -8,14 +8,13 @@ class CM6386Modbus : public CPerChannelModbusDlg {
 public:
     explicit CM6386Modbus(CWnd* pParent = nullptr);
 
-    void PollStep() override;
     void OnSetting();
 
     DECLARE_MESSAGE_MAP()
 
 protected:
     void EnableSettingsBoxes() override;
-    void ShowReadings() override;
+    void ShowReadings(const std::optional<std::string>& readings) override;
     std::string PollRequest() const override;
 
 private:

@@ -4,6 +4,7 @@
 #include "RtuFrame.h"
 #include "analog_input/AnalogInputIds.h"
 
+#include "LateLine.h"
 #include "RawScaling.h"
 #include "Resource.h"
 #include "SimAnalogInput.h"
@@ -333,4 +334,78 @@ TEST_F(C6385pModbusTest, OpenComErrorLeavesTheDialogWithoutPolling)
     EXPECT_TRUE(m_link.Traffic().empty());
     ui::PressKey(m_dlg, Qt::Key_Escape);
     EXPECT_FALSE(m_dlg.IsRunning());
+}
+
+// The outputs are the module's only while it still reports them: their read refused or unanswered
+// for good leaves the lamps as they look before a read and a click writes nothing; answered again,
+// the lamps show the outputs and a click switches one.
+TEST_F(C6385pModbusTest, OutputsNoLongerReportedAreUnknownUntilReadAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& module =
+            static_cast<CSimAnalogInputDio&>(bus.Add("6385P", 1, 9600, ESimProtocol::Rtu));
+        m_link.Attach(1, bus);
+        m_frame.m_strM6385ModbusParams = {"1", "06", "0", "08", "0", "4385P"};
+        C6385pModbus dlg;
+        dlg.Create(IDD_6385P_MODBUS);
+        ASSERT_TRUE(bus.Exchange(ESimProtocol::Rtu, SSimLine{},
+                                 SimAppendCrc(*SimBytesFromHex("01050011FF00")), 0));
+        Tick(dlg, 6);
+        auto lamp = [&dlg](int id) { return dlg.GetDlgItemAs<CStatic>(id)->GetIcon(); };
+        ASSERT_EQ(lamp(IDC_6385_DIO1_LAMP), IDI_LAMP_ON);
+        {
+            CSpoiltLine lost(spoil, "01 01 00 10", INT_MAX);
+            Tick(dlg, 12);
+            EXPECT_EQ(lamp(IDC_6385_DIO1_LAMP), IDI_LAMP_OFF);
+            TakeRequests();
+            ui::ClickAt(dlg, ui::CentreOf(dlg, IDC_6385_DIO1_LAMP));
+            EXPECT_EQ(lamp(IDC_6385_DIO1_LAMP), IDI_LAMP_OFF);
+            Tick(dlg, 6);
+            for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("01 05")) << r;
+            EXPECT_EQ(module.Outputs(), 0x2);
+        }
+        Tick(dlg, 4); // the cycle, and the reply to its outputs read
+        EXPECT_EQ(lamp(IDC_6385_DIO1_LAMP), IDI_LAMP_ON);
+        TakeRequests();
+        ui::ClickAt(dlg, ui::CentreOf(dlg, IDC_6385_DIO1_LAMP));
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{RtuFrame("010500110000")});
+        EXPECT_EQ(module.Outputs(), 0x0);
+        dlg.OnCancel();
+    }
+    m_link.Attach(1, m_bus);
+}
+
+// Replies 1.2 to 2.9 time-outs late answer nothing: the input, read just before the outputs,
+// never lights an output's lamp; the outputs, no longer reported in time, are unknown and a click
+// writes nothing.
+TEST_F(C6385pModbusTest, LateRepliesNeverShowTheInputAsAnOutput)
+{
+    for (double lateness : {1.2, 1.5, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& module =
+            static_cast<CSimAnalogInputDio&>(bus.Add("6385P", 1, 9600, ESimProtocol::Rtu));
+        module.SetDigitalInput(0, true);
+        m_link.Attach(1, bus);
+        m_frame.m_strM6385ModbusParams = {"1", "06", "0", "08", "0", "4385P"};
+        C6385pModbus dlg;
+        dlg.Create(IDD_6385P_MODBUS);
+        Tick(dlg, 6);
+        CLateLine line(lateness);
+        line.SetLate(true);
+        for (int i = 0; i < 30; ++i) {
+            Tick(dlg);
+            EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(IDC_6385_DIO0_LAMP)->GetIcon(), IDI_LAMP_OFF) << i;
+        }
+        TakeRequests();
+        ui::ClickAt(dlg, ui::CentreOf(dlg, IDC_6385_DIO0_LAMP));
+        Tick(dlg, 6);
+        for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("01 05")) << r;
+        EXPECT_EQ(module.Outputs(), 0x0);
+        dlg.OnCancel();
+    }
+    m_link.Attach(1, m_bus);
 }

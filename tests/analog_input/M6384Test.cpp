@@ -267,12 +267,14 @@ TEST_F(M6384, AConversionModeModelSendsItsModeInPlaceOfTheChecksumDigit)
         EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AI_MODE)->GetCurSel(), 0); // bit 1 clear
         TakeRequests();
         ui::Type(dlg, IDC_AI_ADDRESS, "2");
-        ui::ChooseRow(dlg, IDC_AI_CHECKSUM, 0); // Enable: not in the command, but written back
+        ui::ChooseRow(dlg, IDC_AI_CHECKSUM, 0); // Enable: not in the command
         ui::ChooseRow(dlg, IDC_AI_MODE, c.modeRow);
         ui::Click(dlg, IDC_AI_SETTING);
         Tick(dlg);
         EXPECT_EQ(TakeRequests(), std::vector<std::string>{c.wire});
-        EXPECT_EQ(m_frame.m_strNewParams[2], "4");
+        // The row takes the checksum that went out: off.
+        EXPECT_EQ(m_frame.m_strNewParams[2], "0");
+        EXPECT_EQ(m_frame.m_strNewRowText[kChecksumText], "Disable");
         dlg.OnCancel();
     }
 }
@@ -311,6 +313,174 @@ TEST_F(M6384, TheModeSettingGoesOutOnlyAsTheConfigurationReadReportedIt)
     }
 }
 
+// The setting carries the module's configuration as its "$AA2" reported it, whatever the row
+// says, with the operator's changes only: its type, its data format, the bits of the format byte
+// no box shows; the row takes what went out. A model that reads no configuration (the 4385)
+// sends the row's.
+TEST_F(M6384, TheSettingCarriesTheConfigurationTheModuleReported)
+{
+    const struct {
+        const char* name;
+        const char* sim;
+        BYTE type;
+        BYTE stored; // the module's format byte
+        ModuleParamBlock block;
+        std::function<void(CM6384&)> change; // besides the new address 05
+        const char* wire;
+        const char* script; // the row's Script and Format after the setting
+        const char* rowFormat;
+        const char* description;
+    } cases[] = {
+        {"as read",
+         "6384",
+         0x0A,
+         0x02,
+         {"01", "06", "0", "08", "0", "4384"},
+         {},
+         "%01050A0602",
+         "0A",
+         "2",
+         "-1 to +1V"},
+        {"other bits kept",
+         "6384",
+         0x0A,
+         0x8A,
+         {"01", "06", "0", "08", "0", "4384"},
+         [](CM6384& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AI_FORMAT, 0)); },
+         "%01050A0688",
+         "0A",
+         "8",
+         "-1 to +1V"},
+        {"range chosen",
+         "6384",
+         0x0A,
+         0x02,
+         {"01", "06", "0", "08", "0", "4384"},
+         [](CM6384& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AI_RANGE, 4)); },
+         "%01050C0602",
+         "0C",
+         "2",
+         "-150 to +150mV"},
+        {"conversion mode",
+         "6384F",
+         0x09,
+         0x22,
+         {"01", "06", "0", "08", "0", "6384F"},
+         {},
+         "%0105090622",
+         "09",
+         "2",
+         "-5 to +5V"},
+        {"per-channel",
+         "9384P",
+         0xFF,
+         0x01,
+         {"01", "06", "0", "FF", "6", "4384A"},
+         [](CM6384& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AI_PROTOCOL, 1)); },
+         "%0105FF0605",
+         "FF",
+         "5",
+         nullptr},
+        {"no configuration read",
+         "6385",
+         0x0A,
+         0x02,
+         {"01", "06", "0", "08", "0", "4385"},
+         {},
+         "%0105080600",
+         "08",
+         "0",
+         "-10 to +10V"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSimBus bus;
+        CSimModule& module = bus.Add(c.sim, 1, 9600);
+        if (c.type != 0xFF) module.SetType(c.type);
+        module.SetFormat(c.stored);
+        m_link.Attach(1, bus);
+        CM6384 dlg;
+        Open(dlg, c.block);
+        Tick(dlg, 8);
+        TakeRequests();
+        ASSERT_TRUE(ui::Type(dlg, IDC_AI_ADDRESS, "5"));
+        if (c.change) c.change(dlg);
+        ASSERT_TRUE(ui::Click(dlg, IDC_AI_SETTING));
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{c.wire});
+        EXPECT_EQ(m_frame.m_strNewParams[kScript], c.script);
+        EXPECT_EQ(m_frame.m_strNewParams[kFormat], c.rowFormat);
+        if (c.description) {
+            EXPECT_EQ(m_frame.m_strNewRowText[kDescriptionText], c.description);
+        }
+        Tick(dlg);
+        EXPECT_EQ(m_boxes.Texts().back(), "Setting Configuration OK!");
+        if (dlg.IsRunning()) dlg.OnCancel();
+    }
+    m_link.Attach(1, m_bus);
+}
+
+// The boxes take the module's configuration when its "$AA2" is answered, but a box the operator
+// chose a row of meanwhile keeps his choice: here the read is lost at the opening and comes back
+// after the operator chose a data format.
+TEST_F(M6384, ABoxTheOperatorChoseKeepsHisChoiceWhenTheConfigurationComes)
+{
+    CSimModule& module = m_bus.Add("6384", 1, 9600);
+    module.SetType(0x0A);
+    module.SetFormat(0x02);
+    CSpoiltLine line(ESpoil::Silent, "$012", 3);
+    Open({"01", "06", "0", "08", "0", "4384"});
+    Tick(m_dlg, 4);
+    EXPECT_EQ(Combo(IDC_AI_RANGE)->GetCurSel(), 0); // the row's until the module says otherwise
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_AI_FORMAT, 1));
+    Tick(m_dlg, 16);
+    ASSERT_EQ(line.Left(), 0);
+    EXPECT_EQ(Combo(IDC_AI_RANGE)->GetCurSel(), 2);
+    EXPECT_EQ(Combo(IDC_AI_FORMAT)->GetCurSel(), 1);
+    TakeRequests();
+    ui::Click(m_dlg, IDC_AI_SETTING);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"%01010A0601"});
+}
+
+// While the module's configuration is unknown (its "$AA2" unanswered or refused) the setting
+// sends nothing and says so; answered again, it goes out as the module reported it.
+TEST_F(M6384, TheSettingWaitsForTheModulesConfiguration)
+{
+    const struct {
+        const char* sim;
+        const char* model;
+        const char* said;
+        const char* wire;
+    } models[] = {{"6384", "4384", "Configuration not read yet!", "%01010A0600"},
+                  {"6384F", "6384F", "Mode not read yet!", "%01010A0600"}};
+    for (const auto& m : models) {
+        for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+            SCOPED_TRACE(std::string(m.model) + " " + SpoilName(spoil));
+            CSimBus bus;
+            bus.Add(m.sim, 1, 9600).SetType(0x0A);
+            m_link.Attach(1, bus);
+            std::optional<CSpoiltLine> line(std::in_place, spoil, "$012", INT_MAX);
+            CM6384 dlg;
+            Open(dlg, {"01", "06", "0", "08", "0", m.model});
+            Tick(dlg, 12);
+            TakeRequests();
+            ui::Click(dlg, IDC_AI_SETTING);
+            Tick(dlg, 2);
+            for (const std::string& request : TakeRequests()) EXPECT_NE(request.front(), '%');
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AI_STATUS), m.said);
+            line.reset();
+            Tick(dlg, 24); // the read comes back within 5 s
+            TakeRequests();
+            ui::Click(dlg, IDC_AI_SETTING);
+            Tick(dlg);
+            EXPECT_EQ(TakeRequests(), std::vector<std::string>{m.wire});
+            if (dlg.IsRunning()) dlg.OnCancel();
+        }
+    }
+    m_link.Attach(1, m_bus);
+}
+
 TEST_F(M6384, AddressZeroOpensAt9600WithoutChecksumAndIsNotAcceptedAsNewAddress)
 {
     CSimModule& module = m_bus.Add("6384", 5, 19200);
@@ -329,10 +499,11 @@ TEST_F(M6384, ANonHexCheckCharacterReadsAsZero)
 {
     m_bus.Add("6384", 1, 9600);
     Open({"01", "06", "x", "08", "0", "4384"});
+    Tick(m_dlg, 2); // the start-up reads
     ui::Type(m_dlg, IDC_AI_ADDRESS, "2");
     ui::ChooseRow(m_dlg, IDC_AI_CHECKSUM, 0);
     ui::Click(m_dlg, IDC_AI_SETTING);
-    Tick(m_dlg, 2); // after the start-up reads
+    Tick(m_dlg);
     EXPECT_EQ(m_link.Requests().back(), "%0102080640");
     EXPECT_EQ(m_frame.m_strNewParams[2], "4");
 }
@@ -382,8 +553,9 @@ TEST_F(M6384, TheConfigurationBoxStopsTheTimerFirst)
 {
     m_bus.Add("6384", 1, 9600);
     Open({"01", "06", "0", "08", "0", "4384"});
+    Tick(m_dlg, 2); // the start-up reads
     ui::Click(m_dlg, IDC_AI_SETTING);
-    Tick(m_dlg, 2);
+    Tick(m_dlg);
     WatchTimerAtBoxes(m_dlg);
     Tick(m_dlg);
     EXPECT_FALSE(m_bTimerRanUnderBox);
@@ -424,9 +596,16 @@ TEST_F(M6384, PerChannelModelSendsFFAndTheProtocolBit)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_CH_NUMBER), "CH0");
     EXPECT_FALSE(Enabled(IDC_AI_RANGE));
     EXPECT_TRUE(Enabled(IDC_AI_FOLLOW_CH0));
-    ui::Type(m_dlg, IDC_AI_ADDRESS, "2");
-    ui::Click(m_dlg, IDC_AI_SETTING);
+    // The module answers in ASCII in engineering units: its "$AA2" says so, and the boxes show
+    // it until the operator chooses again.
     Tick(m_dlg, 2);
+    EXPECT_EQ(Combo(IDC_AI_FORMAT)->GetCurSel(), 0);
+    EXPECT_EQ(Combo(IDC_AI_PROTOCOL)->GetCurSel(), 0);
+    ui::Type(m_dlg, IDC_AI_ADDRESS, "2");
+    ui::ChooseRow(m_dlg, IDC_AI_FORMAT, 1);
+    ui::ChooseRow(m_dlg, IDC_AI_PROTOCOL, 1);
+    ui::Click(m_dlg, IDC_AI_SETTING);
+    Tick(m_dlg);
     EXPECT_EQ(m_link.Requests().back(), "%0102FF0605");
 }
 
@@ -653,8 +832,9 @@ TEST_F(M6384, ARefusedLimitEndsTheWriteAndPollingGoesOn)
 
 // "AlarmValue Setting" writes each limit as a write of its own, sent again at once while nothing
 // answers, three times at most: on a line where the module hears nothing the two go out in turn,
-// then both are given up and the fields show the module's limits again with "Error!"; a clear asked
-// meanwhile takes the place of neither, and reaches the module once it answers again.
+// then both are given up with "Error!" and the fields stay empty (the module may have taken either
+// limit) until the limits are read again once it answers; a clear asked meanwhile takes the place
+// of neither, and reaches the module once it answers again.
 TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
 {
     CSimModule& module = m_bus.Add("6385", 1, 9600);
@@ -674,8 +854,8 @@ TEST_F(M6384, EachLimitIsAWriteOfItsOwnAndAClearTakesTheirPlaceOfNeither)
     EXPECT_EQ(std::ranges::count(silent, "@01HI+4.0000"), 3);
     EXPECT_EQ(std::ranges::count(silent, "@01LO-3.0000"), 3);
     EXPECT_EQ(std::ranges::count(silent, "@01CA"), 1);
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "+10.000");
-    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "-10.000");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_HIGH_LIMIT), "");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_LOW_LIMIT), "");
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_AI_STATUS), "Error!");
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 8);
@@ -754,13 +934,17 @@ TEST_F(M6384, AFollowPressMidChainStartsAgainFromChannelZero)
 
 TEST_F(M6384, SettingsBoxesRoundTrip)
 {
-    // The module's rate and checksum are its block's: the start-up reads are answered.
-    m_bus.Add("6384", 0x12, 19200).SetChecksum(true);
-    m_frame.m_strAnalogInputParams = {"12", "07", "4", "0B", "2", "4384"};
-    ExpectSettingsRoundTrip<CM6384>(
-        IDD_M6384, IDC_AI_SETTING,
-        {{IDC_AI_BAUD, 4}, {IDC_AI_CHECKSUM, 0}, {IDC_AI_RANGE, 3}, {IDC_AI_FORMAT, 2}},
-        {"12", "07", "4", "0B", "2"}, 2);
+    // The module's configuration is its block's: the start-up reads are answered, and the setting
+    // goes out once they are.
+    CSimModule& module = m_bus.Add("6384", 0x12, 19200);
+    module.SetChecksum(true);
+    module.SetType(0x0B);
+    module.SetFormat(0x02);
+    Open({"12", "07", "4", "0B", "2", "4384"});
+    Tick(m_dlg, 3);
+    CheckRoundTrip(m_dlg, IDC_AI_SETTING,
+                   {{IDC_AI_BAUD, 4}, {IDC_AI_CHECKSUM, 0}, {IDC_AI_RANGE, 3}, {IDC_AI_FORMAT, 2}},
+                   {"12", "07", "4", "0B", "2"}, 2);
 }
 
 // The ASCII template's header and lamps differ from the Modbus one's.

@@ -229,7 +229,8 @@ TEST_F(M6387, ARefusedReadLeavesTheOtherFieldsTheirReplies)
         const char* excitation;
         std::vector<int> doIcons;
     } cases[] = {
-        {"@DI", "+12.345", "+05.000", {W, W, R, R}},
+        // Refused, the outputs are no longer the module's: the lamps look as before a read.
+        {"@DI", "+12.345", "+05.000", {W, W, W, W}},
         {"#", "ERROR!", "+05.000", {W, W, R, R}},
         {"$6", "+12.345", "ERROR!", {W, W, R, R}},
     };
@@ -378,6 +379,65 @@ TEST_F(M6387, ALampClickedBeforeTheOutputsWereReportedWritesNothing)
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests().back(), "@06DO03");
     EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x03);
+}
+
+// The outputs are the module's only while it still reports them: "@AADI" answered with CH3 and CH4
+// on, then refused or unanswered for good (three cycles), leaves the lamps as they look before a
+// read and a click writes nothing; answered again, the lamps show the outputs and a click writes
+// its bank from them.
+TEST_F(M6387, OutputsNoLongerReportedAreUnknownUntilReadAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        CSimModule& module = AddBridge(bus);
+        Ask(bus, "@06DO13");
+        m_link.Attach(1, bus);
+        CM6387 dlg;
+        Open(dlg);
+        RunCycle(dlg);
+        ASSERT_EQ(Icons(dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R}));
+        {
+            CSpoiltLine lost(spoil, "@06DI", INT_MAX);
+            RunCycle(dlg);
+            RunCycle(dlg);
+            RunCycle(dlg);
+            EXPECT_EQ(Icons(dlg, kBridgeDoLampIds), (std::vector<int>{W, W, W, W}));
+            TakeRequests();
+            ClickLamp(dlg, 2);
+            RunCycle(dlg);
+            for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 5), "@06DO") << r;
+            EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x0C);
+        }
+        RunCycle(dlg);
+        EXPECT_EQ(Icons(dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R}));
+        TakeRequests();
+        ClickLamp(dlg, 2);
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), Requests{"@06DO12"});
+        dlg.OnCancel();
+    }
+    m_link.Attach(1, m_bus);
+}
+
+// A bank write pending while the line goes silent long enough for "@AADI" to be given up would
+// carry an output nobody knows any more: it is dropped, goes out no more once the module answers
+// again, and the lamps show the outputs the module then reports.
+TEST_F(M6387, APendingBankWriteGoesWithTheOutputsItCarries)
+{
+    CSimModule& module = AddBridge(m_bus);
+    Ask(m_bus, "@06DO13");
+    Open();
+    RunCycle(m_dlg);
+    TakeRequests();
+    module.Faults().nSilentAfter = 0;
+    ClickLamp(m_dlg, 2);
+    Tick(m_dlg, 12);
+    module.Faults() = {};
+    Tick(m_dlg, 12);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "@06DO12"), 1);
+    EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x0C);
+    EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R}));
 }
 
 TEST_F(M6387, FormatVoltsWritesTwoIntegerDigitsAndThreeDecimals)
@@ -709,7 +769,8 @@ TEST_F(M6387, AnUnansweredReadShowsInItsOwnFieldAndTheCycleGoesOn)
 
 // A module whose replies come one request late: each reading would land in the next read's
 // field. Every reply then fits no read, since each read's reply has a shape of its own: each field
-// shows the failure from its own read on, the lamps keep what the module last reported.
+// shows the failure from its own read on, the lamps keep what the module last reported until
+// "@AADI" is given up.
 TEST_F(M6387, RepliesOneRequestLateShowOnlyTheFailure)
 {
     CSimModule& module = AddBridge(m_bus);
@@ -723,7 +784,11 @@ TEST_F(M6387, RepliesOneRequestLateShowOnlyTheFailure)
         Tick(m_dlg);
         EXPECT_EQ(Text(IDC_BRIDGE_INPUT), i < 3 ? "+01.777" : "ERROR!") << i;
         EXPECT_EQ(Text(IDC_BRIDGE_EXCITATION), i == 0 ? "+00.000" : "ERROR!") << i;
-        EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R})) << i;
+        // The lamps keep the outputs last reported until "@AADI" misses for the third time in a
+        // row (its third tick on): then they are unknown, and look as before a read.
+        std::vector<int> lamps =
+            i < 8 ? std::vector<int>{W, W, R, R} : std::vector<int>{W, W, W, W};
+        EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), lamps) << i;
     }
 }
 

@@ -542,17 +542,17 @@ TEST_F(M6359Modbus, SettingsRoundTrip)
 
 // A reply is read only as the answer to the request it came to: after a refused CH1 range read,
 // the reply to channel 0's value read is no range. CH1 keeps the range the opening read gave all
-// channels; its writes carry a range the module did not report for it, and none goes out.
+// channels; its writes carry a range the module did not report for it, and none goes out while the
+// module refuses the read. The read is asked again, and once it is answered CH1 writes.
 TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
 {
     CSimAnalogOutput& ao = AddModule("6355");
     ao.SetChannelType(0, 0x31);
     ao.SetChannelType(1, 0x31);
     ao.SetInput(0, 4.4); // 0x1130: its low byte would read as the code "30"
-    CSpoiltLine refusing(ESpoil::Refused, "01 03 00 C9");
+    std::optional<CSpoiltLine> refusing(std::in_place, ESpoil::Refused, "01 03 00 C9", INT_MAX);
     Open({"01", "06", "0", "3F", "0", "6355"});
     Tick(m_dlg, 5);
-    EXPECT_EQ(refusing.Spoilt(), 1) << "a refusal is the module's answer: not asked again";
     EXPECT_EQ(ReadBack(0), "+04.400");
     EXPECT_EQ(Text(kAoChannels[1].labels[0]), "4");
     EXPECT_EQ(Text(kAoChannels[1].labels[1]), "12");
@@ -562,6 +562,13 @@ TEST_F(M6359Modbus, AReplyAfterARefusedRangeReadIsNoRange)
     Tick(m_dlg, 2);
     EXPECT_EQ(std::ranges::count(TakeRequests(), RtuFrame("010600012EE0")), 0);
     EXPECT_EQ(ao.Output(1), 4.0);
+    EXPECT_EQ(refusing->Spoilt(), 2) << "once at opening, once after the next answer";
+    refusing.reset();
+    Tick(m_dlg, 14); // the read comes back within 5 s
+    Drag(1, 12000);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), RtuFrame("010600012EE0")), 1);
+    EXPECT_EQ(ao.Output(1), 12.0);
 }
 
 // The range read at opening is asked again after silence or a reply that brings no code, three
@@ -616,8 +623,8 @@ TEST_F(M6359Modbus, TheOpeningRangeReadsAreAskedAgainAfterALoss)
 }
 
 // A slider let go of while the module's range is unknown (its read given up, or refused) writes
-// nothing: the Output edit and the slider show the module's value again. Once the read comes
-// back, the slider writes; a refused read is not asked again.
+// nothing: the Output edit and the slider show the module's value again. The read comes back,
+// refused or lost alike, and once it is answered the slider writes.
 TEST_F(M6359Modbus, ASliderWaitsForTheModulesRange)
 {
     for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
@@ -643,7 +650,53 @@ TEST_F(M6359Modbus, ASliderWaitsForTheModulesRange)
         Tick(dlg, 20);
         Drag(dlg, 0, 7000);
         Tick(dlg, 4);
-        EXPECT_EQ(ao.OutputRegister(0), spoil == ESpoil::Silent ? 7000 : 2000);
+        EXPECT_EQ(ao.OutputRegister(0), 7000);
         dlg.OnCancel();
+    }
+}
+
+// A value read the module answered, then refuses or leaves unanswered for good, is unknown: the
+// ReadBack edits it fed go blank (all four on the four-channel models, which read them in one),
+// and show again once the module answers.
+TEST_F(M6359Modbus, AValueRefusedOrLostAfterItsAnswerShowsBlankUntilAnsweredAgain)
+{
+    struct Case {
+        const char* model;
+        const char* read;
+        int channel;
+        int other; // a channel another read reports, or -1
+    } cases[] = {
+        {"6359", "01 03 00 00 00 04", 2, -1},
+        {"6355", "01 03 00 01 00 01", 1, 0},
+    };
+    for (const Case& c : cases) {
+        for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+            SCOPED_TRACE(std::string(c.model) + " " + SpoilName(spoil));
+            CSimBus bus;
+            auto& ao = static_cast<CSimAnalogOutput&>(bus.Add(c.model, 1, 9600, ESimProtocol::Rtu));
+            for (int ch = 0; ch < ao.Channels(); ++ch) ao.SetInput(ch, ch + 2.0);
+            m_link.Attach(1, bus);
+            CM6359Modbus dlg;
+            m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", c.model};
+            dlg.Create(IDD_M6359_MODBUS);
+            Tick(dlg, 6);
+            auto readBack = [&](int k) {
+                return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+            };
+            std::string shown = readBack(c.channel);
+            ASSERT_FALSE(shown.empty());
+            std::string other = c.other < 0 ? "" : readBack(c.other);
+            {
+                CSpoiltLine line(spoil, c.read, INT_MAX);
+                Tick(dlg, 16);
+                EXPECT_EQ(readBack(c.channel), "");
+                if (c.other >= 0) {
+                    EXPECT_EQ(readBack(c.other), other);
+                }
+            }
+            Tick(dlg, 16);
+            EXPECT_EQ(readBack(c.channel), shown);
+            dlg.OnCancel();
+        }
     }
 }

@@ -574,41 +574,56 @@ TEST_F(M6359, ALateReplyShowsInNoOtherChannel)
     dlg.OnCancel();
 }
 
-// A module whose replies come after their time-out, late enough (past the tick's pause) to reach
-// the read after them, as the dialog opens: no channel's ReadBack or Output edit shows another
-// channel's value. Once the module answers in time, a touch of each Output edit writes the
-// channel's own value, never a neighbour's.
+// A module whose replies come 1.2 to 2.9 times their time-out late, as the dialog opens: no
+// channel's ReadBack or Output edit shows another channel's value. Once the module answers in time,
+// a touch of each Output edit writes the channel's own value, never a neighbour's.
 TEST_F(M6359, RepliesAfterTheTimeOutShowAndWriteNoOtherChannelsValue)
 {
-    CSimAnalogOutput& ao = AddModule("6359");
-    for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 5.0);
     auto own = [](int ch) { return Format("+%02d.000", ch + 5); };
-    CLateLine line(1.9);
-    line.SetLate(true);
-    Open({"01", "06", "0", "30", "0", "6359"});
-    for (int i = 0; i < 24; ++i) {
-        Tick(m_dlg);
-        for (int ch = 0; ch < 4; ++ch) {
-            for (int other = 0; other < 4; ++other) {
-                if (other == ch) continue;
-                EXPECT_NE(ReadBack(ch), own(other)) << "tick " << i << " CH" << ch;
-                EXPECT_NE(Output(ch), own(other)) << "tick " << i << " CH" << ch;
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+        ao.SetType(0x30);
+        for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 5.0);
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", "6359"};
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            dlg.Create(IDD_M6359);
+            for (int i = 0; i < 24; ++i) {
+                Tick(dlg);
+                for (int ch = 0; ch < 4; ++ch) {
+                    for (int other = 0; other < 4; ++other) {
+                        if (other == ch) continue;
+                        const SAoChannelIds& ids = kAoChannels[static_cast<size_t>(ch)];
+                        EXPECT_NE(dlg.GetDlgItemText(ids.nReadBack), own(other))
+                            << "tick " << i << " CH" << ch;
+                        EXPECT_NE(dlg.GetDlgItemText(ids.nOutput), own(other))
+                            << "tick " << i << " CH" << ch;
+                    }
+                }
             }
         }
-    }
-    line.SetLate(false);
-    Tick(m_dlg, 16);
-    TakeRequests();
-    for (int ch = 0; ch < 4; ++ch) ui::Type(m_dlg, kAoChannels[ch].nOutput, Output(ch));
-    Tick(m_dlg, 12);
-    Requests requests = TakeRequests();
-    for (int ch = 0; ch < 4; ++ch) {
-        std::string write = Format("#01%d", ch);
-        EXPECT_EQ(std::ranges::count_if(requests,
-                                        [&](const std::string& r) { return r.starts_with(write); }),
-                  1);
-        EXPECT_EQ(std::ranges::count(requests, write + own(ch)), 1) << "CH" << ch;
-        EXPECT_DOUBLE_EQ(ao.Output(ch), ch + 5.0) << "CH" << ch;
+        Tick(dlg, 16);
+        TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            int edit = kAoChannels[static_cast<size_t>(ch)].nOutput;
+            ui::Type(dlg, edit, dlg.GetDlgItemText(edit));
+        }
+        Tick(dlg, 12);
+        Requests requests = TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            std::string write = Format("#01%d", ch);
+            EXPECT_EQ(std::ranges::count_if(
+                          requests, [&](const std::string& r) { return r.starts_with(write); }),
+                      1);
+            EXPECT_EQ(std::ranges::count(requests, write + own(ch)), 1) << "CH" << ch;
+            EXPECT_DOUBLE_EQ(ao.Output(ch), ch + 5.0) << "CH" << ch;
+        }
+        dlg.OnCancel();
     }
 }
 
@@ -1099,8 +1114,8 @@ TEST_F(M6359, TheOpeningRangeReadTakesItsPlacesAndGoesOnAfterARefusal)
 }
 
 // A value typed for a channel whose range the module has not reported (its read given up, or
-// refused) writes nothing: the Output edit shows the module's value again. Once the read comes
-// back, the value goes out; a refused read is not asked again.
+// refused) writes nothing: the Output edit shows the module's value again. The read comes back,
+// refused or lost alike, and once it is answered the value goes out.
 TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
 {
     for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
@@ -1124,7 +1139,152 @@ TEST_F(M6359, ATypedOutputWaitsForItsChannelsRange)
         Tick(dlg, 20);
         ASSERT_TRUE(ui::Type(dlg, kAoChannels[0].nOutput, "7.5"));
         Tick(dlg, 4);
-        EXPECT_EQ(ao.Output(0), spoil == ESpoil::Silent ? 7.5 : 2.0);
+        EXPECT_EQ(ao.Output(0), 7.5);
         dlg.OnCancel();
     }
+}
+
+// A read-back the module answered, then refuses or leaves unanswered for good, is unknown: its
+// ReadBack edit goes blank while every other channel's shows, and shows again once the module
+// answers it.
+TEST_F(M6359, AReadBackRefusedOrLostAfterItsAnswerShowsBlankUntilAnsweredAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6359", 1, 9600));
+        for (int ch = 0; ch < 4; ++ch) ao.SetInput(ch, ch + 1.0);
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "30", "0", "6359"};
+        dlg.Create(IDD_M6359);
+        Tick(dlg, 4);
+        auto readBack = [&](int k) {
+            return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
+        };
+        ASSERT_EQ(readBack(1), "+02.000");
+        {
+            CSpoiltLine line(spoil, "$0161", INT_MAX);
+            Tick(dlg, 16);
+            EXPECT_EQ(readBack(1), "");
+            EXPECT_EQ(readBack(3), "+04.000");
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(readBack(1), "+02.000");
+        dlg.OnCancel();
+    }
+}
+
+// A write the module heard leaves no value from before it shown: the channel's ReadBack is blank
+// from the write's acknowledgement on until the module reports the output again.
+TEST_F(M6359, AHeardOutputWriteShowsNoReadBackFromBeforeIt)
+{
+    CSimAnalogOutput& ao = AddModule("6359");
+    ao.SetInput(2, 2.0);
+    Open({"01", "06", "0", "30", "0", "6359"});
+    Tick(m_dlg, 4);
+    ASSERT_EQ(ReadBack(2), "+02.000");
+    Drag(2, 5000);
+    TakeRequests();
+    Tick(m_dlg);
+    ASSERT_EQ(TakeRequests(), Requests{"#012+05.000"});
+    Tick(m_dlg); // the acknowledgement: the reading starts again at channel 0
+    EXPECT_EQ(ReadBack(2), "");
+    Tick(m_dlg, 2);
+    EXPECT_EQ(ReadBack(2), "");
+    Tick(m_dlg);
+    EXPECT_EQ(ReadBack(2), "+05.000");
+}
+
+// A range command given up may have been taken: the channel's range is unknown (no row in its
+// lists, and a value typed for it writes nothing) until it is read again; then the lists show what
+// the module holds.
+TEST_F(M6359, ARangeCommandGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    Tick(m_dlg);
+    ui::ChooseRow(m_dlg, IDC_AO_SLEW_CH0, 3);
+    {
+        CSpoiltLine silent(ESpoil::Silent, [](const std::string& r) { return r == "$019003"; });
+        ui::Click(m_dlg, IDC_AO_CH0_SET);
+        for (int i = 0; i < 12 && Text(IDC_AO_STATUS).empty(); ++i) Tick(m_dlg);
+        EXPECT_EQ(silent.Spoilt(), 3);
+    }
+    EXPECT_EQ(Text(IDC_AO_STATUS), "CH0 Error!");
+    EXPECT_EQ(ao.SlewIndex(0), 3) << "the module took it";
+    EXPECT_EQ(Combo(IDC_AO_SLEW_CH0)->GetCurSel(), -1);
+    EXPECT_EQ(Combo(IDC_AO_RANGE_CH0)->GetCurSel(), -1);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    TakeRequests();
+    Tick(m_dlg, 4);
+    Requests sent = TakeRequests();
+    EXPECT_EQ(std::ranges::count(sent, "$0190"), 1) << "read again";
+    EXPECT_EQ(std::ranges::count(sent, "#01007.500"), 0);
+    EXPECT_EQ(Combo(IDC_AO_RANGE_CH0)->GetCurSel(), 0);
+    EXPECT_EQ(Combo(IDC_AO_SLEW_CH0)->GetCurSel(), 3);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    Tick(m_dlg, 2);
+    EXPECT_EQ(ao.Output(0), 7.5);
+}
+
+// A range command sent while the module's replies come 1.2 to 2.9 times their time-out late is not
+// heard and waits, its lists on the operator's rows, with no verdict yet; once the module answers
+// in time it goes out again and ends with its text, three sends in all at most.
+TEST_F(M6359, ARangeCommandUnderLateRepliesEndsWithItsText)
+{
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& ao = static_cast<CSimAnalogOutput&>(bus.Add("6355", 1, 9600));
+        m_link.Attach(1, bus);
+        CM6359 dlg;
+        m_frame.m_strAnalogOutputParams = {"01", "06", "0", "3F", "0", "6355"};
+        dlg.Create(IDD_M6359);
+        Tick(dlg);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AO_SLEW_CH1, 5));
+        m_link.ClearTraffic();
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ASSERT_TRUE(ui::Click(dlg, IDC_AO_CH1_SET));
+            Tick(dlg, 10);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_AO_STATUS), "");
+            EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_AO_SLEW_CH1)->GetCurSel(), 5);
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_AO_STATUS), "CH1 Ready!");
+        EXPECT_EQ(ao.SlewIndex(1), 5);
+        long sends = std::ranges::count(TakeRequests(), "$019105");
+        EXPECT_GE(sends, 1);
+        EXPECT_LE(sends, 3);
+        dlg.OnCancel();
+    }
+}
+
+// An output write waiting to go out again whose channel's range becomes unknown meanwhile (a range
+// command the module did not hear, given up) does not go out: it ends as a refused one does, and
+// the Output edit shows the module's value again.
+TEST_F(M6359, AnOutputWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+{
+    CSimAnalogOutput& ao = AddModule("6355");
+    ao.SetInput(0, 2.0);
+    Open({"01", "06", "0", "3F", "0", "6355"});
+    Tick(m_dlg, 4);
+    // The module hears neither the range command nor the output: each waits for an answered read.
+    CSpoiltLine unheard(ESpoil::Unheard, [](const std::string& r) {
+        return r == "$019003" || r.starts_with("#010");
+    });
+    unheard.HideFrom(m_bus);
+    ui::ChooseRow(m_dlg, IDC_AO_SLEW_CH0, 3);
+    ui::Click(m_dlg, IDC_AO_CH0_SET);
+    Tick(m_dlg);
+    ASSERT_TRUE(ui::Type(m_dlg, kAoChannels[0].nOutput, "7.5"));
+    TakeRequests();
+    Tick(m_dlg, 16);
+    Requests sent = TakeRequests();
+    EXPECT_EQ(Text(IDC_AO_STATUS), "CH0 Error!");
+    EXPECT_LT(std::ranges::count(sent, "#01007.500"), 3) << "dropped before its last send";
+    EXPECT_EQ(Output(0), "02.000");
+    EXPECT_EQ(SliderCtrl(0)->GetPos(), 2000);
 }

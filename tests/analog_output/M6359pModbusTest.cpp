@@ -10,6 +10,8 @@
 #include "SimOutputDi.h"
 #include "SpoiltLine.h"
 
+#include <string>
+
 namespace {
 
 using Requests = std::vector<std::string>;
@@ -140,8 +142,8 @@ TEST_F(M6359pModbus, RefreshBeforeTheFirstReplyKeepsTheRangeRead)
 // A first reply that does not bring the ranges still chooses CH0 and enables Setting; the polls go
 // on, and the ranges are asked again between them: three times in a row at most whatever the fault
 // (the channels then show no scaled value), then once more as the given-up read comes back after
-// an answered poll (the next time 5 s later), and not at all after the module's refusal. A miss
-// keeps the values shown.
+// an answered poll (the next time 5 s later); after the module's refusal once more after an
+// answered poll too. A miss keeps the values shown.
 TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheValues)
 {
     struct Case {
@@ -152,7 +154,7 @@ TEST_F(M6359pModbus, AFirstReplyWithoutTheRangesLeavesThemUnsetAndAMissKeepsTheV
     } cases[] = {
         {ESpoil::Cut, 1000, 4, ""},
         {ESpoil::Silent, 2, 2, "10.002442"},
-        {ESpoil::Refused, 1000, 1, ""},
+        {ESpoil::Refused, 1000, 2, ""},
     };
     for (const Case& c : cases) {
         ESpoil spoil = c.spoil;
@@ -214,4 +216,64 @@ TEST_F(M6359pModbus, AFailedOutputShowsTheModulesCodeInTheFieldAndTheSlider)
         EXPECT_EQ(dlg.GetDlgItemAs<CSliderCtrl>(IDC_ODI_SLIDER_MODBUS)->GetPos(), 10003);
         dlg.OnCancel();
     }
+}
+
+// The polls the module answered, then refuses or leaves unanswered three times in a row, are
+// unknown: the codes, values and inputs they fed show blank and the lamps grey, while the other
+// poll's still show; they come back once the module answers.
+TEST_F(M6359pModbus, APollRefusedOrMissedAfterItsAnswerShowsBlankUntilAnsweredAgain)
+{
+    for (bool inputs : {false, true}) {
+        for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+            SCOPED_TRACE(std::string(inputs ? "inputs " : "codes ") + SpoilName(spoil));
+            CSimBus bus;
+            auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600, ESimProtocol::Rtu));
+            module.SetInput(0, 10.0);
+            module.SetDigitalInput(1, true);
+            m_link.Attach(1, bus);
+            CM6359pModbus dlg;
+            m_frame.m_strAnalogOutputParams = kBlock;
+            dlg.Create(IDD_M6359P_MODBUS);
+            Tick(dlg, 4);
+            auto lamp = [&](int k) { return dlg.GetDlgItemAs<CStatic>(kOdiLampIds[k])->GetIcon(); };
+            auto rows = [&] { return ui::Rows(dlg, IDC_ODI_LIST); };
+            ASSERT_EQ(rows()[0], "40001       CH0          2048");
+            ASSERT_EQ(rows()[5], "10002       CH1          1");
+            ASSERT_EQ(lamp(1), IDI_LAMP_ON);
+            {
+                CSpoiltLine line(spoil, inputs ? "07 01 00 00" : "07 03 00 00", INT_MAX);
+                Tick(dlg, 8);
+                EXPECT_EQ(rows()[0],
+                          inputs ? "40001       CH0          2048" : "40001       CH0          ");
+                EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[0]), inputs ? "10.002442" : "");
+                EXPECT_EQ(rows()[5],
+                          inputs ? "10002       CH1          " : "10002       CH1          1");
+                EXPECT_EQ(lamp(1), inputs ? IDI_LAMP_UNUSED : IDI_LAMP_ON);
+            }
+            Tick(dlg, 4);
+            EXPECT_EQ(rows()[0], "40001       CH0          2048");
+            EXPECT_EQ(rows()[5], "10002       CH1          1");
+            EXPECT_EQ(lamp(1), IDI_LAMP_ON);
+            dlg.OnCancel();
+        }
+    }
+}
+
+// A range write given up may have been taken: the channel's range is unknown (no row, its value
+// unscaled) until the ranges are read again, and then the list shows what the module holds.
+TEST_F(M6359pModbus, ARangeWriteGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
+{
+    CSimOutputDi& module = AddModule();
+    Open();
+    Tick(m_dlg, 3);
+    CSpoiltLine silent(ESpoil::Silent, "07 06 00 CA", 3);
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, kOdiRangeIds[2], 2));
+    for (int i = 0; i < 12 && silent.Spoilt() < 3; ++i) Tick(m_dlg);
+    ASSERT_EQ(module.ChannelType(2), 0x32) << "the module took it";
+    TakeRequests();
+    Tick(m_dlg); // its third send is given up
+    EXPECT_EQ(Row(kOdiRangeIds[2]), -1);
+    EXPECT_EQ(TakeRequests(), RtuFrames({"070300C80004"})) << "read again";
+    Tick(m_dlg);
+    EXPECT_EQ(Row(kOdiRangeIds[2]), 2);
 }

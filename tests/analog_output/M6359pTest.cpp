@@ -22,6 +22,9 @@ using Requests = std::vector<std::string>;
 // Address 07 at 9600 baud, checksum off, protocol digit "0" (ASCII), format "0".
 const ModuleParamBlock kBlock = {"07", "06", "0", "0", "0", "4359A"};
 
+// How late the replies of a late line come, in time-outs of their requests.
+const double kLatenesses[] = {1.2, 1.9, 2.0, 2.1, 2.5, 2.9};
+
 const Requests kRangeRead = {"$078C0", "$078C1", "$078C2", "$078C3",
                              "$07DC0", "$07DC1", "$07DC2", "$07DC3"};
 
@@ -106,25 +109,34 @@ TEST_F(M6359p, WithTheChecksumOnTheInputsReplyStillCountsAsFourCharacters)
     EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
 }
 
-// Lamps come only from an answer to "$AAI": an unanswered or refused read leaves them as they
-// are (and not decoded from whatever the reading slot held before).
+// Lamps come only from an answer to "$AAI": until the module has answered it they show the unread
+// look (grey), not decoded from whatever another reading held; once answered they show the inputs,
+// and a refusal makes the inputs unknown again, grey, until the module answers again.
 TEST_F(M6359p, LampsStayWithoutAReadingOfTheInputs)
 {
     CSimOutputDi& module = AddModule();
     Ask("#07SC0+05.000"); // "+" read as a digit would light DI0, DI1 and DI3
     module.SetDigitalInput(2, true);
     Open();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
     Tick(m_dlg, 13); // the range read and four value reads
     module.Faults().nSilentAfter = 0;
     Tick(m_dlg);
     ASSERT_EQ(TakeRequests().back(), "$07I"); // unanswered
     module.Faults().nSilentAfter = -1;
     Tick(m_dlg, 2); // the cycle's end, then its values shown
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_OFF) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
 
     Tick(m_dlg, 6); // the next cycle, answered
     EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
     EXPECT_EQ(Lamp(0), IDI_LAMP_OFF);
+    {
+        CSpoiltLine refusing(ESpoil::Refused, "$07I");
+        Tick(m_dlg, 6);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Lamp(k), IDI_LAMP_UNUSED) << k;
+    Tick(m_dlg, 6);
+    EXPECT_EQ(Lamp(2), IDI_LAMP_ON);
 }
 
 // A module whose replies come after their time-out, in time for the next request: each value
@@ -153,25 +165,29 @@ TEST_F(M6359p, RepliesAfterTheTimeOutShowNoValueInAnotherChannelsField)
 }
 
 // Each field of the value cycle follows its own reply: a refused value read leaves its own channel
-// empty, a value reply that fits no value leaves its channel without one, and a reply to "$AAI"
-// that is refused or not one hex digit leaves the lamps as they are, while every other field shows
+// empty; a reply that fits no value keeps the channel's value, as a miss does, until its third
+// cycle in a row; the lamps likewise, grey once the inputs are unknown. Every other field shows
 // what its own reply brought.
 TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
 {
     struct Case {
         const char* request;
         ESpoil spoil;
+        int cycles; // spoilt in a row
         std::array<const char*, 4> shown;
-        bool lampLit; // the inputs were read in the spoilt cycle
+        HICON lamp; // DI0's, lit since the cycle before the spoilt ones
     } cases[] = {
-        {"$076C1", ESpoil::Refused, {"+01.000", "", "+03.000", "+04.000"}, true},
-        {"$076C3", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", ""}, true},
-        {"$07I", ESpoil::Refused, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
-        {"$07I", ESpoil::Padded, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
-        {"$07I", ESpoil::Cut, {"+01.000", "+02.000", "+03.000", "+04.000"}, false},
+        {"$076C1", ESpoil::Refused, 1, {"+01.000", "", "+03.000", "+04.000"}, IDI_LAMP_ON},
+        {"$076C3", ESpoil::Padded, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_ON},
+        {"$076C3", ESpoil::Padded, 3, {"+01.000", "+02.000", "+03.000", ""}, IDI_LAMP_ON},
+        {"$07I", ESpoil::Refused, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_UNUSED},
+        {"$07I", ESpoil::Padded, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_OFF},
+        {"$07I", ESpoil::Cut, 1, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_OFF},
+        {"$07I", ESpoil::Cut, 3, {"+01.000", "+02.000", "+03.000", "+04.000"}, IDI_LAMP_UNUSED},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil));
+        SCOPED_TRACE(std::string(c.request) + " " + SpoilName(c.spoil) + " " +
+                     std::to_string(c.cycles));
         CSimBus bus;
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         for (int ch = 0; ch < 4; ++ch)
@@ -182,14 +198,13 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         dlg.Create(IDD_M6359P);
         Tick(dlg, 16);
         module.SetDigitalInput(0, true);
-        CSpoiltLine line(c.spoil, c.request);
-        Tick(dlg, 6);
+        CSpoiltLine line(c.spoil, c.request, c.cycles);
+        Tick(dlg, 6 * c.cycles);
         EXPECT_EQ(line.Left(), 0);
         for (int ch = 0; ch < 4; ++ch)
             EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[ch]), c.shown[static_cast<size_t>(ch)])
                 << ch;
-        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(),
-                  c.lampLit ? IDI_LAMP_ON : IDI_LAMP_OFF);
+        EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), c.lamp);
         Tick(dlg, 6); // the next cycle, answered
         EXPECT_EQ(dlg.GetDlgItemText(kOdiCurrentIds[3]), "+04.000");
         EXPECT_EQ(dlg.GetDlgItemAs<CStatic>(kOdiLampIds[0])->GetIcon(), IDI_LAMP_ON);
@@ -197,28 +212,64 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
     }
 }
 
-// The module's start-up values read again (Refresh) while its replies come after their time-out:
-// no start-up field shows another channel's value, so one press of Update writes none to a
-// channel.
+// The module's start-up values read again (Refresh) while its replies come 1.2 to 2.9 times their
+// time-out late: no start-up or current value field shows another channel's value (one whose read
+// is lost shows none). Once the module answers in time again the lost reads come back, and one
+// press of Update writes each channel its own start-up value.
 TEST_F(M6359p, AStartupUpdateAfterLateRepliesWritesNoChannelAnothersValue)
 {
-    CSimOutputDi& module = AddModule();
-    for (int ch = 0; ch < 4; ++ch) Ask(Format("#07SC%d+0%d.000", ch, ch + 1));
-    OpenAndRead();
-    CLateLine line;
-    line.SetLate(true);
-    ui::Click(m_dlg, IDC_ODI_REFRESH);
-    for (int i = 0; i < 16; ++i) {
-        Tick(m_dlg);
+    auto startup = [](int ch) { return Format("+0%d.000", ch + 1); };
+    auto output = [](int ch) { return Format("+0%d.000", ch + 5); };
+    for (double lateness : kLatenesses) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         for (int ch = 0; ch < 4; ++ch) {
-            EXPECT_EQ(Text(kOdiStartupIds[ch]), Format("+0%d.000", ch + 1))
-                << "tick " << i << " CH" << ch;
+            module.SetInput(ch, ch + 5.0);
+            bus.Exchange(ESimProtocol::Ascii, {}, "#07SC" + std::to_string(ch) + startup(ch), 0);
         }
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        auto ownOrNone = [&](int id, const std::string& own) {
+            std::string shown = dlg.GetDlgItemText(id);
+            return shown == own || shown.empty();
+        };
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ui::Click(dlg, IDC_ODI_REFRESH);
+            for (int i = 0; i < 60; ++i) {
+                Tick(dlg);
+                for (int ch = 0; ch < 4; ++ch) {
+                    EXPECT_TRUE(ownOrNone(kOdiStartupIds[ch], startup(ch)))
+                        << "tick " << i << " CH" << ch;
+                    EXPECT_TRUE(ownOrNone(kOdiCurrentIds[ch], output(ch)))
+                        << "tick " << i << " CH" << ch;
+                }
+            }
+        }
+        for (int i = 0; i < 40 && !dlg.GetDlgItem(IDC_ODI_UPDATE_STARTUP)->IsWindowEnabled(); ++i)
+            Tick(dlg);
+        for (int ch = 0; ch < 4; ++ch)
+            EXPECT_EQ(dlg.GetDlgItemText(kOdiStartupIds[ch]), startup(ch)) << ch;
+        m_link.ClearTraffic();
+        ASSERT_TRUE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+        Tick(dlg, 12);
+        Requests sent = TakeRequests();
+        for (int ch = 0; ch < 4; ++ch) {
+            std::string write = "#07SC" + std::to_string(ch);
+            EXPECT_EQ(std::ranges::count_if(
+                          sent, [&](const std::string& r) { return r.starts_with(write); }),
+                      1)
+                << ch;
+            EXPECT_EQ(std::ranges::count(sent, write + startup(ch)), 1) << ch;
+            EXPECT_DOUBLE_EQ(module.Startup(ch), ch + 1.0) << ch;
+        }
+        dlg.OnCancel();
     }
-    line.SetLate(false);
-    ASSERT_TRUE(ui::Click(m_dlg, IDC_ODI_UPDATE_STARTUP));
-    Tick(m_dlg, 12);
-    for (int ch = 0; ch < 4; ++ch) EXPECT_DOUBLE_EQ(module.Startup(ch), ch + 1.0) << ch;
 }
 
 // The first value read of the cycle left unanswered for good: every other channel and the inputs
@@ -626,4 +677,160 @@ TEST_F(M6359p, ALateStartupValueShowsInNoOtherField)
     EXPECT_TRUE(shown.contains("+01.000"));
     EXPECT_EQ(Text(kOdiStartupIds[2]), "");
     EXPECT_EQ(Text(kOdiStartupIds[3]), "+00.000");
+}
+
+// A range or startup value the module answered, then refuses when the range read runs again
+// (Refresh), is unknown: the range list shows no row or the startup field is blank, and Output
+// and the startup Update, whose writes carry it, are disabled and send nothing. Once the module
+// answers again they come back.
+TEST_F(M6359p, ARangeOrStartupValueRefusedAfterItsAnswerIsUnknownUntilAnsweredAgain)
+{
+    for (bool range : {true, false}) {
+        SCOPED_TRACE(range ? "range" : "startup value");
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        bus.Exchange(ESimProtocol::Ascii, {}, "$077C1R31", 0);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07SC1+06.000", 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        auto enabled = [&](int id) { return dlg.GetDlgItem(id)->IsWindowEnabled(); };
+        auto shown = [&] {
+            return Format("%d", dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[1])->GetCurSel()) + "|" +
+                   dlg.GetDlgItemText(kOdiStartupIds[1]);
+        };
+        ASSERT_EQ(shown(), "1|+06.000");
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1));
+        ASSERT_TRUE(enabled(IDC_ODI_UPDATE_STARTUP));
+        {
+            CSpoiltLine refusing(ESpoil::Refused, range ? "$078C1" : "$07DC1", INT_MAX);
+            ui::Click(dlg, IDC_ODI_REFRESH);
+            Tick(dlg, 12);
+            ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1)); // the range read chose CH0
+            EXPECT_EQ(shown(), range ? "-1|+06.000" : "1|");
+            EXPECT_EQ(enabled(IDC_ODI_OUTPUT), !range);
+            EXPECT_FALSE(enabled(IDC_ODI_UPDATE_STARTUP));
+            for (int id : kOdiStartupIds) ui::Type(dlg, id, "5");
+            EXPECT_FALSE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+            m_link.ClearTraffic();
+            Tick(dlg, 12);
+            for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 5), "#07SC") << r;
+            EXPECT_DOUBLE_EQ(module.Startup(1), 6.0);
+        }
+        Tick(dlg, 30);
+        ui::Click(dlg, IDC_ODI_REFRESH); // the fields the operator typed into show the module's
+        Tick(dlg, 10);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 1));
+        EXPECT_EQ(shown(), "1|+06.000");
+        EXPECT_TRUE(enabled(IDC_ODI_OUTPUT));
+        EXPECT_TRUE(enabled(IDC_ODI_UPDATE_STARTUP));
+        dlg.OnCancel();
+    }
+}
+
+// A range write given up may have been taken: the channel's range is unknown (no row, Output
+// disabled) until it is read again, and then the list shows what the module holds.
+TEST_F(M6359p, ARangeWriteGivenUpLeavesTheRangeUnknownUntilItIsReadAgain)
+{
+    CSimOutputDi& module = AddModule();
+    OpenAndRead();
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, IDC_ODI_CHANNEL, 2));
+    {
+        CSpoiltLine silent(ESpoil::Silent, [](const std::string& r) { return r == "$077C2R32"; });
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, kOdiRangeIds[2], 2));
+        for (int i = 0; i < 12 && Text(IDC_ODI_RESPOND).empty(); ++i) Tick(m_dlg);
+        EXPECT_EQ(silent.Spoilt(), 3);
+    }
+    EXPECT_EQ(Text(IDC_ODI_RESPOND), "Change UnSuccessful");
+    EXPECT_EQ(module.ChannelType(2), 0x32) << "the module took it";
+    EXPECT_EQ(Row(kOdiRangeIds[2]), -1);
+    EXPECT_FALSE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
+    TakeRequests();
+    Tick(m_dlg, 2);
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$078C2"), 1) << "read again";
+    EXPECT_EQ(Row(kOdiRangeIds[2]), 2);
+    EXPECT_TRUE(m_dlg.GetDlgItem(IDC_ODI_OUTPUT)->IsWindowEnabled());
+}
+
+// A range written while the module's replies come 1.2 to 2.9 times their time-out late is not
+// heard and waits, with no verdict yet; once the module answers in time it goes out again and ends
+// with its text, three sends in all at most.
+TEST_F(M6359p, ARangeWriteUnderLateRepliesEndsWithItsText)
+{
+    for (double lateness : kLatenesses) {
+        SCOPED_TRACE(lateness);
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        m_link.ClearTraffic();
+        {
+            CLateLine line(lateness);
+            line.SetLate(true);
+            ASSERT_TRUE(ui::ChooseRow(dlg, kOdiRangeIds[3], 2));
+            Tick(dlg, 10);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "");
+            EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(kOdiRangeIds[3])->GetCurSel(), 2);
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "Change Successful");
+        EXPECT_EQ(module.ChannelType(3), 0x32);
+        long sends = std::ranges::count(TakeRequests(), "$077C3R32");
+        EXPECT_GE(sends, 1);
+        EXPECT_LE(sends, 3);
+        dlg.OnCancel();
+    }
+}
+
+// A write waiting to go out again whose channel's range becomes unknown meanwhile (a range write
+// the module did not hear, given up) does not go out: it ends as a refused one does. An output's
+// field shows the module's output again; a startup value's field the module's startup value, and
+// the Update ends without success, the range read starting again.
+TEST_F(M6359p, AWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+{
+    for (bool startup : {false, true}) {
+        SCOPED_TRACE(startup ? "startup value" : "output");
+        CSimBus bus;
+        auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
+        module.SetInput(3, 2.0);
+        bus.Exchange(ESimProtocol::Ascii, {}, "#07SC3+03.000", 0);
+        m_link.Attach(1, bus);
+        CM6359p dlg;
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+        Tick(dlg, 16);
+        ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 3));
+        // The module hears neither the range nor the values: each waits for an answered read.
+        CSpoiltLine unheard(ESpoil::Unheard, [](const std::string& r) {
+            return r == "$077C3R32" || r.starts_with("#07C3") || r.starts_with("#07SC");
+        });
+        unheard.HideFrom(bus);
+        ASSERT_TRUE(ui::ChooseRow(dlg, kOdiRangeIds[3], 2));
+        Tick(dlg, 2);
+        if (startup) {
+            for (int id : kOdiStartupIds) ui::Type(dlg, id, "5");
+            ASSERT_TRUE(ui::Click(dlg, IDC_ODI_UPDATE_STARTUP));
+        } else {
+            ui::Type(dlg, IDC_ODI_VALUE, "5");
+            ASSERT_TRUE(ui::Click(dlg, IDC_ODI_OUTPUT));
+        }
+        m_link.ClearTraffic();
+        Tick(dlg, 36);
+        Requests sent = TakeRequests();
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "Change UnSuccessful");
+        std::string write = startup ? "#07SC3+05.000" : "#07C3+05.000";
+        EXPECT_LT(std::ranges::count(sent, write), 3) << "dropped before its last send";
+        EXPECT_EQ(dlg.GetDlgItemText(startup ? kOdiStartupIds[3] : IDC_ODI_VALUE),
+                  startup ? "+03.000" : "+02.000");
+        if (startup) {
+            EXPECT_TRUE(m_boxes.m_boxes.empty());
+            EXPECT_EQ(std::ranges::count(sent, "$078C0"), 1) << "the range read starts again";
+        }
+        dlg.OnCancel();
+    }
 }

@@ -4,6 +4,7 @@
 #include "counter_power/CounterPowerIds.h"
 
 #include "AsciiCommand.h"
+#include "LateLine.h"
 #include "Resource.h"
 #include "SimCounter.h"
 #include "SpoiltLine.h"
@@ -765,4 +766,225 @@ TEST_F(M6363, OpenComErrorLeavesTheDialogWithoutTimerOrRequests)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Open Com Error!"});
     EXPECT_FALSE(m_dlg.IsTimerActive(kPollTimer));
     EXPECT_TRUE(m_link.Requests().empty());
+}
+
+namespace {
+
+// The @AADI state read, the signal modes read, a setting and a count, each refused for good or
+// left unanswered for good by a module that answers every other request.
+const ESpoil kLostReads[] = {ESpoil::Refused, ESpoil::Silent};
+
+// Puts a request on a bus of the test's own, past any spoilt line, as another master would.
+void AskOn(CSimBus& bus, const std::string& request)
+{
+    ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, request, 0)) << request;
+}
+
+std::string LampsShown(CDialog& dlg)
+{
+    std::string shown;
+    for (int id : {IDC_CNT_LAMP0, IDC_CNT_LAMP1})
+        shown += dlg.GetDlgItemAs<CStatic>(id)->GetIcon() == IDI_LAMP_ON ? 'R' : 'W';
+    return shown;
+}
+
+int CountStarting(const Requests& requests, const std::string& start)
+{
+    return static_cast<int>(std::ranges::count_if(
+        requests, [&](const std::string& r) { return r.starts_with(start); }));
+}
+
+} // namespace
+
+// The outputs the module no longer reports (its "@AADI" refused, or unanswered three times in a
+// row) show as before its first report, and a lamp click writes nothing: the module may have put
+// other outputs out meanwhile (here output 0 alone, where it reported output 1). Once it reports
+// them again the lamps show them, and a click writes them with the clicked output switched.
+TEST_F(M6363, OutputsTheModuleNoLongerReportsAreNeitherShownNorWritten)
+{
+    for (ESpoil spoil : kLostReads) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        std::unique_ptr<CM6363> dlg = OpenScripted(bus, {});
+        AskOn(bus, "@0ADO02");
+        Tick(*dlg, 13);
+        ASSERT_EQ(LampsShown(*dlg), "WR");
+        {
+            CSpoiltLine lost(spoil, "@0ADI", INT_MAX);
+            Tick(*dlg, 26);
+            AskOn(bus, "@0ADO01");
+            EXPECT_EQ(LampsShown(*dlg), "WW");
+            TakeRequests();
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_CNT_LAMP1));
+            EXPECT_EQ(LampsShown(*dlg), "WW");
+            Tick(*dlg, 4);
+            EXPECT_EQ(CountStarting(TakeRequests(), "@0ADO"), 0);
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_STATUS), "Error!");
+        }
+        Tick(*dlg, 13);
+        EXPECT_EQ(LampsShown(*dlg), "RW");
+        TakeRequests();
+        ui::ClickAt(*dlg, ui::CentreOf(*dlg, IDC_CNT_LAMP1));
+        Tick(*dlg);
+        EXPECT_EQ(TakeRequests(), Requests{"@0ADO03"});
+        EXPECT_EQ(bus.ModuleAs<CSimCounter>(0).Outputs(), 3);
+        dlg->OnCancel();
+    }
+}
+
+// Set Signal Mode writes both channels' modes: its own channel's as the operator chose it, the
+// other's as the module reports it, whatever the other list shows. While the module no longer
+// reports its modes, it writes nothing and says so; once it reports them again, it carries them.
+TEST_F(M6363, SetSignalModeCarriesTheOtherChannelsModeAsTheModuleReportsIt)
+{
+    for (ESpoil spoil : kLostReads) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        std::unique_ptr<CM6363> dlg = OpenScripted(bus, {});
+        CSimCounter& module = bus.ModuleAs<CSimCounter>(0);
+        AskOn(bus, "$0AB3"); // CH0 isolated, CH1 TTL
+        Tick(*dlg, 13);
+        TakeRequests();
+        ui::ChooseRow(*dlg, IDC_CNT_MODE1, 1); // not set
+        ui::ChooseRow(*dlg, IDC_CNT_MODE0, 0);
+        ui::Click(*dlg, IDC_CNT_SET_MODE0);
+        Tick(*dlg);
+        EXPECT_EQ(TakeRequests(), Requests{"$0AB0"});
+        EXPECT_EQ(module.InputMode(), 0);
+        {
+            CSpoiltLine lost(spoil, "$0AB", INT_MAX);
+            Tick(*dlg, 26);
+            AskOn(bus, "$0AB1"); // both isolated, behind the dialog's back
+            TakeRequests();
+            ui::ChooseRow(*dlg, IDC_CNT_MODE1, 0);
+            ui::Click(*dlg, IDC_CNT_SET_MODE1);
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_STATUS), "Error!");
+            Tick(*dlg, 4);
+            for (const std::string& r : TakeRequests()) EXPECT_NE(r, "$0AB2") << r;
+            EXPECT_EQ(module.InputMode(), 1);
+        }
+        Tick(*dlg, 13);
+        TakeRequests();
+        ui::ChooseRow(*dlg, IDC_CNT_MODE1, 0);
+        ui::Click(*dlg, IDC_CNT_SET_MODE1);
+        Tick(*dlg);
+        EXPECT_EQ(TakeRequests(), Requests{"$0AB3"}); // CH0 isolated as reported, CH1 TTL
+        dlg->OnCancel();
+    }
+}
+
+// Both Set Signal Mode buttons pressed before one tick: the second write carries the mode the
+// first one wrote, which the module heard, not the mode it reported before.
+TEST_F(M6363, TheSecondSignalModeWriteCarriesWhatTheFirstWrote)
+{
+    CSimCounter& module = AddCounter();
+    OpenLoaded(); // both TTL
+    ui::ChooseRow(m_dlg, IDC_CNT_MODE0, 1);
+    ui::Click(m_dlg, IDC_CNT_SET_MODE0);
+    ui::ChooseRow(m_dlg, IDC_CNT_MODE1, 1);
+    ui::Click(m_dlg, IDC_CNT_SET_MODE1);
+    Tick(m_dlg, 4);
+    Requests wire = TakeRequests();
+    EXPECT_EQ(CountStarting(wire, "$0AB3"), 1);
+    EXPECT_EQ(CountStarting(wire, "$0AB1"), 1);
+    EXPECT_EQ(module.InputMode(), 1);
+}
+
+// A setting or a count the module no longer reports shows nothing, unless the operator has typed
+// over it; once the module reports it again it shows the module's value.
+TEST_F(M6363, ASettingOrCountNoLongerReportedShowsNothingUntilReadAgain)
+{
+    for (ESpoil spoil : kLostReads) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        std::unique_ptr<CM6363> dlg = OpenScripted(bus, {});
+        AskOn(bus, "@0AP00000012C");
+        AskOn(bus, "@0AP10000012D");
+        AskOn(bus, "$0AA0");
+        Tick(*dlg, 13);
+        ASSERT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET0), "0000012C");
+        ui::Type(*dlg, IDC_CNT_PRESET1, "00000001");
+        {
+            CSpoiltLine lost(spoil, [](const std::string& r) {
+                return r.starts_with("@0AG") || r == "#0A0" || r == "$0AA";
+            });
+            Tick(*dlg, 30);
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET0), "");
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_VALUE0), "");
+            EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_CNT_GATE)->GetCurSel(), -1);
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET1), "00000001");
+            EXPECT_NE(dlg->GetDlgItemText(IDC_CNT_VALUE1), "");
+        }
+        Tick(*dlg, 14);
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET0), "0000012C");
+        EXPECT_NE(dlg->GetDlgItemText(IDC_CNT_VALUE0), "");
+        EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(IDC_CNT_GATE)->GetCurSel(), 1);
+        EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET1), "00000001");
+        dlg->OnCancel();
+    }
+}
+
+// A module whose every reply comes after its request's time-out, 1.2 to 2.9 time-outs late, from
+// the opening on or once the settings have shown: the reads of one shape in a row ("$AAB" and
+// "$AAA" are one digit each) would take each other's replies. No field shows another read's
+// value: each shows its own, or nothing once the module no longer reports it; once the replies
+// come in time again, every field shows its own value.
+TEST_F(M6363, ALateReplyIsNeverShownAsAnotherReadsValue)
+{
+    auto shown = [](CDialog& dlg) {
+        Requests texts;
+        for (int id : {IDC_CNT_VALUE0, IDC_CNT_VALUE1, IDC_CNT_PRESET0, IDC_CNT_MAX0, IDC_CNT_MAX1,
+                       IDC_CNT_PRESET1, IDC_CNT_A_VALUE0, IDC_CNT_A_VALUE1})
+            texts.push_back(dlg.GetDlgItemText(id));
+        for (int id : {IDC_CNT_MODE0, IDC_CNT_MODE1, IDC_CNT_GATE, IDC_CNT_ALARM_MODE,
+                       IDC_CNT_A_ENABLE0, IDC_CNT_A_ENABLE1})
+            texts.push_back(std::to_string(dlg.GetDlgItemAs<CComboBox>(id)->GetCurSel()));
+        texts.push_back(LampsShown(dlg));
+        return texts;
+    };
+    auto open = [this](CSimBus& bus) {
+        std::unique_ptr<CM6363> dlg = OpenScripted(bus, {});
+        for (const char* request :
+             {"@0AP00000012C", "@0AP10000012D", "$0A3000000F00", "$0A3100000F01", "@0APA00000100",
+              "@0ASA00000200", "$0AB2", "$0AA0", "@0AEA0", "@0ADO02"})
+            AskOn(bus, request);
+        return dlg;
+    };
+    Requests own;
+    {
+        CSimBus bus;
+        std::unique_ptr<CM6363> dlg = open(bus);
+        Tick(*dlg, 14);
+        own = shown(*dlg);
+        dlg->OnCancel();
+    }
+    ASSERT_EQ(own, (Requests{"0000012C", "0000012D", "0000012C", "00000F00", "00000F01", "0000012D",
+                             "00000100", "00000200", "0", "1", "1", "0", "1", "0", "WR"}));
+    for (double lateness : {1.2, 1.5, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        for (bool fromOpening : {true, false}) {
+            SCOPED_TRACE(std::to_string(lateness) + (fromOpening ? " from the opening" : ""));
+            CSimBus bus;
+            CLateLine line(lateness);
+            line.SetLate(fromOpening);
+            std::unique_ptr<CM6363> dlg = open(bus);
+            if (!fromOpening) {
+                Tick(*dlg, 14);
+                line.SetLate(true);
+            }
+            for (int i = 0; i < 40; ++i) {
+                Tick(*dlg);
+                Requests now = shown(*dlg);
+                for (size_t k = 0; k < now.size() - 1; ++k) {
+                    if (now[k] != "" && now[k] != "-1") {
+                        EXPECT_EQ(now[k], own[k]) << i << " " << k;
+                    }
+                }
+                EXPECT_NE(now.back().front(), 'R') << i;
+            }
+            line.SetLate(false);
+            Tick(*dlg, 27);
+            EXPECT_EQ(shown(*dlg), own);
+            dlg->OnCancel();
+        }
+    }
 }

@@ -35,7 +35,9 @@ protected:
 
 } // namespace
 
-TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsThemEverySecondTick)
+// Each read shows as its reply comes: the opening read's inputs at the first tick, the outputs
+// grey until their own read is answered.
+TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsEachAsItComes)
 {
     CSimDigitalIo& module = AddRtu("6373", 0x0A);
     SetInputs(module, 0x0A);
@@ -47,7 +49,10 @@ TEST_F(CM6373ModbusTest, ReadsInputsAndOutputsInTurnAndShowsThemEverySecondTick)
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_DIO_PROTOCOL), "Modbus RTU");
     EXPECT_EQ(m_link.Line(1).nParity, 2);
     EXPECT_EQ(TakeRequests(), RtuFrames({"0A0100000004"}));
-    EXPECT_EQ(Run(3), RtuFrames({"0A0100000004", "0A0100100004", "0A0100000004"}));
+    EXPECT_EQ(Run(1), RtuFrames({"0A0100000004"}));
+    EXPECT_EQ(Lamps(m_dlg, false), "WRWRGGGGGGGGGGGG");
+    EXPECT_EQ(Lamps(m_dlg, true), std::string(16, 'G'));
+    EXPECT_EQ(Run(2), RtuFrames({"0A0100100004", "0A0100000004"}));
     EXPECT_EQ(Lamps(m_dlg, true), "RWRWGGGGGGGGGGGG");
     EXPECT_EQ(Lamps(m_dlg, false), "WRWRGGGGGGGGGGGG");
     EXPECT_EQ(Rows(), (std::vector<std::string>{
@@ -139,10 +144,11 @@ TEST_F(CM6373ModbusTest, ALampClickSwitchesThatCoil)
     Open("01", "6373");
     Tick(m_dlg, 3);
     ClickDoLamp(m_dlg, 2);
-    EXPECT_TRUE(m_dlg.m_bDoState[2]);
+    EXPECT_EQ(Lamps(m_dlg, true).substr(0, 4), "WWRW");
     EXPECT_EQ(Run(1), RtuFrames({"01050012FF00"}));
     EXPECT_EQ(module.Outputs(), 0x4);
-    EXPECT_EQ(Run(3), RtuFrames({"010100000004", "010100100004", "010100000004"}));
+    // The poll goes on with the read after the last it sent.
+    EXPECT_EQ(Run(3), RtuFrames({"010100100004", "010100000004", "010100100004"}));
     EXPECT_EQ(Lamps(m_dlg, true), "WWRWGGGGGGGGGGGG");
 
     CSimDigitalIo& dio = FreshModule("6390", ESimProtocol::Rtu);
@@ -194,7 +200,9 @@ TEST_F(CM6373ModbusTest, AClickBeforeTheOutputsAreShownWritesNothing)
     EXPECT_EQ(module.Outputs(), 0x0);
 }
 
-TEST_F(CM6373ModbusTest, AFailedOrRefusedReadChangesNoState)
+// A read missed once changes nothing; missed three times in a row, or refused, what it reported is
+// unknown: its lamps turn grey and its list rows go, while the other read's still show.
+TEST_F(CM6373ModbusTest, AReadLostOrRefusedShowsItsLampsUnknown)
 {
     for (bool silent : {true, false}) {
         SCOPED_TRACE(silent);
@@ -208,16 +216,23 @@ TEST_F(CM6373ModbusTest, AFailedOrRefusedReadChangesNoState)
         std::vector<std::string> rows = ui::Rows(dlg, IDC_DIO_LIST);
         if (silent) {
             module.Faults().nSilentAfter = 0;
+            Tick(dlg, 2);
+            EXPECT_EQ(Lamps(dlg, true), "WRWWGGGGGGGGGGGG") << "missed once";
+            EXPECT_EQ(ui::Rows(dlg, IDC_DIO_LIST), rows);
+            Tick(dlg, 5);
+            EXPECT_EQ(Lamps(dlg, false), std::string(16, 'G'));
+            EXPECT_EQ(ui::Rows(dlg, IDC_DIO_LIST), std::vector<std::string>{});
         } else {
             // Another module at its address: it has no outputs, so it refuses every outputs' read
-            // with an exception, and its inputs, all off, never come with outputs to show.
+            // with an exception, and its inputs are all off.
             module.SetAddress(3);
             m_buses.back().Add("6320", 1, 9600, ESimProtocol::Rtu);
+            Tick(dlg, 6);
+            EXPECT_EQ(Lamps(dlg, false), "WWWWGGGGGGGGGGGG");
+            EXPECT_EQ(ui::Rows(dlg, IDC_DIO_LIST),
+                      (std::vector<std::string>{rows.begin(), rows.begin() + 4}));
         }
-        Tick(dlg, 6);
-        EXPECT_EQ(Lamps(dlg, true), "WRWWGGGGGGGGGGGG");
-        EXPECT_EQ(ui::Rows(dlg, IDC_DIO_LIST), rows);
-        EXPECT_TRUE(dlg.m_bDoState[1]);
+        EXPECT_EQ(Lamps(dlg, true), std::string(16, 'G'));
     }
 }
 
@@ -239,7 +254,8 @@ TEST_F(CM6373ModbusTest, ModelsWithoutAReadAndClearButtonsSendNothing)
     Tick(m_dlg);
     ASSERT_TRUE(ui::Click(m_dlg, DioChannelControls[0].nClear));
     EXPECT_TRUE(Run(1).empty());
-    EXPECT_EQ(Run(1), RtuFrames({"010100000004"}));
+    // The poll goes on with the read after the last it sent.
+    EXPECT_EQ(Run(1), RtuFrames({"010100100004"}));
 }
 
 TEST_F(CM6373ModbusTest, AddressChangeGoesToTheOldAddressAndRewritesTheRowWhenItGoesOut)

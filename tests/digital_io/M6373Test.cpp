@@ -143,7 +143,6 @@ TEST_F(CM6373Test, StatusDrivesTheLampsAndCountersFillTheirBoxes)
     Tick(m_dlg);
     EXPECT_EQ(Lamps(m_dlg, false), "RWRWGGGGGGGGGGGG");
     EXPECT_EQ(Lamps(m_dlg, true), "RRRRGGGGGGGGGGGG");
-    EXPECT_TRUE(m_dlg.m_bDoState[3]);
     Tick(m_dlg, 3); // #010 answered, $016, #011 answered
     EXPECT_EQ(Counter(0), "00001");
     EXPECT_EQ(Counter(1), "00012");
@@ -207,11 +206,9 @@ TEST_F(CM6373Test, ALowerCaseStatusShowsItsLampsAndTheOutputWriteGoesInUpperCase
         FreshModule(c.model);
         CM6373 dlg;
         Block("01", c.model);
-        {
-            CQuotedLine line("$016", c.status, 1);
-            dlg.Create(IDD_M6373);
-            Tick(dlg);
-        }
+        CQuotedLine line("$016", c.status, 100);
+        dlg.Create(IDD_M6373);
+        Tick(dlg);
         EXPECT_EQ(Lamps(dlg, false), c.di);
         EXPECT_EQ(Lamps(dlg, true), c.dout);
         TakeRequests();
@@ -245,7 +242,7 @@ TEST_F(CM6373Test, OnlyAPlainLeftClickInsideALampTogglesIt)
     m_dlg.OnLButtonDown(MK_LBUTTON | MK_CONTROL, centre);
     m_dlg.OnLButtonDown(MK_LBUTTON | MK_SHIFT, centre);
     EXPECT_EQ(Run(1), Requests{"@010"});
-    EXPECT_FALSE(m_dlg.m_bDoState[0]);
+    EXPECT_EQ(Lamps(m_dlg, true).substr(0, 4), "WWWW");
 }
 
 TEST_F(CM6373Test, ClearButtonsAndClearLatch)
@@ -353,7 +350,7 @@ TEST_F(CM6373Test, RepliesOfAnotherShapeShowNothing)
     module.Faults().nLongTo = 12;
     Open("01", "6399");
     Tick(m_dlg, 4);
-    EXPECT_EQ(Lamps(m_dlg, false), "WWWWWWWWWWWWWWWW"); // as the template has them
+    EXPECT_EQ(Lamps(m_dlg, false), std::string(16, 'G')); // unread
     EXPECT_EQ(Counter(0), "");
     ASSERT_TRUE(ui::Click(m_dlg, IDC_DIO_READ_POWERON));
     Tick(m_dlg, 2);
@@ -555,9 +552,11 @@ TEST_F(CM6373Test, SettingsUntouchedWriteTheBlocksCodesBack)
         {"01", "05", "C", "40", "0"}, 2);
 }
 
-// A failed or refused status read leaves lamps, output states and counters as the module last
-// reported them, so the next click writes nothing the module did not report.
-TEST_F(CM6373Test, AFailedReadChangesNoStateAndTheNextClickWritesTheReportedOutputs)
+// A status read missed once or twice changes nothing; missed three times in a row (silence, noise,
+// a cut reply, a module gone deaf) the status is unknown: the lamps turn grey and a click writes
+// nothing until a status is answered again, and then it writes what that status reported. The
+// counters keep their counts meanwhile (each is missed once or twice here).
+TEST_F(CM6373Test, AStatusLostShowsGreyLampsAndWritesNothingUntilReadAgain)
 {
     struct Fault {
         const char* name;
@@ -580,16 +579,23 @@ TEST_F(CM6373Test, AFailedReadChangesNoStateAndTheNextClickWritesTheReportedOutp
         ASSERT_EQ(dlg.GetDlgItemText(DioChannelControls[0].nCounter), "00042");
         std::string lamps = Lamps(dlg, true);
         f.apply(module);
-        Tick(dlg, 8); // a whole cycle of failed reads
+        Tick(dlg, 2); // the status missed once
         EXPECT_EQ(Lamps(dlg, true), lamps);
+        Tick(dlg, 6); // and twice more
+        EXPECT_EQ(Lamps(dlg, true), std::string(16, 'G'));
         EXPECT_EQ(dlg.GetDlgItemText(DioChannelControls[0].nCounter), "00042");
         module.Faults() = {};
         module.SetProtocol(ESimProtocol::Ascii);
+        module.SetOutputs(0x4);
         TakeRequests();
         ClickDoLamp(dlg, 1);
+        Tick(dlg, 3); // up to the next status
+        for (const std::string& r : TakeRequests()) EXPECT_NE(r[0], '@') << r;
+        EXPECT_EQ(Lamps(dlg, true), "WWRWGGGGGGGGGGGG");
+        ClickDoLamp(dlg, 1);
         Tick(dlg);
-        EXPECT_EQ(TakeRequests(), Requests{"@017"});
-        EXPECT_EQ(module.Outputs(), 0x7);
+        EXPECT_EQ(TakeRequests(), Requests{"@016"});
+        EXPECT_EQ(module.Outputs(), 0x6);
     }
 }
 

@@ -35,8 +35,12 @@ const SModuleDescriptor kDescriptor = {
 // [class]
 class CExampleDlg : public CModuleDlg {
 public:
-    // The write table: the mask write carries the module's mask, as its read reported it.
-    CExampleDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kCmdWriteMask, {kCmdReadMask}); }
+    // The write table: the mask write carries the module's mask, as its read reported it, and
+    // changes it.
+    CExampleDlg() : CModuleDlg(kDescriptor)
+    {
+        DeclareWrite(kCmdWriteMask, {kCmdReadMask}, {kCmdReadMask});
+    }
     BOOL OnInitDialog() override;
     void PollStep() override;
     void OnSetting();
@@ -172,11 +176,13 @@ std::string CExampleDlg::MaskWrite()
 }
 
 // The tick after the write went out: the core judges the reply by the acknowledgement declared.
-// Refused or given up, the box shows the module's mask again.
+// Heard, the module holds the mask written. Refused, the box shows the module's mask again; given
+// up, the module may have taken it or not, and its mask is read again.
 void CExampleDlg::ShowWriteOutcome()
 {
     EWriteAnswer answer = SettleWrite(kCmdWriteMask);
     if (answer == EWriteAnswer::Heard) Report(kCmdReadMask, ByteToHexPair(m_nSentMask));
+    if (answer == EWriteAnswer::GivenUp) QueueCommand(kCmdReadMask);
     if (WriteFailed(answer)) ShowMask();
     switch (answer) {
     case EWriteAnswer::Heard:

@@ -3,6 +3,7 @@
 #include "ModuleFixture.h"
 
 #include "AlarmInput.h"
+#include "LateLine.h"
 #include "ModuleDialogs.h"
 #include "Resource.h"
 #include "ScreenTexts.h"
@@ -46,7 +47,7 @@ struct SDialogCase {
     // The single-channel module.
     const char* single;
     std::unique_ptr<CSimModule> (*makeSingle)(const bool& odd);
-    int nClear, nStatus, nLamp0, nHighLimit, nValue0;
+    int nClear, nStatus, nLamp0, nLamp1, nHighLimit, nLowLimit, nValue0;
     // The per-channel-type module: its channel-type controls and two rows of its CH Type list.
     const char* perChannelSim;
     const char* perChannel;
@@ -68,7 +69,9 @@ const SDialogCase kDialogs[] = {
      IDC_AI_ALARM_CLEAR,
      IDC_AI_STATUS,
      IDC_AI_LAMP0,
+     IDC_AI_LAMP1,
      IDC_AI_HIGH_LIMIT,
+     IDC_AI_LOW_LIMIT,
      kAiValueIds[0],
      "9384P",
      "4384A",
@@ -90,7 +93,9 @@ const SDialogCase kDialogs[] = {
      IDC_TC_CLEAR_ALARM,
      IDC_TC_STATUS,
      IDC_TC_LOW_LAMP,
+     IDC_TC_HIGH_LAMP,
      IDC_TC_HIGH_LIMIT,
+     IDC_TC_LOW_LIMIT,
      kTcValueIds[0],
      "4386A",
      "4386A",
@@ -549,6 +554,9 @@ struct SAlarmWrite {
     // The module before the dialog opens: the bus it is on too, for requests made to it directly.
     std::function<void(CSimBus&, CSimModule&, const SDialogCase&)> prepare;
     std::function<SWriteCase<CSimModule>(const SDialogCase&)> write;
+    // It carries what the cycle's "@AADI" reported, which a line silent or slow as a whole makes
+    // unknown: it is dropped with it (APendingOutputWriteGoesWithTheOutputsItCarries).
+    bool bFromACycleRead = false;
 };
 
 constexpr int kMomentary = 1;
@@ -568,7 +576,8 @@ const std::vector<SAlarmWrite>& AlarmWrites()
                      ShownByLamp(c.nLamp0),
                      "R",
                      "W"};
-         }},
+         },
+         true},
         {true,
          nullptr,
          {},
@@ -693,6 +702,9 @@ TEST_F(AlarmInput, EveryWriteUnderEveryFault)
             if (w.pszOnly && std::string(w.pszOnly) != c.cls) continue;
             SWriteCase<CSimModule> write = w.write(c);
             for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
+                bool lineWide =
+                    f.eKind == EWriteFault::LineSilent || f.eKind == EWriteFault::LineSlow;
+                if (w.bFromACycleRead && lineWide) continue;
                 SCOPED_TRACE(std::string(c.cls) + " " + write.pszName + ", " + f.pszName);
                 CSimBus bus;
                 CSimModule* module = nullptr;
@@ -846,5 +858,230 @@ TEST_F(AlarmInput, TheAlarmModeBoxFillsFromALaterDigitalStateReply)
         EXPECT_GT(asked, 3);
         EXPECT_EQ(dlg->GetDlgItemAs<CComboBox>(modeBoxes[i])->GetCurSel(), 2);
         dlg->OnCancel();
+    }
+}
+
+namespace {
+
+// What the module answers to "@AADI" for now: its own reply, its refusal, or nothing.
+enum class EDio { Own, Refused, Silent };
+
+CScriptedLine::Script DioAnswering(const EDio& dio)
+{
+    return [&dio](const std::string& request) -> std::optional<CScriptedLine::SAnswer> {
+        if (!request.starts_with("@01DI") || dio == EDio::Own) return std::nullopt;
+        if (dio == EDio::Refused) return CScriptedLine::SAnswer{"?01"};
+        return CScriptedLine::SAnswer{std::nullopt};
+    };
+}
+
+} // namespace
+
+// The outputs are the module's only while it still reports them: "@AADI" answered with both on,
+// then refused or unanswered for good, leaves the lamps as they look before the first read and a
+// click writes nothing; answered again, the lamps show the outputs and a click switches one.
+TEST_F(AlarmInput, OutputsNoLongerReportedAreUnknownUntilReadAgain)
+{
+    for (const SDialogCase& c : kDialogs) {
+        for (EDio lost : {EDio::Refused, EDio::Silent}) {
+            SCOPED_TRACE(std::string(c.cls) + (lost == EDio::Refused ? " refused" : " silent"));
+            CSimBus bus;
+            AddSingle(bus, c);
+            ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, "@01DO03", 0));
+            EDio dio = EDio::Own;
+            CScriptedLine line(DioAnswering(dio));
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            ASSERT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_ON);
+            dio = lost;
+            Tick(*dlg, 12);
+            EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+            EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_OFF);
+            TakeRequests();
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+            Tick(*dlg, 4);
+            for (const std::string& request : TakeRequests())
+                EXPECT_FALSE(request.starts_with("@01DO")) << request;
+            dio = EDio::Own;
+            Tick(*dlg, 12);
+            EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_ON);
+            EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_ON);
+            TakeRequests();
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+            Tick(*dlg, 4);
+            EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO02"), 1);
+            dlg->OnCancel();
+        }
+    }
+}
+
+// A write the module heard leaves nothing it changed known from before it: after a clear or an
+// alarm-mode write the module acknowledged, the outputs are unknown until "@AADI" reports them
+// again (here it goes unanswered from then on): the lamps look unread and a click writes nothing.
+TEST_F(AlarmInput, AHeardClearOrModeWriteLeavesTheOutputsUnknown)
+{
+    const struct {
+        const char* name;
+        std::function<void(CDialog&, const SDialogCase&)> press;
+        const char* request;
+    } writes[] = {
+        {"clear", [](CDialog& dlg, const SDialogCase& c) { ASSERT_TRUE(ui::Click(dlg, c.nClear)); },
+         "@01CA"},
+        {"alarm mode",
+         [](CDialog& dlg, const SDialogCase&) {
+             ASSERT_TRUE(ui::ChooseRow(dlg, IDC_AI_ALARM_MODE, 0));
+             ASSERT_TRUE(ui::Click(dlg, IDC_AI_ALARM_TYPE));
+         },
+         "@01DA"},
+    };
+    for (const SDialogCase& c : kDialogs) {
+        for (const auto& w : writes) {
+            SCOPED_TRACE(std::string(c.cls) + " " + w.name);
+            CSimBus bus;
+            AddSingle(bus, c);
+            ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, "@01DO03", 0));
+            EDio dio = EDio::Own;
+            CScriptedLine line(DioAnswering(dio));
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            ASSERT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_ON);
+            TakeRequests();
+            w.press(*dlg, c);
+            Tick(*dlg);
+            ASSERT_EQ(TakeRequests(), std::vector<std::string>{w.request});
+            dio = EDio::Silent;
+            Tick(*dlg);
+            EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+            ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+            Tick(*dlg, 6);
+            for (const std::string& request : TakeRequests())
+                EXPECT_FALSE(request.starts_with("@01DO")) << request;
+            dlg->OnCancel();
+        }
+    }
+}
+
+// A limit read the module refuses comes back as a lost one does, once it has answered another
+// request, and its field shows the limit once it is answered.
+TEST_F(AlarmInput, ARefusedLimitReadComesBackAndShows)
+{
+    for (const SDialogCase& c : kDialogs) {
+        for (const char* read : {"@01RH", "@01RL"}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + read);
+            CSimBus bus;
+            AddSingle(bus, c);
+            CSpoiltLine line(ESpoil::Refused, read, 3);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 40);
+            EXPECT_EQ(line.Left(), 0);
+            EXPECT_EQ(std::ranges::count(TakeRequests(), read), 4);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nHighLimit).size(), 7u);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nLowLimit).size(), 7u);
+            dlg->OnCancel();
+        }
+    }
+}
+
+// The thermocouple dialog's limit buttons with the limit never read and nothing typed: the status
+// says the limit was not read (the form of a limit is not at fault), and nothing goes out.
+TEST_F(AlarmInput, ALimitButtonWithTheLimitUnreadSaysSo)
+{
+    const SDialogCase& c = kDialogs[1];
+    const struct {
+        const char* read;
+        int button;
+        const char* write;
+    } limits[] = {{"@01RH", IDC_TC_ALARMH_SETTING, "@01HI"},
+                  {"@01RL", IDC_TC_ALARML_SETTING, "@01LO"}};
+    for (const auto& limit : limits) {
+        SCOPED_TRACE(limit.read);
+        CSimBus bus;
+        AddSingle(bus, c);
+        CSpoiltLine line(ESpoil::Silent, limit.read, INT_MAX);
+        std::unique_ptr<CDialog> dlg = Open(c, c.single);
+        Tick(*dlg, 12);
+        m_boxes.m_boxes.clear();
+        TakeRequests();
+        ASSERT_TRUE(ui::Click(*dlg, limit.button));
+        EXPECT_TRUE(m_boxes.Texts().empty());
+        EXPECT_EQ(dlg->GetDlgItemText(c.nStatus), "Limit not read yet!");
+        Tick(*dlg, 4);
+        for (const std::string& request : TakeRequests())
+            EXPECT_FALSE(request.starts_with(limit.write)) << request;
+        dlg->OnCancel();
+    }
+}
+
+// An output write pending while the line goes silent long enough for "@AADI" to be given up would
+// carry an output nobody knows any more: it is dropped, goes out no more once the module answers
+// again, and the lamps show the outputs the module then reports.
+TEST_F(AlarmInput, APendingOutputWriteGoesWithTheOutputsItCarries)
+{
+    for (const SDialogCase& c : kDialogs) {
+        SCOPED_TRACE(c.cls);
+        CSimBus bus;
+        CSimModule& module = AddSingle(bus, c);
+        ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, "@01DO02", 0));
+        std::unique_ptr<CDialog> dlg = Open(c, c.single);
+        Tick(*dlg, 12);
+        TakeRequests();
+        module.Faults().nSilentAfter = 0;
+        ui::ClickAt(*dlg, ui::CentreOf(*dlg, c.nLamp0));
+        Tick(*dlg, 16);
+        module.Faults() = {};
+        Tick(*dlg, 12);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO03"), 1);
+        EXPECT_EQ(OutputsOf(module), 0x2);
+        EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+        EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_ON);
+        dlg->OnCancel();
+    }
+}
+
+// Replies 1.2 to 2.9 time-outs late answer nothing: while they come so, neither limit field ever
+// shows the other limit (the high limit's late reply never lands on the low limit's read); once
+// they come in time again, the fields show the module's limits and "AlarmValue Setting" writes
+// each back as the module holds it.
+TEST_F(AlarmInput, LateRepliesNeverPutOneLimitInTheOthersField)
+{
+    for (const SDialogCase& c : kDialogs) {
+        std::pair<std::string, std::string> held;
+        {
+            CSimBus bus;
+            AddSingle(bus, c);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            Tick(*dlg, 12);
+            held = {dlg->GetDlgItemText(c.nHighLimit), dlg->GetDlgItemText(c.nLowLimit)};
+            dlg->OnCancel();
+        }
+        ASSERT_EQ(held.first.size(), 7u);
+        ASSERT_NE(held.first, held.second);
+        for (double lateness : {1.2, 1.5, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+            SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(lateness));
+            CSimBus bus;
+            AddSingle(bus, c);
+            CLateLine line(lateness);
+            line.SetLate(true);
+            std::unique_ptr<CDialog> dlg = Open(c, c.single);
+            for (int i = 0; i < 40; ++i) {
+                Tick(*dlg);
+                EXPECT_NE(dlg->GetDlgItemText(c.nHighLimit), held.second) << i;
+                EXPECT_NE(dlg->GetDlgItemText(c.nLowLimit), held.first) << i;
+            }
+            line.SetLate(false);
+            Tick(*dlg, 24);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nHighLimit), held.first);
+            EXPECT_EQ(dlg->GetDlgItemText(c.nLowLimit), held.second);
+            TakeRequests();
+            bool both = std::string(c.cls) == "CM6384"; // one button writes both limits
+            for (int button : both ? std::vector<int>{IDC_AI_ALARM_VALUE}
+                                   : std::vector<int>{IDC_TC_ALARMH_SETTING, IDC_TC_ALARML_SETTING})
+                ASSERT_TRUE(ui::Click(*dlg, button));
+            Tick(*dlg, 6);
+            std::vector<std::string> sent = TakeRequests();
+            EXPECT_EQ(std::ranges::count(sent, "@01HI" + held.first), 1);
+            EXPECT_EQ(std::ranges::count(sent, "@01LO" + held.second), 1);
+            dlg->OnCancel();
+        }
     }
 }

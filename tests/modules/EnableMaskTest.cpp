@@ -1,17 +1,16 @@
-// The enable mask's state through clicks, writes and reads: what the boxes show, what the module
-// is known to hold, and what a write carries (the module's reported mask with the clicked
-// channels).
+// The enable boxes' marks through clicks, the module's mask shown or unknown, and what a write
+// carries: the module's reported mask with the dialog's channels as the operator left their boxes.
 #include "EnableMask.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
-// One event: a click on channel n (T), the write going out over the module's reported mask n
-// (S), heard (H) or refused (R), the read answered with the bits of n on eight channels (B) or on
-// six (6).
+// One event: a click on channel n (T), the module's mask n shown (B), the module's mask unknown
+// (U), the write going out over the module's reported mask n (S).
 struct SEvent {
     char cOp;
     int n = 0;
@@ -24,64 +23,59 @@ std::array<bool, 8> Bits(int n)
     return bits;
 }
 
-void Apply(CEnableMask& mask, const SEvent& event)
+// The events' write, where one went out.
+std::optional<std::string> Apply(CEnableMask& mask, const std::vector<SEvent>& events)
 {
-    switch (event.cOp) {
-    case 'T':
-        mask.Toggle(event.n);
-        break;
-    case 'S':
-        mask.Send(Bits(event.n));
-        break;
-    case 'H':
-        mask.Heard();
-        break;
-    case 'R':
-        mask.Refused();
-        break;
-    case 'B':
-        mask.Read(Bits(event.n));
-        break;
-    case '6':
-        mask.Read(Bits(event.n), 6);
-        break;
-    default:
-        FAIL() << event.cOp;
+    std::optional<std::string> sent;
+    for (const SEvent& event : events) {
+        switch (event.cOp) {
+        case 'T':
+            mask.Toggle(event.n);
+            break;
+        case 'B':
+            mask.Show(Bits(event.n));
+            break;
+        case 'U':
+            mask.Show(std::nullopt);
+            break;
+        case 'S':
+            sent = mask.Send(Bits(event.n));
+            EXPECT_EQ(ChannelMaskText(mask.Sent()), *sent);
+            break;
+        default:
+            ADD_FAILURE() << event.cOp;
+        }
     }
+    return sent;
 }
 
 } // namespace
 
-TEST(EnableMask, BoxesAndModuleFollowTheEvents)
+TEST(EnableMask, TheBoxesFollowTheClicksAndTheModulesMask)
 {
     const CEnableMask::Marks kAll = {1, 1, 1, 1, 1, 1, 1, 1};
     struct Case {
         const char* name;
-        CEnableMask::Marks start;
+        CEnableMask::Marks unread;
+        int channels;
         std::vector<SEvent> events;
-        const char* boxes;  // the boxes' two digits, CH4-CH7 first
-        const char* module; // the module's mask
+        const char* boxes; // the boxes' two digits, CH4-CH7 first
     } cases[] = {
         // clang-format off
-        {"a click shows at once", {}, {{'T', 0}, {'T', 5}}, "21", "00"},
-        {"a click undone", {}, {{'T', 2}, {'T', 2}}, "00", "00"},
-        {"heard: the module holds what was sent", {}, {{'T', 0}, {'S', 0}, {'H'}}, "01", "01"},
-        {"a click after the send is not the module's", {}, {{'T', 0}, {'S', 0}, {'T', 1}, {'H'}},
-            "03", "01"},
-        {"refused: the boxes show the module's mask", kAll, {{'T', 7}, {'S', 0xFF}, {'R'}}, "FF",
-            "FF"},
-        {"refused after a heard write", {}, {{'T', 0}, {'S', 0}, {'H'}, {'T', 4}, {'S', 1}, {'R'}},
-            "01", "01"},
-        {"a read is the module's mask, clear bits too", kAll, {{'B', 0x81}}, "81", "81"},
-        {"a read marks the dialog's channels only", {}, {{'6', 0xC1}}, "01", "01"},
-        {"read: the clicks count again", {}, {{'T', 0}, {'B', 0x10}, {'T', 0}}, "11", "10"},
+        {"the unread look at the start", kAll, 8, {}, "FF"},
+        {"a click shows at once", {}, 8, {{'T', 0}, {'T', 5}}, "21"},
+        {"a click undone", {}, 8, {{'T', 2}, {'T', 2}}, "00"},
+        {"the module's mask, clear bits too", kAll, 8, {{'B', 0x81}}, "81"},
+        {"the dialog's channels only", {}, 6, {{'B', 0xC1}}, "01"},
+        {"shown again: the clicks count from it", {}, 8, {{'T', 0}, {'B', 0x10}, {'T', 0}}, "11"},
+        {"unknown again: the unread look", {}, 8, {{'B', 0xFF}, {'T', 3}, {'U'}}, "00"},
+        {"unknown again, all ticked unread", kAll, 8, {{'B', 0x01}, {'U'}}, "FF"},
         // clang-format on
     };
     for (const Case& c : cases) {
-        CEnableMask mask(c.start);
-        for (const SEvent& event : c.events) Apply(mask, event);
+        CEnableMask mask(c.unread, c.channels);
+        Apply(mask, c.events);
         EXPECT_EQ(ChannelMaskText(mask.m_bBoxes), c.boxes) << c.name;
-        EXPECT_EQ(ChannelMaskText(mask.Module()), c.module) << c.name;
     }
 }
 
@@ -89,18 +83,25 @@ TEST(EnableMask, BoxesAndModuleFollowTheEvents)
 // channels changed, the bits of channels the dialog has no box for as the module reported them.
 TEST(EnableMask, TheWriteIsTheModulesMaskWithTheClickedChannels)
 {
-    CEnableMask mask;
-    mask.Read(Bits(0xA5));
-    mask.Toggle(1);
-    EXPECT_EQ(mask.Send(Bits(0xA5)), "A7");
-    mask.Heard();
-    mask.Toggle(7);
-    EXPECT_EQ(mask.Send(Bits(0xA7)), "27");
-    // Six boxes: CH6 and CH7 go out as reported.
-    CEnableMask six;
-    six.Read(Bits(0xC1), 6);
-    six.Toggle(2);
-    EXPECT_EQ(six.Send(Bits(0xC1)), "C5");
+    struct Case {
+        const char* name;
+        int channels;
+        std::vector<SEvent> events;
+        const char* sent;
+    } cases[] = {
+        // clang-format off
+        {"one click", 8, {{'B', 0xA5}, {'T', 1}, {'S', 0xA5}}, "A7"},
+        {"after a heard write, the mask it set", 8,
+            {{'B', 0xA5}, {'T', 1}, {'S', 0xA5}, {'T', 7}, {'S', 0xA7}}, "27"},
+        {"six boxes: CH6 and CH7 as reported", 6, {{'B', 0xC1}, {'T', 2}, {'S', 0xC1}}, "C5"},
+        {"a click undone writes the module's mask", 8,
+            {{'B', 0x3C}, {'T', 4}, {'T', 4}, {'S', 0x3C}}, "3C"},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        CEnableMask mask({}, c.channels);
+        EXPECT_EQ(Apply(mask, c.events), c.sent) << c.name;
+    }
 }
 
 // The two digits after "!AA" of a mask reply: hex digits of either case, a lower-case digit the

@@ -109,9 +109,17 @@ struct SWriteCase {
     // own: a stale reply (that acknowledgement) is no fault it can tell, and a line silent or slow
     // as a whole holds the write before it (whose own row tries it there).
     bool bAfterAnotherWrite = false;
+    // It carries what a read of its dialog's poll cycle reported, which a line silent or slow as a
+    // whole makes unknown: pending then, the write is dropped with it rather than sent once the
+    // module answers again (its dialog's own tests try that).
+    bool bFromACycleRead = false;
     // It carries only what the operator typed and fixed codes, nothing the module reported: it
     // may go out while no read of the dialog was ever answered.
     bool bOperatorOnly = false;
+    // It carries a value the dialog's poll cycle reads, and a line silent or slow for the whole
+    // fault loses that read: the write is then dropped before it goes out again, says its failure
+    // text, and the module keeps its own value.
+    bool bLostWithItsRead = false;
 };
 
 // ---- what the operator does
@@ -567,7 +575,7 @@ SWriteCase RackTrimDrive(const char* how, int button, const char* level, double 
 
 // A counter operation: the control that shows what it writes (none: nothing does), and the
 // module before the dialog opens. Each says "Ready." once heard and "Error!" once refused or
-// given up.
+// given up. It carries only what the operator chose or typed, unless it is Carrying.
 SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done done,
                             Shown control = {}, std::string asked = {}, std::string refused = {},
                             std::function<void(CSimModule&)> prepareModule = {})
@@ -582,7 +590,17 @@ SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done do
             .strRefused = std::move(refused),
             .says = StatusOf(IDC_CNT_STATUS),
             .strSaysHeard = "Ready.",
-            .strSaysRefused = "Error!"};
+            .strSaysRefused = "Error!",
+            .bOperatorOnly = true};
+}
+
+// The write carries what the module reported besides the operator's choice (the output not
+// clicked, the other channel's signal mode).
+SWriteCase Carrying(SWriteCase write, bool lostWithItsRead = false)
+{
+    write.bOperatorOnly = false;
+    write.bLostWithItsRead = lostWithItsRead;
+    return write;
 }
 
 // The write's control shows the operator's value from the click on.
@@ -661,14 +679,14 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
-         {ShownAtClick(CounterOperation(
+         {Carrying(ShownAtClick(CounterOperation(
               "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
-              Lamp(IDC_CNT_LAMP0), "R", "W")),
-          ShownAtClick(CounterOperation(
+              Lamp(IDC_CNT_LAMP0), "R", "W"))),
+          Carrying(ShownAtClick(CounterOperation(
               "Lamp1", ClickLamp(IDC_CNT_LAMP1), "@0ADO02",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
-              Lamp(IDC_CNT_LAMP1), "R", "W")),
+              Lamp(IDC_CNT_LAMP1), "R", "W"))),
           CounterOperation(
               "EnableA0", ChooseAndClick(IDC_CNT_A_ENABLE0, 1, IDC_CNT_A_SET_ENABLE0), "@0AEA0",
               Holds<Counter>([](const Counter& m) { return (m.AlarmEnables() & 0x1) != 0; }),
@@ -704,15 +722,18 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               Holds<Counter>([](const Counter& m) { return m.AlarmValue(1) == 0x400; }),
               TextOf(IDC_CNT_B_HIGHHIGH), "00000400", "00000000",
               Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
-          // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3".
-          CounterOperation("SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1),
-                           "$0AB2",
-                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
-                           RowOf(IDC_CNT_MODE1), "1", "0"),
-          CounterOperation("SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0),
-                           "$0AB3",
-                           Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
-                           RowOf(IDC_CNT_MODE0), "1", "0"),
+          // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3". The other channel's mode is
+          // the module's, read early in the cycle: a line silent or slow loses it.
+          Carrying(CounterOperation(
+                       "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
+                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
+                       RowOf(IDC_CNT_MODE1), "1", "0"),
+                   true),
+          Carrying(CounterOperation(
+                       "SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3",
+                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
+                       RowOf(IDC_CNT_MODE0), "1", "0"),
+                   true),
           CounterOperation("AlarmMode",
                            ChooseAndClick(IDC_CNT_ALARM_MODE, 1, IDC_CNT_SET_ALARM_MODE), "~0AA1",
                            Holds<Counter>([](const Counter& m) { return m.AlarmMode() == 1; }),
@@ -776,7 +797,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimAnalogInputAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
            .control = Lamp(IDC_AI_LAMP0),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           {.pszHow = "MaskCh1",
            .pszBus = "9384P 1 9600 ascii",
            .pszModule = "4384A",
@@ -875,7 +897,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x1) != 0; }),
            .control = Lamp(kBridgeDoLampIds[0]),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           {.pszHow = "Excitation",
            .ask = Drag(IDC_BRIDGE_SLIDER, 5000),
            .strWrite = "$067+05.000",
@@ -896,7 +919,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x4) != 0; }),
            .control = Lamp(kBridgeDoLampIds[2]),
            .strAsked = "R",
-           .strRefused = "W"}}},
+           .strRefused = "W",
+           .bFromACycleRead = true}}},
         {"CM6384P", {PerChannelType("TypeCh3", 3, 2, "09", 3), PerChannelMaskCh1()}},
         {"CM6384pModbus",
          {{.pszHow = "TypeCh2",
@@ -925,7 +949,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = CoilLamp(IDC_6385_DIO0_LAMP, 0),
            .strAsked = "R1",
            .strRefused = "W0",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .bFromACycleRead = true},
           {.pszHow = "Lamp1",
            .ask = ClickLamp(IDC_6385_DIO1_LAMP),
            .strWrite = "01050011FF00",
@@ -934,7 +959,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = CoilLamp(IDC_6385_DIO1_LAMP, 1),
            .strAsked = "R1",
            .strRefused = "W0",
-           .bShownAtClick = true}}},
+           .bShownAtClick = true,
+           .bFromACycleRead = true}}},
         {"CM6386",
          {{.pszHow = "LowLamp",
            .pszBus = "4388 0x10 9600 ascii",
@@ -945,7 +971,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                [](CSimThermocoupleAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
            .control = Lamp(IDC_TC_LOW_LAMP),
            .strAsked = "R",
-           .strRefused = "W"},
+           .strRefused = "W",
+           .bFromACycleRead = true},
           // Each limit has a button of its own; a write not heard goes out again once the
           // module has answered a poll.
           {.pszHow = "HighLimit",
@@ -1686,6 +1713,7 @@ std::vector<SFaultRow> FaultRows()
                 fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
             bool stale = fault.eKind == EWriteFault::SpoiltReply && fault.eSpoil == ESpoil::Stale;
             if (write.write.bAfterAnotherWrite && (lineWide || stale)) continue;
+            if (write.write.bFromACycleRead && lineWide) continue;
             rows.push_back({write, fault, RunName(write, fault.pszName)});
         }
     }
@@ -1750,6 +1778,22 @@ protected:
 
 class EveryWrite : public CWriteTableFixture, public ::testing::WithParamInterface<SFaultRow> {};
 
+// A write whose carried read the line's fault lost while it waited: it went out once, is dropped
+// once the module answers again (what it carries is unknown then), and says its failure text, as a
+// write given up does. Its control shows what the module reports next: its own value where the
+// line was silent, the operator's where the module took the write and only answered late.
+void ExpectDroppedWriteRun(const SWriteRun& run, const SWriteCase& write, bool carriedOut)
+{
+    EXPECT_EQ(run.nDuring, 1) << "no poll answered: no more";
+    EXPECT_EQ(run.nAfter, 0) << "what it carries is no longer known";
+    if (!run.controls.empty())
+        EXPECT_EQ(run.controls.back(), carriedOut ? write.strAsked : write.strRefused);
+    if (!run.texts.empty()) {
+        EXPECT_EQ(run.texts.back(),
+                  write.strSaysGivenUp.empty() ? write.strSaysRefused : write.strSaysGivenUp);
+    }
+}
+
 TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
 {
     const SWriteRow& row = GetParam().write;
@@ -1759,6 +1803,13 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
     SWriteRun run = RunWrite(
         target, Module(), m_link, fault, write.strWrite, row.row.eLink, [&] { write.ask(target); },
         Watch(write, target), Said(write, target));
+    bool lineWide = fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
+    if (write.bLostWithItsRead && lineWide) {
+        bool carriedOut = fault.eKind == EWriteFault::LineSlow;
+        ExpectDroppedWriteRun(run, write, carriedOut);
+        EXPECT_EQ(write.done(Module()), carriedOut);
+        return;
+    }
     if (write.bRepeated)
         ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused, write.nRepeatTicks);
     else
@@ -1887,39 +1938,47 @@ protected:
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &ignored);
         action();
     }
+    // The requests of the operator's write with every read of the dialog unanswered (as the row's
+    // spoil says) from its opening on: any request the dialog did not send before the operator
+    // asked is the write, whatever values it carries.
+    std::vector<std::string> WriteMade()
+    {
+        const SWriteRow& row = GetParam().write;
+        const SWriteCase& write = row.write;
+        SDialogRow dialog = row.row;
+        if (write.pszBus) dialog.bus = write.pszBus;
+        if (write.pszModule) dialog.block[kModule] = write.pszModule;
+        if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
+        Prepare(dialog);
+        if (write.prepareModule) write.prepareModule(Module());
+        CSpoiltLine unanswered(GetParam().under, [](const std::string&) { return true; });
+        m_dlg = CreateModuleDialog(dialog.name);
+        EXPECT_NE(m_dlg, nullptr);
+        if (!m_dlg) return {};
+        m_dlg->Create(dialog.nTemplate);
+        // Long enough for every read to be given up and asked again once more.
+        Tick(*m_dlg, kOpenTicks + kTicksAfter);
+        CDialog* target = m_dlg.get();
+        Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
+        Tick(*target, kPageTicks + kTicksAfter);
+        std::vector<std::string> before = TakeRequests();
+        m_boxes.m_boxes.clear();
+        Tolerating([&] { write.ask(*target); });
+        Tick(*target, kTicksAfter);
+        std::vector<std::string> made;
+        for (const std::string& request : TakeRequests()) {
+            if (std::ranges::find(before, request) == before.end()) made.push_back(request);
+        }
+        return made;
+    }
 };
 
 // With every read of the dialog unanswered from its opening on (silent, or refused), the operator's
-// write goes out only where it carries nothing the module reported: any request the dialog did not
-// send before the operator asked is the write, whatever values it carries.
+// write goes out only where it carries nothing the module reported.
 TEST_P(EveryWriteUnread, GoesOutOnlyWhereItCarriesNothingReported)
 {
-    const SWriteRow& row = GetParam().write;
-    const SWriteCase& write = row.write;
-    SDialogRow dialog = row.row;
-    if (write.pszBus) dialog.bus = write.pszBus;
-    if (write.pszModule) dialog.block[kModule] = write.pszModule;
-    if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
-    Prepare(dialog);
-    if (write.prepareModule) write.prepareModule(Module());
-    CSpoiltLine unanswered(GetParam().under, [](const std::string&) { return true; });
-    m_dlg = CreateModuleDialog(dialog.name);
-    ASSERT_NE(m_dlg, nullptr);
-    m_dlg->Create(dialog.nTemplate);
-    // Long enough for every read to be given up and asked again once more.
-    Tick(*m_dlg, kOpenTicks + kTicksAfter);
-    CDialog* target = m_dlg.get();
-    Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
-    Tick(*target, kPageTicks + kTicksAfter);
-    std::vector<std::string> before = TakeRequests();
-    m_boxes.m_boxes.clear();
-    Tolerating([&] { write.ask(*target); });
-    Tick(*target, kTicksAfter);
-    std::vector<std::string> made;
-    for (const std::string& request : TakeRequests()) {
-        if (std::ranges::find(before, request) == before.end()) made.push_back(request);
-    }
-    if (!write.bOperatorOnly) {
+    std::vector<std::string> made = WriteMade();
+    if (!GetParam().write.write.bOperatorOnly) {
         EXPECT_EQ(made, std::vector<std::string>{}) << "a write carried what was never reported";
     }
 }
@@ -2027,5 +2086,86 @@ TEST_P(EveryHeldWrite, GoesOutAgainOnlyOnceTheModuleAnsweredAPollItself)
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryHeldWrite, ::testing::ValuesIn(HeldRows()), RunName<EForeignReply>);
+
+// ---- a write built from a read the module answered and then refused, or left unanswered
+
+std::vector<SUnreadRow> ReportedWriteRows()
+{
+    std::vector<SUnreadRow> rows = UnreadRows();
+    std::erase_if(rows, [](const SUnreadRow& row) { return row.write.write.bOperatorOnly; });
+    return rows;
+}
+
+class EveryWriteAfterALostRead : public EveryWriteUnread {
+protected:
+    struct SOutcome {
+        std::vector<std::string> steady; // the requests of the dialog running, before the fault
+        bool bWrote = false;
+    };
+    // The row's dialog runs with its module answering, but for the read, spoilt as the row says
+    // for good: from the opening, or once the dialog has run a while. Then the operator asks for
+    // the write: did it go out?
+    SOutcome Run(const std::optional<std::string>& read, bool fromOpening)
+    {
+        const SWriteRow& row = GetParam().write;
+        const SWriteCase& write = row.write;
+        SDialogRow dialog = row.row;
+        if (write.pszBus) dialog.bus = write.pszBus;
+        if (write.pszModule) dialog.block[kModule] = write.pszModule;
+        if (write.pszRackAddress) AtRackAddress(dialog, write.pszRackAddress);
+        m_bus = CSimBus{};
+        Prepare(dialog);
+        if (write.prepareModule) write.prepareModule(Module());
+        std::optional<CSpoiltLine> line;
+        auto spoil = [&] { line.emplace(GetParam().under, *read, INT_MAX); };
+        if (read && fromOpening) spoil();
+        m_dlg = CreateModuleDialog(dialog.name);
+        SOutcome outcome;
+        EXPECT_NE(m_dlg, nullptr);
+        if (!m_dlg) return outcome;
+        m_dlg->Create(dialog.nTemplate);
+        Tick(*m_dlg, kOpenTicks);
+        CDialog* target = m_dlg.get();
+        Tolerating([&] { target = write.prepare ? &write.prepare(*m_dlg) : m_dlg.get(); });
+        TakeRequests();
+        Tick(*target, kPageTicks);
+        outcome.steady = TakeRequests();
+        if (read && !fromOpening) spoil();
+        // Long enough for a read to be given up after its tries.
+        Tick(*target, kTicksAfter);
+        TakeRequests();
+        Tolerating([&] { write.ask(*target); });
+        Tick(*target, kTicksAfter);
+        outcome.bWrote = Count(TakeRequests(), row) > 0;
+        if (m_dlg->IsRunning()) m_dlg->OnCancel();
+        m_dlg.reset();
+        CloseLine();
+        return outcome;
+    }
+};
+
+// Each read the dialog asks while it runs, refused or left unanswered for good after the module
+// answered it: a write that sends nothing while that read was never answered (it carries what the
+// read reported) sends nothing once it is lost either. The value before holds no longer.
+TEST_P(EveryWriteAfterALostRead, SendsNothingWhereANeverAnsweredReadSendsNothing)
+{
+    const SWriteRow& row = GetParam().write;
+    SOutcome good = Run(std::nullopt, false);
+    ASSERT_TRUE(good.bWrote) << "the write does not go out on a line that answers";
+    std::set<std::string> reads;
+    for (const std::string& request : good.steady) {
+        if (!IsTheWrite(request, row.write.strWrite, row.row.eLink)) reads.insert(request);
+    }
+    for (const std::string& read : reads) {
+        SCOPED_TRACE(read);
+        if (Run(read, true).bWrote) continue; // the write carries nothing of it
+        EXPECT_FALSE(Run(read, false).bWrote)
+            << "the write carried what the read reported before the module "
+            << (GetParam().under == ESpoil::Refused ? "refused it" : "fell silent to it");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryWriteAfterALostRead, ::testing::ValuesIn(ReportedWriteRows()),
+                         RunName<ESpoil>);
 
 } // namespace

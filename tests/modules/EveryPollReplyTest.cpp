@@ -165,10 +165,12 @@ TEST_P(EveryModbusException, AnExceptionToEveryReadShowsAsSilence)
 }
 
 // The dialogs whose exception the modules' documentation tells apart from silence, each shown by
-// its own test: a refused register read empties the 4386's and the 4384's fields, where silence
-// keeps them (the module said it has no value to give); the rack window's refused slot table read
-// is the unit's answer, and no "Initialize Error!" follows it.
-const std::set<std::string> kExceptionIsAnAnswer = {"CM6384Modbus", "CM6386Modbus", "CV1333M"};
+// its own test: a refused register read empties the 4386's and the 4384's fields, and the power
+// meter's group boxes, where silence keeps them until the read is given up (the module said it
+// has no value to give); the rack window's refused slot table read is the unit's answer, and no
+// "Initialize Error!" follows it.
+const std::set<std::string> kExceptionIsAnAnswer = {"CM6384Modbus", "CM6386Modbus", "CV1333M",
+                                                    "CM6530rtu"};
 
 std::vector<SDialogRow> ExceptionRows()
 {

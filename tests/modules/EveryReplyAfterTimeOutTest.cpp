@@ -1,14 +1,16 @@
-// What every dialog does when its module's replies come after their time-out, each arriving 1.5
-// (or 1.9) time-outs after its request went out, when the dialog's next request may be out
-// already: no reply is taken by a request it does not answer, so the dialog shows and sends
-// exactly what it does while the module is silent. And a read the module leaves unanswered for
-// good keeps no other read's values from showing.
+// What every dialog does when its module's replies come after their time-out, each arriving 1.2 to
+// 2.9 time-outs after its request went out (with jitter, with bytes that take their time, or cut
+// at the time-out with the rest late), when the dialog's next request may be out already: no
+// reply is taken by a request it does not answer, so the dialog shows and sends exactly what it
+// does while the module is silent. And a read the module leaves unanswered for good keeps no other
+// read's values from showing.
 #include "EveryDialog.h"
 
 #include "LateLine.h"
 #include "ModuleDialogs.h"
 #include "ScreenTexts.h"
 #include "SpoiltLine.h"
+#include "Strings.h"
 
 #include <map>
 #include <optional>
@@ -24,6 +26,33 @@ enum class EReplies {
     Late, // every reply comes lateness time-outs after its request
 };
 
+// How late the replies come: when each starts to arrive and how long its bytes take, from its
+// request's time-out.
+struct SLateness {
+    std::string strName = "1.5";
+    CLateReplies<std::string>::Delay delay = Times(kLateness);
+    CLateReplies<std::string>::Delay spread = {};
+
+    static CLateReplies<std::string>::Delay Times(double lateness)
+    {
+        return [lateness](WORD timeoutMs) { return static_cast<DWORD>(lateness * timeoutMs); };
+    }
+};
+
+std::vector<SLateness> Latenesses()
+{
+    std::vector<SLateness> all;
+    for (double lateness : {1.2, 1.5, 1.9, 2.0, 2.1, 2.5, 2.9})
+        all.push_back({Format("%.1f", lateness), SLateness::Times(lateness)});
+    all.push_back({"1.9 to 2.9, each its own", [n = 0](WORD timeoutMs) mutable {
+                       return static_cast<DWORD>((1.9 + 0.25 * (n++ % 5)) * timeoutMs);
+                   }});
+    all.push_back({"2.9, its bytes over 20 ms", SLateness::Times(2.9), [](WORD) { return 20u; }});
+    all.push_back(
+        {"cut at the time-out, the rest by 2.2", SLateness::Times(0.8), SLateness::Times(1.4)});
+    return all;
+}
+
 // What a run showed (fields, lists, boxes) and sent from the change on.
 struct SRun {
     std::vector<std::string> screen;
@@ -34,12 +63,12 @@ class EveryReplyAfterTimeOut : public CEveryDialogTest {
 protected:
     // The dialog runs well for a while; then the modules' values change, and from then on (from
     // the opening where the dialog reads only then) they answer so.
-    SRun Run(EReplies replies, double lateness = kLateness)
+    SRun Run(EReplies replies, const SLateness& lateness = {})
     {
         m_bus = CSimBus{};
         RestartClock();
         m_boxes.m_boxes.clear();
-        CLateLine line(lateness);
+        CLateLine line(lateness.delay, lateness.spread);
         auto answerSo = [&] {
             if (replies == EReplies::Late) line.SetLate(true);
             for (size_t i = 0; replies == EReplies::None && i < m_bus.Count(); ++i)
@@ -72,8 +101,8 @@ TEST_P(EveryReplyAfterTimeOut, ShowsAndSendsWhatSilenceDoes)
 {
     SRun silent = Run(EReplies::None);
     ExpectGoodRepliesShowOtherThanSilence(Run(EReplies::InTime).screen, silent.screen);
-    for (double lateness : {kLateness, 1.9}) {
-        SCOPED_TRACE(lateness);
+    for (const SLateness& lateness : Latenesses()) {
+        SCOPED_TRACE(lateness.strName);
         SRun late = Run(EReplies::Late, lateness);
         EXPECT_EQ(late.screen, silent.screen) << "a reply was taken after its time-out";
         EXPECT_EQ(late.requests, silent.requests) << "a reply after its time-out changed a request";
@@ -156,17 +185,13 @@ TEST_P(EveryUnansweredRead, KeepsNoOtherReadsValuesFromShowing)
     }
 }
 
-// The dialogs whose fields show what two reads bring together: the 6373's status list and lamps
-// over Modbus are the inputs and the outputs read apart, shown once both have come.
-const std::set<std::string> kFieldsOfTwoReads = {"CM6373Modbus"};
-
 // The rows the rule applies to: every dialog that polls (the rack's main units read only as they
-// open), but for those whose fields show what two reads bring together.
+// open).
 std::vector<SDialogRow> PollingRows()
 {
     std::vector<SDialogRow> rows;
     for (const SDialogRow& row : EveryDialogRows()) {
-        if (!ReadsOnlyAtOpening(row) && !kFieldsOfTwoReads.contains(row.name)) rows.push_back(row);
+        if (!ReadsOnlyAtOpening(row)) rows.push_back(row);
     }
     return rows;
 }

@@ -100,7 +100,8 @@ const std::map<std::string, std::string> kFirstConfiguration = {
     {"CM6300Modbus", "1A0608120032"},
     {"CM6382pModbus", ""},
     {"CM6382TModbus", "010608120032"},
-    {"CM6384", "%0132080600"},
+    // Its configuration carries the module's "$AA2": before that is answered it sends none.
+    {"CM6384", ""},
     {"CM6384Modbus", "010608120032"},
     {"CM6387", "%0632010600"},
     {"CM6384P", "%0132FF0600"},

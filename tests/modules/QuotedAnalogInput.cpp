@@ -945,6 +945,21 @@ std::vector<SWriteFromRead> AnalogInputWritesFromReads()
          .read = "@10DI",
          .press = ClickLamp(IDC_TC_LOW_LAMP),
          .unchanged = NoOutputOn},
+        // The setting carries the module's configuration as "$AA2" reported it: its type and data
+        // format stay as they are, whatever the row says.
+        {.dialog = "CM6384",
+         .name = "Setting",
+         .bus = "6384 1 9600 ascii type=0A format=01",
+         .read = "$012",
+         .press = Clicks(IDC_AI_SETTING),
+         .unchanged = [](CSimModule& m) { return m.Type() == 0x0A && m.Format() == 0x01; }},
+        {.dialog = "CM6384",
+         .name = "Setting4384A",
+         .bus = "9384P 1 9600 ascii format=01",
+         .model = "4384A",
+         .read = "$012",
+         .press = Clicks(IDC_AI_SETTING),
+         .unchanged = [](CSimModule& m) { return m.Format() == 0x01; }},
         // The conversion mode's setting carries the other bits of the format byte "$AA2" reported:
         // a module in Fast mode stays in it.
         {.dialog = "CM6384",

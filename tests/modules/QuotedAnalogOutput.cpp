@@ -80,13 +80,15 @@ Shown Polling()
     };
 }
 
-// The four lamps of the inputs: "R" lit, "W" dark.
+// The four lamps of the inputs: "R" lit, "W" dark, "G" grey (the inputs unknown).
 Shown Lamps()
 {
     return [](CDialog& dlg) {
         std::string lamps;
-        for (int id : kOdiLampIds)
-            lamps += dlg.GetDlgItemAs<CStatic>(id)->GetIcon() == IDI_LAMP_ON ? "R" : "W";
+        for (int id : kOdiLampIds) {
+            HICON icon = dlg.GetDlgItemAs<CStatic>(id)->GetIcon();
+            lamps += icon == IDI_LAMP_ON ? "R" : icon == IDI_LAMP_OFF ? "W" : "G";
+        }
         return lamps;
     };
 }
@@ -384,13 +386,20 @@ std::vector<SQuotedReply> AnalogOutputQuotedReplies()
          .reply = "!07A",
          .shown = Lamps(),
          .expected = "WRWR"},
-        // Not one digit of the inputs: the lamps stay as they are, the values show.
+        // Refused, the inputs are unknown: the lamps show the unread look.
+        {.dialog = "CM6359p",
+         .name = "InputsRefused",
+         .request = "$07I",
+         .reply = "?07",
+         .shown = Lamps(),
+         .expected = "GGGG"},
+        // Not one digit of the inputs: the lamps stay unread, the values show.
         {.dialog = "CM6359p",
          .name = "InputsNotFourCharacters",
          .request = "$07I",
          .reply = "!0712",
          .shown = Both({Lamps(), TextOf(kOdiCurrentIds[0])}),
-         .expected = "WWWW|+00.000"},
+         .expected = "GGGG|+00.000"},
         {.dialog = "CM6359p",
          .name = "RangeWriteAcknowledged",
          .press = [](CDialog& dlg) { ASSERT_TRUE(ui::ChooseRow(dlg, kOdiRangeIds[3], 1)); },
@@ -465,6 +474,12 @@ std::vector<SQuotedReply> AnalogOutputQuotedReplies()
          .reply = "07 01 01 05",
          .shown = Lamps(),
          .expected = "RWRW"},
+        {.dialog = "CM6359pModbus",
+         .name = "CoilsException",
+         .request = "07 01 00 00 00 04",
+         .reply = "07 81 02",
+         .shown = Both({Lamps(), [](CDialog& dlg) { return ui::Rows(dlg, IDC_ODI_LIST).at(4); }}),
+         .expected = "GGGG|10001       CH0          "},
         // Another length changes no stored value: the list shows none.
         {.dialog = "CM6359pModbus",
          .name = "RegistersOfAnotherLength",

@@ -354,6 +354,15 @@ std::vector<SNeededRead> DioCounterPowerNeededReads()
          .writeRequest = "$01C1",
          .shown = DioLampsShown(),
          .expected = "WRWRGGGGGGGGGGGG WWWWGGGGGGGGGGGG"},
+        // A counter's read, in the idle cycle: blank while it goes unanswered, its count once
+        // answered again.
+        {.dialog = "CM6373",
+         .name = "Counter1",
+         .request = "#011",
+         .bOnce = false,
+         .next = "#012",
+         .shown = TextOf(DioChannelControls[1].nCounter),
+         .expected = "00000"},
         {.dialog = "CM6373Modbus",
          .name = "OpeningInputs",
          .bus = "6373 1 9600 rtu input1=1 input3=1",

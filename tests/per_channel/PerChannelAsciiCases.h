@@ -16,6 +16,7 @@
 #include "thermocouple/ThermocoupleIds.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace per_channel_test {
 
@@ -182,6 +183,15 @@ inline const SDialogCase kCases[] = {
         .row0Code = "20",
     },
 };
+
+// The case of a dialog class.
+inline const SDialogCase& Case(const char* cls)
+{
+    for (const SDialogCase& c : kCases) {
+        if (std::string(cls) == c.cls) return c;
+    }
+    throw std::invalid_argument(cls);
+}
 
 inline std::string Framed(const std::string& text, bool checksum)
 {

@@ -29,6 +29,9 @@ TEST_F(PerChannelAscii, EachDialogOpensOnItsBlockWithItsFirstRequestAndTimer)
         EXPECT_EQ(dlg->GetDlgItem(IDC_PC_PROTOCOL)->IsWindowEnabled(), c.readsTypes);
         EXPECT_EQ(dlg->GetDlgItem(kPcCheckIds[0])->IsWindowEnabled(), !c.readsTypes);
         Close(*dlg);
+        // The line waits out the miss before its next request: the next case's opening comes
+        // after that.
+        m_clock.Advance(1000);
     }
 }
 

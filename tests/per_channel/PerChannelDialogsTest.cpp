@@ -13,19 +13,10 @@
 #include "thermocouple/M6386P.h"
 #include "thermocouple/ThermocoupleIds.h"
 
+#include <climits>
+#include <optional>
+
 using namespace per_channel_test;
-
-namespace {
-
-const SDialogCase& Case(const char* cls)
-{
-    for (const SDialogCase& c : kCases) {
-        if (std::string(cls) == c.cls) return c;
-    }
-    throw std::invalid_argument(cls);
-}
-
-} // namespace
 
 // Typed addresses go through the pattern's check, and a setting made without touching the lists
 // writes the block's codes back.
@@ -260,17 +251,58 @@ TEST_F(PerChannelAscii, ALostRangeReadIsAskedAgainUntilItsLastTry)
     }
 }
 
-TEST_F(PerChannelAscii, ARangeTheModuleDoesNotReportLeavesItsListAsItWas)
+// A range the module does not report now shows no row: refused from the first read on, or
+// answered once and refused when "&Refresh" reads it again, or answered with a code no row stands
+// for; the other channels show theirs. A refused read comes back like a lost one, once after an
+// answered request and then every 5 s, and its list shows the module's range once it is answered.
+TEST_F(PerChannelAscii, ARangeTheModuleDoesNotReportNowShowsNoRowUntilItIsAnswered)
 {
     const SDialogCase& c = Case("CM6307p");
-    m_bus.Add(c.sim, 1, 9600);
-    auto dlg = Open(c, Block(c));
-    Tick(*dlg);
-    CSpoiltLine line(ESpoil::Refused, "$018C", INT_MAX); // from channel 1 on
-    Tick(*dlg, 6);
-    EXPECT_EQ(TypeRow(*dlg, 0), 0);
-    for (int ch = 1; ch < 6; ++ch) EXPECT_EQ(TypeRow(*dlg, ch), -1) << ch;
-    Close(*dlg);
+    struct Case {
+        const char* name;
+        bool refresh; // the ranges were answered, and "&Refresh" reads them again
+        bool refused; // else channel 3's read is answered with a code no row stands for
+    } cases[] = {
+        {"refused from the start", false, true},
+        {"refused on refresh", true, true},
+        {"a code of no row on refresh", true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CSimModule& module = Module(c);
+        module.SetChannelType(3, 0x2B);
+        module.SetChannelType(4, 0x2F);
+        auto dlg = Open(c, Block(c));
+        if (k.refresh) {
+            Tick(*dlg, 8);
+            ASSERT_EQ(TypeRow(*dlg, 3), 8);
+            ui::Click(*dlg, IDC_PC_REFRESH);
+        }
+        std::optional<CSpoiltLine> refusing;
+        std::optional<CQuotedLine> noRow;
+        if (k.refused) {
+            refusing.emplace(ESpoil::Refused, "$018C3", INT_MAX);
+        } else {
+            noRow.emplace("$018C3", "!01C3R28", INT_MAX);
+        }
+        Tick(*dlg, 10);
+        EXPECT_EQ(TypeRow(*dlg, 3), -1);
+        EXPECT_EQ(TypeRow(*dlg, 4), 12) << "the other channels show theirs";
+        EXPECT_EQ(TypeRow(*dlg, 0), 0);
+        if (refusing) {
+            EXPECT_EQ(refusing->Spoilt(), 2) << "asked again once after an answered request";
+            Tick(*dlg, 25);
+            EXPECT_EQ(refusing->Spoilt(), 3) << "then once every 5 s";
+            EXPECT_EQ(TypeRow(*dlg, 3), -1);
+        }
+        refusing.reset();
+        noRow.reset();
+        // Answered (after the refusals), or read again by "&Refresh".
+        if (!k.refused) ui::Click(*dlg, IDC_PC_REFRESH);
+        Tick(*dlg, 30);
+        EXPECT_EQ(TypeRow(*dlg, 3), 8);
+        Close(*dlg);
+    }
 }
 
 // The dispatch opens each dialog from the row the search builds for a real find, listed name and

@@ -1,6 +1,7 @@
-// The per-channel Modbus engine's type write under a spoilt line: heard, the new type stands;
-// refused, the list shows the module's type again; not heard, it goes out again once per answered
-// poll. Readings are never scaled by a type the module has not confirmed.
+// The per-channel Modbus engine's type write under a spoilt line: heard, the new type stands and
+// the other channels' types with it; refused, the list shows the module's type again; not heard, it
+// goes out again once per answered poll. Readings are never scaled by a type the module has not
+// confirmed.
 #include "ModuleFixture.h"
 #include "RtuFrame.h"
 #include "SpoiltLine.h"
@@ -75,6 +76,8 @@ TEST_P(PerChannelModbusTypeWrite, ListAndScalingFollowTheModulesAnswer)
 {
     const SFault& fault = GetParam();
     ASSERT_NEAR(Volts(), kInput, 1e-3);
+    const int otherRow = m_dlg.GetDlgItemAs<CComboBox>(IDC_PC_TYPE0)->GetCurSel();
+    ASSERT_GE(otherRow, 0);
     TakeRequests();
     {
         // Two writes spoilt in a row: each goes out once, then waits for an answered poll.
@@ -107,6 +110,9 @@ TEST_P(PerChannelModbusTypeWrite, ListAndScalingFollowTheModulesAnswer)
     EXPECT_EQ(m_module.ChannelType(kChannel), fault.bRefusal ? 0x09 : 0x0A);
     EXPECT_EQ(TypeRow(), fault.bRefusal ? kOldRow : kNewRow);
     EXPECT_NEAR(Volts(), kInput, 1e-3) << "scaled by the type the module measures in";
+    // The other channels' types, read with it, stand.
+    EXPECT_EQ(m_dlg.GetDlgItemAs<CComboBox>(IDC_PC_TYPE0)->GetCurSel(), otherRow);
+    EXPECT_FALSE(m_dlg.GetDlgItemText(IDC_PC_VALUE0).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(, PerChannelModbusTypeWrite, ::testing::ValuesIn(kFaults), FaultName);

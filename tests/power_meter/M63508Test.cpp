@@ -67,6 +67,7 @@ protected:
     {
         ui::ClickAt(m_dlg, ui::CentreOf(m_dlg, id), modifiers);
     }
+    static void ClickAt(CDialog& dlg, int id) { ui::ClickAt(dlg, ui::CentreOf(dlg, id)); }
 
     CM63508 m_dlg;
 };
@@ -159,39 +160,6 @@ TEST_F(M63508, AMissedReplyLetsTheCycleGoOn)
     EXPECT_EQ(TakeRequests(), (Requests{"#01C", "#01D", "#01E", "#01F"}));
     EXPECT_EQ(Text(IDC_PM_Q1), "60.000");
     EXPECT_EQ(Text(IDC_PM_F), "49.000");
-}
-
-// A meter whose replies come after their time-out, in time for the request of the next group
-// (groups B, C and D read as many registers): the link drops each reply before the next request
-// goes out, so no box ever shows another group's values (the 4539's S row never group B's).
-TEST_F(M63508, RepliesAfterTheTimeOutLeaveEveryBoxAsItWas)
-{
-    for (const char* model : {"6530", "4539"}) {
-        SCOPED_TRACE(model);
-        CSimBus bus;
-        bus.Add(model[0] == '4' ? "6539" : model, 1, 9600);
-        m_link.Attach(1, bus);
-        CM63508 dlg;
-        m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", model};
-        dlg.Create(IDD_M63508);
-        Tick(dlg, 9);
-        auto readings = [&dlg] {
-            std::vector<std::string> texts;
-            for (const SPmGroup& group : kPmGroups) {
-                for (const SPmField& field : group.fields)
-                    texts.push_back(dlg.GetDlgItemText(field.nBox));
-            }
-            return texts;
-        };
-        std::vector<std::string> before = readings();
-        CLateLine line;
-        line.SetLate(true);
-        for (int i = 0; i < 18; ++i) {
-            Tick(dlg);
-            EXPECT_EQ(readings(), before) << i;
-        }
-        dlg.OnCancel();
-    }
 }
 
 // A group the meter never answers hides none of the groups after it: those of as many registers
@@ -729,4 +697,120 @@ TEST_F(M63508, ARequestPressedAfterTheSettingDoesNotDisplaceIt)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
     EXPECT_EQ(meter.Address(), 5);
     EXPECT_EQ(m_frame.m_strNewParams[0], "05");
+}
+
+namespace {
+
+// The 6539's lamps as letters: the input, output bit 1, output bit 0 (R lit, W dark, G grey).
+std::string DioLamps(CDialog& dlg)
+{
+    std::string shown;
+    for (int id : {IDC_PM_INPUT, IDC_PM_OUTPUT1, IDC_PM_OUTPUT0}) {
+        HICON icon = dlg.GetDlgItemAs<CStatic>(id)->GetIcon();
+        shown += icon == IDI_LAMP_ON ? 'R' : icon == IDI_LAMP_OFF ? 'W' : 'G';
+    }
+    return shown;
+}
+
+} // namespace
+
+// The digital I/O the meter no longer reports ("@AAS" refused, or unanswered three times in a row)
+// shows grey as before its first report, and a lamp click writes nothing and says so: the meter
+// may have put other outputs out meanwhile (here output 0 alone, where it reported output 1). Once
+// it reports them again the lamps show them, and a click writes them with the clicked one switched.
+TEST_F(M63508, OutputsTheMeterNoLongerReportsAreNeitherShownNorWritten)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        auto& meter = static_cast<CSimPowerMeter&>(bus.Add("6539", 1, 9600));
+        meter.SetOption("outputs", "2");
+        m_link.Attach(1, bus);
+        CM63508 dlg;
+        m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", "6539"};
+        dlg.Create(IDD_M63508);
+        Tick(dlg, 8);
+        ASSERT_EQ(DioLamps(dlg), "WRW");
+        {
+            CSpoiltLine lost(spoil, "@01S", INT_MAX);
+            Tick(dlg, 24);
+            ASSERT_TRUE(bus.Exchange(ESimProtocol::Ascii, SSimLine{}, "@01O1", 0));
+            EXPECT_EQ(DioLamps(dlg), "GGG");
+            TakeRequests();
+            ClickAt(dlg, IDC_PM_OUTPUT1);
+            Tick(dlg, 3);
+            for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("@01O")) << r;
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_STATUS), "DIO Error!");
+            EXPECT_EQ(DioLamps(dlg), "GGG");
+        }
+        Tick(dlg, 8);
+        EXPECT_EQ(DioLamps(dlg), "WWR");
+        TakeRequests();
+        ClickAt(dlg, IDC_PM_OUTPUT1);
+        Tick(dlg);
+        EXPECT_EQ(TakeRequests(), Requests{"@01O3"});
+        EXPECT_EQ(meter.Outputs(), 3);
+        dlg.OnCancel();
+    }
+}
+
+// A group the meter refuses shows nothing from then on, as does one it leaves unanswered three
+// cycles in a row (silence keeps the boxes until then); the other groups show on, and the group
+// shows again once the meter answers it.
+TEST_F(M63508, AGroupTheMeterNoLongerReportsShowsNothingUntilReadAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        bus.Add("6530", 1, 9600);
+        m_link.Attach(1, bus);
+        CM63508 dlg;
+        m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", "6530"};
+        dlg.Create(IDD_M63508);
+        Tick(dlg, 6);
+        ASSERT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        {
+            CSpoiltLine lost(spoil, "#01B", INT_MAX);
+            Tick(dlg, 6);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), spoil == ESpoil::Refused ? "" : "1092.800");
+            Tick(dlg, 12);
+            for (int box : {IDC_PM_P1, IDC_PM_P2, IDC_PM_P3, IDC_PM_P})
+                EXPECT_EQ(dlg.GetDlgItemText(box), "") << box;
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_Q1), "359.200");
+        }
+        Tick(dlg, 6);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        dlg.OnCancel();
+    }
+}
+
+// A ratio read the meter refuses empties its box and says "Read Error!"; it is asked again once
+// the meter has answered another request, and its box shows the ratio once answered. A ratio set
+// the meter heard leaves the ratio read before unknown: its box empties.
+TEST_F(M63508, ARatioNoLongerReportedShowsNothingAndIsAskedAgain)
+{
+    CSimPowerMeter& meter = AddMeter("6530", 1);
+    meter.SetPtRatio(100);
+    Open({"01", "06", "0", "01", "0", "6530"});
+    Tick(m_dlg);
+    ui::Click(m_dlg, IDC_PM_READ_PT);
+    Tick(m_dlg, 2);
+    ASSERT_EQ(Text(IDC_PM_PT_READ), "100");
+    {
+        CQuotedLine refused("$013", "?01", 1);
+        ui::Click(m_dlg, IDC_PM_READ_PT);
+        TakeRequests();
+        Tick(m_dlg, 2);
+        EXPECT_EQ(refused.Given(), 1);
+        EXPECT_EQ(Text(IDC_PM_PT_READ), "");
+        EXPECT_EQ(Text(IDC_PM_STATUS), "Read Error!");
+        Tick(m_dlg, 2);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "$013"), 2);
+        EXPECT_EQ(Text(IDC_PM_PT_READ), "100");
+    }
+    ui::Type(m_dlg, IDC_PM_PT_SET, "250");
+    ui::Click(m_dlg, IDC_PM_SET_PT);
+    Tick(m_dlg, 2);
+    EXPECT_EQ(meter.PtRatio(), 250);
+    EXPECT_EQ(Text(IDC_PM_PT_READ), "");
 }

@@ -219,27 +219,6 @@ TEST_F(M6530rtu, AnExceptionOrAShortReplyLetsTheCycleGoOn)
     }
 }
 
-// A meter whose replies come one request late: a group's reply then comes to the request of the
-// next group, and groups 1 to 3 read as many registers. No box ever shows another group's values.
-TEST_F(M6530rtu, RepliesOneRequestLateLeaveEveryBoxAsItWas)
-{
-    CSimPowerMeter& meter = AddMeter("6530", 1);
-    HoldReadings(meter, {{kSimP1, 11.0}, {kSimQ1, 22.0}, {kSimS1, 33.0}});
-    Open("6530", "01");
-    Tick(m_dlg, 6);
-    std::vector<std::string> before;
-    for (int id : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_S1}) before.push_back(Text(id));
-    ASSERT_EQ(before, (std::vector<std::string>{"11.000", "22.000", "33.000"}));
-    CLateLine line;
-    line.SetLate(true);
-    for (int i = 0; i < 14; ++i) {
-        Tick(m_dlg);
-        std::vector<std::string> shown;
-        for (int id : {IDC_PM_P1, IDC_PM_Q1, IDC_PM_S1}) shown.push_back(Text(id));
-        EXPECT_EQ(shown, before) << i;
-    }
-}
-
 // A group the meter leaves unanswered, every time, keeps none of the others from being read: the
 // cycle goes on, and the groups that read other register counts than it show their values.
 TEST_F(M6530rtu, AGroupLeftUnansweredKeepsNoneOfTheOthersFromBeingRead)
@@ -394,4 +373,33 @@ TEST_F(M6530rtu, OpenComErrorLeavesTheDialogWithoutPolling)
     ui::Click(m_dlg, IDC_PM_SETTING);
     EXPECT_FALSE(m_frame.m_bPowerMeterChanged);
     EXPECT_EQ(m_frame.m_strNewParams, ModuleParamBlock{});
+}
+
+// A group the meter refuses (its exception) shows nothing from then on, as does one it leaves
+// unanswered three cycles in a row (silence keeps the boxes until then); the other groups show
+// on, and the group shows again once the meter answers it.
+TEST_F(M6530rtu, AGroupTheMeterNoLongerReportsShowsNothingUntilReadAgain)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        CSimBus bus;
+        FreshMeter(bus);
+        CM6530rtu dlg;
+        m_frame.m_strPowerMeterParams = {"6530", "0A", "9600", "", "", ""};
+        dlg.Create(IDD_M6530RTU);
+        Tick(dlg, 6);
+        ASSERT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        {
+            CSpoiltLine lost(spoil, "0A 03 03 07", INT_MAX);
+            Tick(dlg, 6);
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), spoil == ESpoil::Refused ? "" : "1092.800");
+            Tick(dlg, 12);
+            for (int box : {IDC_PM_P1, IDC_PM_P2, IDC_PM_P3, IDC_PM_P})
+                EXPECT_EQ(dlg.GetDlgItemText(box), "") << box;
+            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_Q1), "359.200");
+        }
+        Tick(dlg, 6);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        dlg.OnCancel();
+    }
 }

@@ -76,24 +76,43 @@ TEST_F(M6307pModbus, ReadsTheRangeOnceThenShowsSixScaledReadings)
     EXPECT_EQ(TakeRequests(), RtuFrames({"0C0300000006", "0C0300000006"}));
 }
 
-TEST_F(M6307pModbus, ShortRepliesAndSilenceKeepWhatIsShown)
+// A poll the module misses leaves the readings as they are, twice in a row; the third miss in a row
+// or a refusal leaves no reading: the fields and the list show none until the module answers.
+TEST_F(M6307pModbus, ShortRepliesAndSilenceKeepWhatIsShownUntilTheThirdMiss)
 {
-    CSimModule& module = AddModule("6307", 12, 0x21);
-    module.SetInput(2, InputOfRaw(32768, 0, 100));
-    Open();
-    Tick(m_dlg, 2);
-    ASSERT_EQ(Value(2), "50.000763");
-    std::vector<std::string> shown = Rows();
-    EXPECT_EQ(shown[2], "40003         CH2             32768");
-    module.Faults().nSilentAfter = 0;
-    Tick(m_dlg, 2);
-    EXPECT_EQ(Value(2), "50.000763");
-    EXPECT_EQ(Rows(), shown);
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        m_bus = CSimBus{};
+        CSimModule& module = AddModule("6307", 12, 0x21);
+        module.SetInput(2, InputOfRaw(32768, 0, 100));
+        m_frame.m_strM6307ModbusParams = {"6307", "c", "06", "2", "4", ""};
+        CM6307pModbus dlg;
+        dlg.Create(IDD_M6307P_MODBUS);
+        Tick(dlg, 2);
+        ASSERT_EQ(dlg.GetDlgItemText(kRtdmValueIds[2]), "50.000763");
+        std::vector<std::string> shown = ui::Rows(dlg, IDC_PC_LIST);
+        EXPECT_EQ(shown[2], "40003         CH2             32768");
+        std::optional<CSpoiltLine> line(std::in_place, spoil, "0C 03 00 00", INT_MAX);
+        Tick(dlg); // the last answered poll shows; the next goes out
+        Tick(dlg, 2);
+        bool refused = spoil == ESpoil::Refused;
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[2]), refused ? "" : "50.000763");
+        EXPECT_EQ(ui::Rows(dlg, IDC_PC_LIST)[2],
+                  refused ? "40003         CH2             " : shown[2]);
+        Tick(dlg);
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[2]), "") << "the third miss in a row";
+        EXPECT_EQ(ui::Rows(dlg, IDC_PC_LIST)[2], "40003         CH2             ");
+        line.reset();
+        Tick(dlg, 2);
+        EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[2]), "50.000763");
+        dlg.OnCancel();
+    }
 }
 
 // The range read goes unanswered: it is asked again between the polls until the module answers it,
-// and the readings take the range from then on. Refused, it is not asked again, and the readings
-// show no value, their raw values in the list.
+// and the readings take the range from then on. Refused, it comes back like a lost one (once after
+// an answered poll, then every 5 s); until it is answered the readings show no value, their raw
+// values in the list, whatever range the search's row names.
 TEST_F(M6307pModbus, ALostRangeIsAskedAgainAndWithoutOneTheReadingsShowNoValue)
 {
     CSimModule& module = AddModule("6307", 12, 0x21);
@@ -114,16 +133,24 @@ TEST_F(M6307pModbus, ALostRangeIsAskedAgainAndWithoutOneTheReadingsShowNoValue)
     m_bus = CSimBus{};
     CSimModule& refusing = AddModule("6307", 12, 0x21);
     refusing.SetInput(0, InputOfRaw(32768, 0, 100));
-    CSpoiltLine line(ESpoil::Refused, "0C 03 00 C8", INT_MAX);
+    std::optional<CSpoiltLine> line(std::in_place, ESpoil::Refused, "0C 03 00 C8", INT_MAX);
+    // The row names a range: the readings are not scaled by it.
+    m_frame.m_strM6307ModbusParams = {"6307", "c", "06", "2", "4", "21"};
     CM6307pModbus dlg;
     dlg.Create(IDD_M6307P_MODBUS);
     Tick(dlg, 6);
-    EXPECT_EQ(line.Spoilt(), 1) << "a refused range read was asked again";
-    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_RTDM_RANGE)->GetCurSel(), -1);
+    EXPECT_EQ(line->Spoilt(), 2) << "a refused range read comes back once after a poll";
     EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[0]), "");
     std::vector<std::string> rows = ui::Rows(dlg, IDC_PC_LIST);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], "40001         CH0             32768");
+    Tick(dlg, 26);
+    EXPECT_EQ(line->Spoilt(), 3) << "then once every 5 s";
+    EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[0]), "");
+    line.reset();
+    Tick(dlg, 30);
+    EXPECT_EQ(dlg.GetDlgItemAs<CComboBox>(IDC_RTDM_RANGE)->GetCurSel(), 1);
+    EXPECT_EQ(dlg.GetDlgItemText(kRtdmValueIds[0]), "50.000763");
     dlg.OnCancel();
 }
 

@@ -10,6 +10,9 @@
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 
+#include <climits>
+#include <optional>
+
 namespace {
 
 template <class Dialog> class SixChannelModbus : public CModuleFixture {
@@ -83,7 +86,6 @@ TEST_F(M6382pModbus, ReadsMaskTypesAndBurnOutOnceThenShowsReadings)
     Tick(m_dlg);
     for (int ch = 0; ch < 6; ++ch) EXPECT_EQ(TypeRow(ch), types[ch] - 0x20) << ch;
     Tick(m_dlg); // the burn-out bits; the reply is not shown as readings
-    EXPECT_EQ(m_dlg.m_byBurnOutMask, 0x02);
     EXPECT_TRUE(Rows().empty());
     Tick(m_dlg);
     EXPECT_EQ(Values(),
@@ -145,19 +147,28 @@ TEST_F(M6382pModbus, SilenceAndExceptionsWhilePolling)
     EXPECT_EQ(Rows()[2], "40003         CH2             ");
 }
 
-// A refused burn-out read marks nothing and is not asked again; a lost one is asked again between
-// the polls, and its channels show "Burn-Out" once it is answered.
+// A refused burn-out read marks nothing; it comes back like a lost one, once after an answered
+// poll and then once every 5 s, and its channels show "Burn-Out" once it is answered. A lost one is
+// asked again between the polls alike.
 TEST_F(M6382pModbus, AFailedBurnOutReadMarksNothingUntilItIsAnswered)
 {
     {
         CSimRtd6BurnOut& module = AddRtd();
         module.SetBurnOut(0, true);
-        CSpoiltLine line(ESpoil::Refused, "01 01 00 C8", INT_MAX);
+        std::optional<CSpoiltLine> line(std::in_place, ESpoil::Refused, "01 01 00 C8", INT_MAX);
         Open(IDD_M6382P_MODBUS);
         Tick(m_dlg, 8);
-        EXPECT_EQ(line.Spoilt(), 1) << "a refused read was asked again";
-        EXPECT_EQ(m_dlg.m_byBurnOutMask, 0);
+        EXPECT_EQ(line->Spoilt(), 2) << "once more after an answered poll";
         EXPECT_NE(Values()[0], "Burn-Out");
+        EXPECT_FALSE(Values()[2].empty()) << "the other channels show their readings";
+        Tick(m_dlg, 18);
+        EXPECT_EQ(line->Spoilt(), 2) << "not again within 5 s";
+        Tick(m_dlg, 8);
+        EXPECT_EQ(line->Spoilt(), 3) << "then once every 5 s";
+        EXPECT_NE(Values()[0], "Burn-Out");
+        line.reset();
+        Tick(m_dlg, 30);
+        EXPECT_EQ(Values()[0], "Burn-Out") << "answered at last";
         m_dlg.OnCancel();
     }
     m_bus = CSimBus{};
@@ -168,10 +179,9 @@ TEST_F(M6382pModbus, AFailedBurnOutReadMarksNothingUntilItIsAnswered)
     dlg.Create(IDD_M6382P_MODBUS);
     Tick(dlg, 3);
     module.Faults().nSilentAfter = -1;
-    Tick(dlg);
-    EXPECT_EQ(dlg.m_byBurnOutMask, 0);
+    Tick(dlg, 2);
+    EXPECT_NE(dlg.GetDlgItemText(IDC_PC_VALUE0), "Burn-Out");
     Tick(dlg, 3);
-    EXPECT_EQ(dlg.m_byBurnOutMask, 1);
     EXPECT_EQ(dlg.GetDlgItemText(IDC_PC_VALUE0), "Burn-Out");
     dlg.OnCancel();
 }

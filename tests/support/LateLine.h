@@ -16,7 +16,15 @@
 class CLateLine {
 public:
     explicit CLateLine(double lateness = kLateness)
-        : m_table(CSimLink::Table()), m_pPrevious(&Link()), m_ascii(lateness), m_rtu(lateness)
+        : CLateLine([lateness](WORD timeoutMs) { return static_cast<DWORD>(lateness * timeoutMs); })
+    {
+    }
+    // Replies start to arrive delay(time-out) after their request, and their bytes come over
+    // spread(time-out).
+    explicit CLateLine(CLateReplies<std::string>::Delay delay,
+                       CLateReplies<std::string>::Delay spread = {})
+        : m_table(CSimLink::Table()), m_pPrevious(&Link()), m_ascii(delay, spread),
+          m_rtu(delay, spread)
     {
         m_table.Send_Receive_Ascii = &SendReceive;
         m_table.Send_Receive_Rtu = &SendReceiveRtu;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,13 +39,28 @@ private:
 // The late replies on their way on one line, ASCII texts or Modbus frames.
 template <class Reply> class CLateReplies {
 public:
-    explicit CLateReplies(double lateness = kLateness) : m_dLateness(lateness) {}
+    // How long after its request a late reply starts to arrive, and how long its bytes take to
+    // come, from the request's time-out.
+    using Delay = std::function<DWORD(WORD timeoutMs)>;
+
+    explicit CLateReplies(double lateness = kLateness)
+        : CLateReplies(
+              [lateness](WORD timeoutMs) { return static_cast<DWORD>(lateness * timeoutMs); })
+    {
+    }
+    explicit CLateReplies(Delay delay, Delay spread = {})
+        : m_delay(std::move(delay)), m_spread(std::move(spread))
+    {
+    }
 
     // One request on the line. exchange carries it to the modules and gives their reply (nothing:
     // none came), asking the clock for the time it takes; late says that this reply comes after
     // the time-out. Gives what arrives within the request's time-out (a late reply of an earlier
     // request, else its own reply when that is not late) with the clock at its arrival; nothing,
-    // with the clock at the time-out, when nothing does.
+    // with the clock at the time-out, when nothing whole does. A reply whose first bytes came
+    // before the request went out was cut by the link's purge: the request gets the rest. One
+    // whose last bytes come after the time-out is cut there: the request gets nothing, and the
+    // rest comes later.
     template <class Send> std::optional<Reply> Exchange(WORD timeoutMs, bool late, Send exchange)
     {
         DWORD sentAt = GetTickCount();
@@ -56,15 +72,20 @@ public:
             took = held.Held();
         }
         // What arrived before the request went out is dropped by the link's purge.
-        std::erase_if(m_pending, [sentAt](const SPending& p) { return p.dwAt <= sentAt; });
+        Arrived(sentAt);
         if (own && late) {
-            m_pending.push_back(
-                {std::move(*own), sentAt + static_cast<DWORD>(m_dLateness * timeoutMs)});
+            DWORD at = sentAt + m_delay(timeoutMs);
+            m_pending.push_back({std::move(*own), at, at + (m_spread ? m_spread(timeoutMs) : 0)});
             own.reset();
         }
         auto first = std::ranges::min_element(m_pending, {}, &SPending::dwAt);
         if (first != m_pending.end() && first->dwAt - sentAt <= timeoutMs) {
-            Sleep(first->dwAt - sentAt);
+            if (first->dwEnd - sentAt > timeoutMs) {
+                Sleep(timeoutMs);
+                Arrived(sentAt + timeoutMs);
+                return std::nullopt;
+            }
+            Sleep(first->dwEnd - sentAt);
             Reply reply = std::move(first->reply);
             m_pending.erase(first);
             return reply;
@@ -75,20 +96,34 @@ public:
     // No late reply is on its way any more.
     void Clear() { m_pending.clear(); }
     // What has arrived by now, read off the line and dropped (the link's Drop_Input_*): the
-    // number of replies.
-    DWORD Drop()
-    {
-        DWORD now = GetTickCount();
-        return static_cast<DWORD>(
-            std::erase_if(m_pending, [now](const SPending& p) { return p.dwAt <= now; }));
-    }
+    // number of replies whose bytes came.
+    DWORD Drop() { return Arrived(GetTickCount()); }
 
 private:
     struct SPending {
         Reply reply;
-        DWORD dwAt; // when it arrives
+        DWORD dwAt;  // when its first byte arrives
+        DWORD dwEnd; // and its last
     };
-    double m_dLateness;
+    // Drops what arrived by now: a reply whole, or the part of one still coming, whose rest then
+    // comes from now on. The number of replies of which something arrived.
+    DWORD Arrived(DWORD now)
+    {
+        DWORD arrived = 0;
+        std::erase_if(m_pending, [now, &arrived](SPending& p) {
+            if (p.dwAt > now) return false;
+            ++arrived;
+            if (p.dwEnd <= now) return true;
+            size_t rest = p.reply.size() * (p.dwEnd - now) / (p.dwEnd - p.dwAt);
+            p.reply = Reply(p.reply.end() - static_cast<long>(rest), p.reply.end());
+            p.dwAt = now;
+            return p.reply.empty();
+        });
+        return arrived;
+    }
+
+    Delay m_delay;
+    Delay m_spread;
     std::vector<SPending> m_pending;
 };
 

@@ -15,10 +15,12 @@
 #include <vector>
 
 // What one widget shows: a field's or a label's text, a list's choice, a box's mark, each row of a
-// list; nothing for any other widget.
+// list, a lamp's icon; nothing for any other widget.
 inline std::vector<std::string> WidgetTexts(QWidget* w)
 {
     std::vector<std::string> texts;
+    if (QVariant icon = w->property("iconId"); icon.isValid())
+        texts.push_back("icon " + std::to_string(icon.toInt()));
     if (auto* edit = qobject_cast<QLineEdit*>(w)) texts.push_back(edit->text().toStdString());
     if (auto* label = qobject_cast<QLabel*>(w)) texts.push_back(label->text().toStdString());
     if (auto* combo = qobject_cast<QComboBox*>(w))

@@ -3,6 +3,10 @@
 #include "M6386Fixture.h"
 
 #include "ScriptedLine.h"
+#include "SpoiltLine.h"
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -503,5 +507,33 @@ TEST_F(M6386Functions, TheFunctionsRequestsCarryTheChecksum)
         EXPECT_EQ(Press(c.button), (Requests{WithChecksum(c.request), poll}));
         int status = c.button == IDC_TC_CALIBRATE ? IDC_TC_STATUS : IDC_TC_CJC_STATUS;
         EXPECT_EQ(Text(status), c.status);
+    }
+}
+
+// The 4386A's cold-junction temperature, read after every poll: a read the module misses keeps
+// what the field shows, twice in a row; refused, or missed a third time, the temperature is the
+// module's no more and the field is emptied, until the module answers the read again.
+TEST_F(M6386Functions, TheColdJunctionTemperatureGoesWhenItsReadIsRefusedOrLost)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        m_bus = CSimBus{};
+        m_bus.Add("4386A", 0x11, 9600);
+        CM6386& dlg = OpenAnother({"11", "06", "0", "FF", "0", "4386A"});
+        Tick(dlg, 5);
+        const std::string shown = dlg.GetDlgItemText(IDC_TC_CJC_TEMP);
+        ASSERT_FALSE(shown.empty());
+        std::optional<CSpoiltLine> line(std::in_place, spoil, "$113", INT_MAX);
+        bool refused = spoil == ESpoil::Refused;
+        Tick(dlg, 4); // one read of the temperature, its reply judged
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TC_CJC_TEMP), refused ? "" : shown);
+        Tick(dlg, 2);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TC_CJC_TEMP), refused ? "" : shown) << "two misses";
+        Tick(dlg, 2);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TC_CJC_TEMP), "") << "the third";
+        line.reset();
+        Tick(dlg, 4);
+        EXPECT_EQ(dlg.GetDlgItemText(IDC_TC_CJC_TEMP), shown) << "answered again";
+        dlg.OnCancel();
     }
 }

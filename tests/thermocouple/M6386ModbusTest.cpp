@@ -2,6 +2,7 @@
 // channel enable and the setting request, and the per-channel-type dialog.
 #include "thermocouple/M6386Modbus.h"
 #include "Clock.h"
+#include "ModuleDlg.h"
 #include "ModuleFixture.h"
 #include "PerChannelIds.h"
 #include "RtuFrame.h"
@@ -10,6 +11,9 @@
 #include "thermocouple/ThermocoupleIds.h"
 
 #include "SimThermocouple.h"
+
+#include <climits>
+#include <optional>
 
 namespace {
 
@@ -80,10 +84,13 @@ TEST_F(M6386Modbus, AnEnableBoxWritesTheMaskAndReportsTheEcho)
     Tick(m_dlg, 2);
     TakeRequests();
     ASSERT_TRUE(ui::Click(m_dlg, kTcCheckIds[6]));
-    Tick(m_dlg, 2);
+    // The poll's reply in hand shows before the write takes the tick, without the channel.
+    Tick(m_dlg);
+    EXPECT_EQ(Values()[6], "");
+    EXPECT_FALSE(Values()[5].empty());
+    Tick(m_dlg);
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0xBF);
     EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "Ready!");
-    EXPECT_FALSE(Values()[6].empty()) << "the reply to the poll sent with the echo is not shown";
     Tick(m_dlg);
     EXPECT_EQ(Values()[6], "");
     EXPECT_FALSE(Values()[5].empty());
@@ -116,8 +123,8 @@ TEST_F(M6386Modbus, ABoxWritesTheModulesMaskWithTheClickedChannel)
     EXPECT_EQ(static_cast<CSimThermocouple8&>(module).EnableMask(), 0x4F);
 }
 
-// Silence keeps the fields; the module's exception to the register read gives no value, and every
-// field is emptied.
+// Silence keeps the fields until the third poll in a row goes unanswered; the module's exception
+// to the register read gives no value, and every field is emptied.
 TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
 {
     CSimModule& module = AddModule();
@@ -129,6 +136,8 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     ui::Click(m_dlg, kTcCheckIds[0]);
     TakeRequests();
     Tick(m_dlg, 3);
+    // The last answered poll shows without CH0, unticked by the click; the misses keep it.
+    shown[0] = "";
     EXPECT_EQ(Values(), shown);
     // The write not heard is not made yet and waits: the polls go on, and it goes out again once
     // the module has answered one.
@@ -152,6 +161,51 @@ TEST_F(M6386Modbus, SilenceKeepsTheFieldsAndAnExceptionEmptiesThem)
     for (int id : kTcValueIds) EXPECT_EQ(dlg.GetDlgItemText(id), "");
 }
 
+// The fields keep what the last answered poll showed over two missed polls in a row; at the third
+// no reading is the module's any more, and the fields are emptied until it answers again.
+TEST_F(M6386Modbus, TheThirdMissedPollInARowEmptiesTheFields)
+{
+    CSimModule& module = AddModule();
+    Open();
+    Tick(m_dlg, 2);
+    std::vector<std::string> shown = Values();
+    ASSERT_FALSE(shown[3].empty());
+    module.Faults().nSilentAfter = 0;
+    Tick(m_dlg, 3); // the last answered poll, then two misses
+    EXPECT_EQ(Values(), shown);
+    Tick(m_dlg);
+    EXPECT_EQ(Values(), std::vector<std::string>(8, ""));
+    module.Faults().nSilentAfter = -1;
+    Tick(m_dlg, 2);
+    for (const std::string& value : Values()) EXPECT_EQ(value.size(), 4u) << "answered again";
+}
+
+// A refused mask read reports no mask: the boxes keep their unread look, every channel ticked, a
+// click writes nothing and says why; the read comes back like a lost one, and the boxes show the
+// module's mask once it is answered.
+TEST_F(M6386Modbus, ARefusedMaskReadComesBackAndItsMaskShowsOnceAnswered)
+{
+    CSimModule& module = AddModule();
+    static_cast<CSimThermocouple8&>(module).SetEnableMask(0x0F);
+    std::optional<CSpoiltLine> line(std::in_place, ESpoil::Refused, "0A 03 00 DC", INT_MAX);
+    Open();
+    Tick(m_dlg, 4);
+    for (int id : kTcCheckIds) EXPECT_TRUE(m_dlg.IsDlgButtonChecked(id)) << id;
+    EXPECT_EQ(line->Spoilt(), 2) << "once, and once more after an answered poll";
+    TakeRequests();
+    ui::Click(m_dlg, kTcCheckIds[6]);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kTcCheckIds[6]));
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), kMaskNotRead);
+    Tick(m_dlg, 4);
+    for (const std::string& r : TakeRequests()) EXPECT_NE(r.substr(0, 11), "0A 06 00 DC") << r;
+    line.reset();
+    Tick(m_dlg, 30);
+    EXPECT_TRUE(m_dlg.IsDlgButtonChecked(kTcCheckIds[3]));
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(kTcCheckIds[4]));
+    EXPECT_EQ(Values()[4], "");
+    EXPECT_EQ(m_dlg.GetDlgItemText(IDC_TCM_MASK_STATUS), "");
+}
+
 TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)
 {
     CSimModule& module = AddModule();
@@ -170,6 +224,27 @@ TEST_F(M6386Modbus, SettingWritesTheAddressToTheModuleAndTheRowBack)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
     EXPECT_EQ(m_boxes.m_boxes[0].caption, "Setting");
     EXPECT_FALSE(m_dlg.IsRunning());
+}
+
+// The new address's echo and the first poll behind it go unanswered: the polls at the new address
+// go on, and the first one the module answers there gives the verdict.
+TEST_F(M6386Modbus, AfterASilentEchoTheFirstAnsweredPollGivesTheVerdict)
+{
+    AddModule();
+    Open();
+    Tick(m_dlg);
+    CSpoiltLine line(
+        ESpoil::Silent,
+        [](const std::string& r) {
+            return r.starts_with("0A 06 08 12") || r.starts_with("05 03 00 00");
+        },
+        2);
+    Setting("5", 1);
+    Tick(m_dlg, 3); // the write, a poll behind it, one more
+    EXPECT_EQ(line.Spoilt(), 2);
+    EXPECT_TRUE(m_boxes.Texts().empty()) << "no answer yet";
+    Tick(m_dlg);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Configuration OK!"});
 }
 
 TEST_F(M6386Modbus, TheSwitchToAsciiWritesZeroToTheProtocolRegister)

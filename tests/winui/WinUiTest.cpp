@@ -284,6 +284,21 @@ TEST_F(WinUi, ATimerTickNeverRunsInsideAnother)
     EXPECT_EQ(dlg.m_nTicks, 1);
 }
 
+// A pause that keeps the windows live handles what comes meanwhile (a click, a posted message),
+// and a real clock's time passes; under manual timers the clock's pause stands for it.
+TEST_F(WinUi, APauseWithTheWindowsLiveHandlesWhatComesMeanwhile)
+{
+    bool handled = false;
+    QTimer::singleShot(0, [&handled] { handled = true; });
+    CWnd::SetManualTimers(false);
+    DWORD before = GetTickCount();
+    CWnd::PauseWithWindowsLive(30);
+    DWORD took = GetTickCount() - before;
+    CWnd::SetManualTimers(true);
+    EXPECT_TRUE(handled) << "the window was frozen while the pause ran";
+    EXPECT_GE(took, 25u);
+}
+
 TEST_F(WinUi, MouseClicksCarryTheirPointAndKeyFlags)
 {
     ui::ClickAt(dlg, CPoint{2, 3});
