@@ -196,10 +196,11 @@ std::optional<std::string> CAnalogSlotDlg::RequestNow(int nRead) const
 
 void CAnalogSlotDlg::ShowValue(int step, int channel, int maxChars)
 {
-    // A reading of any width after ">"; a reply that is none leaves the value shown, until the
-    // cycle has missed it so often that the module's value is unknown.
-    ReadAnswer(step, ReplyData(Shaped('>', IsSlotReading)));
-    std::string text = Reported(step).value_or("");
+    // A reading of any width after ">". The cycle asks again at its pace; meanwhile a reply that
+    // is none shows what silence shows: no value of the module's that it may no longer hold.
+    std::optional<std::string> reading = ReplyData(Shaped('>', IsSlotReading));
+    ReadAnswer(step, reading);
+    std::string text = reading.value_or("");
     if (maxChars >= 0) text = Left(text, maxChars);
     SetDlgItemText(rack_analog::kChannelIds[channel].nValue, ChannelOn(channel) ? text : "");
 }
@@ -369,6 +370,20 @@ bool CAnalogSlotDlg::AlarmWritePending(size_t alarm, bool limit) const
     if (limit) return WritePending(alarm == kHighAlarm ? s.nSetHighLimit : s.nSetLowLimit);
     return alarm == kHighAlarm ? WritePending(s.nSetHighType) || WritePending(s.nEnableHigh)
                                : WritePending(s.nSetLowType) || WritePending(s.nEnableLow);
+}
+
+void CAnalogSlotDlg::WriteDropped(int nCommand)
+{
+    const SAlarmSteps& s = m_steps;
+    const char* text = nullptr;
+    if (nCommand == s.nClearHigh) text = "Clear High Latch Error!";
+    if (nCommand == s.nClearLow) text = "Clear Low Latch Error!";
+    for (const SChainLink& link : kChain) {
+        if (nCommand != s.*link.pStep) continue;
+        LinkAnswered(link, EWriteAnswer::GivenUp);
+        text = link.pszFailure;
+    }
+    if (text) TickMessageBox(text, kCaption, MB_ICONEXCLAMATION, ETickBox::BehindPolling);
 }
 
 bool CAnalogSlotDlg::AlarmChainPending() const

@@ -73,9 +73,12 @@ protected:
     std::string MaskWrite() const;
     // The alarm reads read whichever channel the alarm group has chosen.
     std::optional<std::string> RequestNow(int nRead) const override;
-    // A value reply (the cycle's read step): its reading after ">", of whatever width (at most
-    // maxChars of it; -1: all), when the channel is enabled, nothing when it is not. Any other
-    // reply leaves the edit as it is, until the read is unknown: then it is blank.
+    // A link of the alarm Update, or a latch clear, the core dropped before it went out again
+    // ends as one given up, with its failure text; the Update goes no further.
+    void WriteDropped(int nCommand) override;
+    // A value reply (the cycle's value read step): its reading after ">", of whatever width (at
+    // most maxChars of it; -1: all), when the channel is enabled, nothing when it is not. Any
+    // other reply leaves the edit blank, as silence does.
     void ShowValue(int step, int channel, int maxChars = -1);
     void SetUnit(int channel, const std::string& unit);
 

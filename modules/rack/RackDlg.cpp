@@ -1,10 +1,8 @@
 #include "RackDlg.h"
 
-#include "Clock.h"
 #include "ReadingFields.h"
 #include "Strings.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -32,21 +30,6 @@ void CRackDlg::InitRackContext()
     m_strAddress = rack[kAddress];
     m_bChecksum = ChecksumOn(rack[kCheck]);
     if (!OwnsLine()) m_strSlot = SlotBlock()[kSlotNumber];
-    m_writesOut.clear();
-    m_dwLastAnswer = GetTickCount();
-}
-
-void CRackDlg::SendHeldWritesAgain()
-{
-    DWORD now = GetTickCount();
-    if (ModuleAnswered()) m_dwLastAnswer = now;
-    if (std::optional<int> sent = WriteSent()) m_writesOut[*sent] = now;
-    std::erase_if(m_writesOut, [this](const auto& write) { return !WritePending(write.first); });
-    for (auto& [write, sentAt] : m_writesOut) {
-        if (now - std::max(sentAt, m_dwLastAnswer) < kHeldWriteLimitMs) continue;
-        QueueCommand(write);
-        sentAt = now;
-    }
 }
 
 std::string CRackDlg::SlotRequest(char lead, const std::string& body) const
@@ -82,7 +65,6 @@ bool CRackDlg::AskWrite(int step, EWriteRepeat repeat, SReplyShape ack,
 
 void CRackDlg::PollStep()
 {
-    SendHeldWritesAgain();
     int step = LastCommand();
     SetLastCommand(kNone);
     bool askedAtOnce = std::exchange(m_bAskedAtOnce, false);

@@ -7,7 +7,6 @@
 
 #include "ModuleDlg.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,11 +16,6 @@ enum SlotEntry { kSlotAddress = 0, kSlotAnalogModule = 1, kSlotNumber = 2, kSlot
 
 // How far a rack reply may run past the places its reader reads: a module's longer form of it.
 inline constexpr size_t kReplyWiderBy = 4;
-// A write the module did not hear waits for it to answer a poll before it goes out again; once it
-// has answered nothing for this long since, the write goes out again all the same, so that one
-// whose tries are all met by silence (a module gone, a line that answers only late) ends given up
-// with its text. Longer than a line silent for a while, which the write waits out.
-inline constexpr DWORD kHeldWriteLimitMs = 3 * kLostReadPeriodMs;
 
 class CRackDlg : public CModuleDlg {
 public:
@@ -90,13 +84,7 @@ protected:
     std::string m_strSlot;
 
 private:
-    // The writes that went out and are not settled, and when each last went out; a write that has
-    // waited kHeldWriteLimitMs with no answer of the module since goes out again.
-    void SendHeldWritesAgain();
-
     ModuleParamBlock CMainFrame::*m_pSlotBlock;
 
     bool m_bAskedAtOnce = false;
-    std::map<int, DWORD> m_writesOut;
-    DWORD m_dwLastAnswer = 0; // the module last answered a request
 };

@@ -198,6 +198,15 @@ bool CV1327::ReadSwitchReply(int step)
     return false;
 }
 
+void CV1327::WriteDropped(int nCommand)
+{
+    if (!IsSwitch(nCommand)) return;
+    int channel = nCommand - kSwitch0;
+    bool reported = ReportedOutput(channel).value_or(false);
+    m_bDoState[static_cast<size_t>(channel)] = reported;
+    m_outputLamps.Show(channel, reported);
+}
+
 std::optional<bool> CV1327::ReportedOutput(int channel) const
 {
     std::optional<std::string> status = Reported(kPoll);

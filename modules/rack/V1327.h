@@ -44,6 +44,10 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // A switch the core dropped shows the output as the module reports it again.
+    void WriteDropped(int nCommand) override;
+
 private:
     bool ReadReply(int step) override;
     std::string StepRequest() override;

@@ -184,6 +184,14 @@ void CV1333E::ToggleSlotWdt(int slot)
     m_bWdtClicked[static_cast<size_t>(slot)] = true;
 }
 
+void CV1333E::WriteDropped(int nCommand)
+{
+    bool configuration = nCommand == kWriteParity || nCommand == kWriteConfiguration;
+    TickMessageBox(configuration ? kConfigurationNotRead : "Update WDT Setting Fail!", "Setting",
+                   MB_ICONEXCLAMATION, ETickBox::BehindPolling);
+    ShowWatchdog();
+}
+
 void CV1333E::OpeningReadDone(int step, std::optional<std::string> reported)
 {
     EReadAnswer answer = ReadAnswer(step, std::move(reported));

@@ -48,6 +48,10 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // A configuration or watchdog write the core dropped before it went out says it failed.
+    void WriteDropped(int nCommand) override;
+
 private:
     bool ReadReply(int step) override;
     std::string StepRequest() override;

@@ -120,6 +120,13 @@ void CV1333RTUIO::SettleCoilWrite(int nCommand)
     if (slot == RackState().nCurrentSlot) ShowCoils();
 }
 
+void CV1333RTUIO::WriteDropped(int nCommand)
+{
+    if (IsCoilWrite(nCommand) &&
+        (nCommand - kCmdWriteCoil0) / kDigitalChannels == RackState().nCurrentSlot)
+        ShowCoils();
+}
+
 void CV1333RTUIO::ShowCoils()
 {
     int slot = RackState().nCurrentSlot;

@@ -33,6 +33,8 @@ public:
 
 protected:
     bool Serves(const std::string& module) const override;
+    // A coil write the core dropped shows the slot's coils as the module reports them again.
+    void WriteDropped(int nCommand) override;
 
 private:
     void ToggleDo(int channel);

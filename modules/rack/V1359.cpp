@@ -81,6 +81,19 @@ std::optional<std::string> CV1359::RequestNow(int nRead) const
     return SlotRequest('$', "C" + m_strChannel + "B");
 }
 
+void CV1359::WriteDropped(int nCommand)
+{
+    // A drive shows nothing of a failure: no trim dialog opens.
+    if (nCommand == kDrive4mA || nCommand == kDrive20mA) return;
+    ShowOutcome(nCommand, false);
+    // The module may have taken a setting that went out unheard: the configurations are read
+    // again, and the slew list shows the module's meanwhile.
+    if (nCommand == kUpdateGeneral || (nCommand >= kUpdateChannel0 && nCommand < kSendAsInitial)) {
+        QueueCommand(kConfiguration0);
+        ShowConfiguration(ChosenChannel());
+    }
+}
+
 int CV1359::ChosenChannel() const
 {
     return std::clamp(static_cast<int>(StrToLong(m_strChannel, 10)), 0, kChannels - 1);
@@ -247,10 +260,18 @@ void CV1359::ReadBack(int channel)
     // Missed, the read-back keeps what it showed until the module's output is unknown.
     std::optional<std::string> value = Reported(kReadBack0 + channel);
     SetDlgItemText(ids.nReadBack, value.value_or(""));
-    if (!value) return;
+    auto i = static_cast<size_t>(channel);
+    if (!value) {
+        // The output to send showed the module's: it shows nothing until the module reports its
+        // output again, and then that.
+        if (!WritePending(kSendOutput0 + channel) && !m_bModuleValueDue[i]) {
+            ShowOutput(channel, "");
+            m_bModuleValueDue[i] = true;
+        }
+        return;
+    }
     const std::string& text = *value;
-    if (std::exchange(m_bModuleValueDue[static_cast<size_t>(channel)], false) &&
-        !WritePending(kSendOutput0 + channel))
+    if (std::exchange(m_bModuleValueDue[i], false) && !WritePending(kSendOutput0 + channel))
         ShowOutput(channel, text);
     if (m_nOutputFills > channel) return;
     // A channel whose Send is pending keeps the operator's value.

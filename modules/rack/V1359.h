@@ -52,6 +52,8 @@ public:
 protected:
     // The general Update's configuration read is the chosen channel's.
     std::optional<std::string> RequestNow(int nRead) const override;
+    // A write the core dropped before it went out again ends as one given up, with its text.
+    void WriteDropped(int nCommand) override;
 
 private:
     bool ReadReply(int step) override;
@@ -91,6 +93,6 @@ private:
     int m_nSentChannel = 0;
     std::string m_strSentConfiguration;
     // Per channel: a refused Send left the output showing a read-back that may be older than the
-    // refusal; the next read-back shows the module's value.
+    // refusal, or the module's output became unknown; the next read-back shows the module's value.
     std::array<bool, 4> m_bModuleValueDue{};
 };

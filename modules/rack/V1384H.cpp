@@ -191,6 +191,19 @@ bool CV1384H::ReadFormatWrite()
     return true;
 }
 
+void CV1384H::WriteDropped(int nCommand)
+{
+    if (nCommand == kWriteFormat) {
+        ShowFormatRead();
+        TickMessageBox("Update Setting Error!", "Setting", MB_ICONEXCLAMATION,
+                       ETickBox::BehindPolling);
+    } else if (nCommand >= kWriteRange0 && nCommand < kWriteRange0 + kChannels) {
+        QueueCommand(kReadRange0 + nCommand - kWriteRange0);
+    } else {
+        CAnalogSlotDlg::WriteDropped(nCommand);
+    }
+}
+
 int CV1384H::NextAfterStatus(int channel)
 {
     return channel < kChannels - 1 ? kStatus0 + 2 * channel + 1 : kValue0;

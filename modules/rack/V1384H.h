@@ -46,6 +46,11 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // The format write dropped by the core ends as one given up; a range write dropped has the
+    // channel's range read again.
+    void WriteDropped(int nCommand) override;
+
 private:
     bool ReadReply(int step) override;
     std::string StepRequest() override;

@@ -99,6 +99,16 @@ void CV1384HM::SettleOutputWrite(int nCommand)
 {
     // The last exchange was this write: the tick that sent it set LastCommand to it.
     if (!WriteFailed(SettleWrite(nCommand)) || WritePending(nCommand)) return;
+    ShowModuleOutput(nCommand);
+}
+
+void CV1384HM::WriteDropped(int nCommand)
+{
+    if (IsOutputWrite(nCommand)) ShowModuleOutput(nCommand);
+}
+
+void CV1384HM::ShowModuleOutput(int nCommand)
+{
     int output = nCommand - kCmdWriteOutput0;
     int channel = output % kAnalogRows;
     if (output / kAnalogRows != RackState().nCurrentSlot || channel >= kAnalogOutputs) return;

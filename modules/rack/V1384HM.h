@@ -45,6 +45,8 @@ protected:
     bool Serves(const std::string& module) const override;
     // The values and alarm reads read the slot shown now.
     std::optional<std::string> RequestNow(int nRead) const override;
+    // An output write the core dropped shows the module's output again.
+    void WriteDropped(int nCommand) override;
 
 private:
     void SendAo(int channel);
@@ -64,6 +66,7 @@ private:
     }
     // A write heard or failed; refused or given up, its entry shows the module's output again.
     void SettleOutputWrite(int nCommand);
+    void ShowModuleOutput(int nCommand);
 
     // Per output (8 x slot + channel): the count the operator asked for, as four hex digits.
     std::array<std::string, kOutputs> m_strAoAsked;

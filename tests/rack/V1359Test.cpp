@@ -490,8 +490,8 @@ TEST_F(V1359, LateRepliesShowNoNeighboursConfigurationAndAnUpdateWritesNone)
 
 // Under a line whose every reply is 1.9 time-outs late, a Send and a slew Update each go out three
 // times at most and end with their failure text: none vanishes without a verdict. Each waits for
-// an answered poll before it goes out again, and, the module answering nothing, goes out again
-// once it has waited fifteen seconds.
+// an answered poll before it goes out again, and, the module answering nothing in time, ends once
+// it has waited thirty seconds.
 TEST_F(V1359, UnderALateLineEveryWriteEndsWithItsVerdict)
 {
     struct Case {
