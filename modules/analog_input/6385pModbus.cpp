@@ -166,10 +166,6 @@ void C6385pModbus::CheckReply()
         // An exception, silence or a reply of another size carries no value: what is shown
         // stays until the module refuses the read or misses it for the third time.
         ReadAnswer(last, sized(last == kCmdReadValue ? kRegisterDigits : kCoilDigits));
-        // An output write still pending would carry an output nobody knows now.
-        if (!Known(kCmdReadOutputs)) {
-            for (int output = 0; output < 2; ++output) DropWrite(kCmdWriteCoil0 + output);
-        }
         ShowPolled();
         break;
     default:

@@ -269,10 +269,6 @@ void CM6387::ReadPollReply()
         ReadAnswer(kReadDio,
                    data ? std::optional(std::string{CharAt(*data, kDoAt), CharAt(*data, kDiAt)})
                         : std::nullopt);
-        // A bank write still pending would carry an output nobody knows now.
-        if (!Known(kReadDio)) {
-            for (int bank = 0; bank < 2; ++bank) DropWrite(kWriteBank0 + bank);
-        }
         ShowDioLamps();
         break;
     }

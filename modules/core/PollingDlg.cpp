@@ -120,6 +120,15 @@ void CPollingDlg::ReleaseHeldWrites()
     });
 }
 
+void CPollingDlg::Hold(int nCommand)
+{
+    if (std::ranges::find(m_heldWrites, nCommand) != m_heldWrites.end()) return;
+    SPendingWrite& write = m_pendingWrites[nCommand];
+    write.nHeldTicks = 0;
+    write.dwHeldSince = GetTickCount();
+    m_heldWrites.push_back(nCommand);
+}
+
 void CPollingDlg::DropStaleWrite(int nCommand)
 {
     m_pendingWrites.erase(nCommand);
@@ -131,10 +140,11 @@ bool CPollingDlg::ApplyQueuedCommand()
     ReleaseHeldWrites();
     if (m_bStartup) return false;
     if (!m_bQueuePinned) QueueLostReads();
-    // A write whose read was lost since it was asked for would carry a value nobody knows now.
+    // A write whose read was lost since it was asked for would carry a value nobody knows now: it
+    // waits, held, until the read is answered again.
     std::erase_if(m_queue, [this](int nCommand) {
         bool stale = m_pendingWrites.contains(nCommand) && !WriteGrounded(nCommand);
-        if (stale) DropStaleWrite(nCommand);
+        if (stale) Hold(nCommand);
         return stale;
     });
     if (!m_chosenStep) m_chosenStep = m_nCommand;
@@ -311,10 +321,8 @@ EWriteAnswer CPollingDlg::JudgeWrite(int nCommand)
     }
     if (write.eRepeat == EWriteRepeat::UntilAcknowledged) {
         QueueCommand(nCommand);
-    } else if (std::ranges::find(m_heldWrites, nCommand) == m_heldWrites.end()) {
-        write.nHeldTicks = 0;
-        write.dwHeldSince = GetTickCount();
-        m_heldWrites.push_back(nCommand);
+    } else {
+        Hold(nCommand);
     }
     return answer;
 }

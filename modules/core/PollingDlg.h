@@ -275,6 +275,8 @@ private:
     // Held writes go back into the queue once the module answered a poll and what they carry is
     // known; one that waited kHeldWriteMs is dropped.
     void ReleaseHeldWrites();
+    // The pending write of nCommand waits for the module to answer a poll.
+    void Hold(int nCommand);
     void DropStaleWrite(int nCommand);
     // ticks of this dialog, or the clock since, cover periodMs.
     bool PeriodPassed(int ticks, DWORD since, DWORD periodMs) const;

@@ -328,8 +328,6 @@ EReadAnswer CAlarmInputDlg::ReadDioAnswer(int nRead)
         answer = ReadAnswer(nRead, DioState(kModeLength).has_value());
         if (answer == EReadAnswer::Fits) Forget(kCmdReadOutputs);
     }
-    // An output write still pending would carry an output nobody knows now.
-    if (!ReportedOutputs()) DropWrite(kCmdWriteOutputs);
     return answer;
 }
 

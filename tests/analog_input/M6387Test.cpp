@@ -421,9 +421,9 @@ TEST_F(M6387, OutputsNoLongerReportedAreUnknownUntilReadAgain)
 }
 
 // A bank write pending while the line goes silent long enough for "@AADI" to be given up would
-// carry an output nobody knows any more: it is dropped, goes out no more once the module answers
-// again, and the lamps show the outputs the module then reports.
-TEST_F(M6387, APendingBankWriteGoesWithTheOutputsItCarries)
+// carry an output nobody knows any more: it waits until the module reports its outputs again, then
+// goes out once more, and the lamps show the outputs the module then holds.
+TEST_F(M6387, APendingBankWriteWaitsForTheOutputsItCarries)
 {
     CSimModule& module = AddBridge(m_bus);
     Ask(m_bus, "@06DO13");
@@ -435,9 +435,9 @@ TEST_F(M6387, APendingBankWriteGoesWithTheOutputsItCarries)
     Tick(m_dlg, 12);
     module.Faults() = {};
     Tick(m_dlg, 12);
-    EXPECT_EQ(std::ranges::count(TakeRequests(), "@06DO12"), 1);
-    EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x0C);
-    EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, R, R}));
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "@06DO12"), 2);
+    EXPECT_EQ(dynamic_cast<CSimBridgeInput&>(module).Outputs(), 0x08);
+    EXPECT_EQ(Icons(m_dlg, kBridgeDoLampIds), (std::vector<int>{W, W, W, R}));
 }
 
 TEST_F(M6387, FormatVoltsWritesTwoIntegerDigitsAndThreeDecimals)

@@ -343,20 +343,37 @@ TEST_F(DioReported, AfterAGivenUpCoilWriteAClickWaitsForTheNextOutputsRead)
 }
 
 // The 6322's Set Safe waits for the module to answer a poll; where the status it carries is
-// refused meanwhile, it will not go out, and says so.
-TEST_F(DioReported, ASetSafeWhoseStatusIsRefusedBeforeItGoesOutSaysItFailed)
+// refused meanwhile, it waits for the status to be read again: it goes out once it is, with the
+// outputs the module reports then, and ends with its failure text where it is not within 30 s.
+TEST_F(DioReported, ASetSafeWhoseStatusIsRefusedBeforeItGoesOutWaitsForIt)
 {
-    CSimDigitalIo& module = FreshModule("6322");
-    module.SetOutputs(0xA5);
-    std::unique_ptr<CDioDlg> dlg = Open(ESimProtocol::Ascii, "6322");
-    Tick(*dlg, 2);
-    CSpoiltLine line(ESpoil::Refused, "$016", INT_MAX);
-    Tick(*dlg); // sends the status read, which the module refuses
-    ASSERT_TRUE(ui::Click(*dlg, IDC_DIO_SET_SAFE));
-    Tick(*dlg, 3);
-    EXPECT_EQ(Sent("$01X0"), Requests{});
-    EXPECT_EQ(dlg->GetDlgItemText(IDC_DIO_ANSWER), "Set Safe Value Error!");
-    dlg->OnCancel();
+    for (bool statusBack : {true, false}) {
+        SCOPED_TRACE(statusBack ? "the status read again" : "the status refused for good");
+        CSimDigitalIo& module = FreshModule("6322");
+        module.SetOutputs(0xA5);
+        std::unique_ptr<CDioDlg> dlg = Open(ESimProtocol::Ascii, "6322");
+        Tick(*dlg, 2);
+        {
+            CSpoiltLine line(ESpoil::Refused, "$016", INT_MAX);
+            Tick(*dlg); // sends the status read, which the module refuses
+            ASSERT_TRUE(ui::Click(*dlg, IDC_DIO_SET_SAFE));
+            Tick(*dlg, 3);
+            EXPECT_EQ(Sent("$01X0"), Requests{});
+            EXPECT_EQ(dlg->GetDlgItemText(IDC_DIO_ANSWER), "") << "still waiting";
+            if (!statusBack) {
+                int period = static_cast<int>(dlg->TimerPeriod(kPollTimer));
+                Tick(*dlg, static_cast<int>(kHeldWriteMs) / period);
+                EXPECT_EQ(Sent("$01X0"), Requests{});
+                EXPECT_EQ(dlg->GetDlgItemText(IDC_DIO_ANSWER), "Set Safe Value Error!");
+            }
+        }
+        if (statusBack) {
+            module.SetOutputs(0x5A);
+            Tick(*dlg, 6);
+            EXPECT_EQ(Sent("$01X0"), Requests{"$01X00000" + std::string("5A")});
+        }
+        dlg->OnCancel();
+    }
 }
 
 // Replies from 1.2 to 2.9 time-outs after their request, from the opening on or from a point in

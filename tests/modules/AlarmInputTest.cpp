@@ -554,9 +554,6 @@ struct SAlarmWrite {
     // The module before the dialog opens: the bus it is on too, for requests made to it directly.
     std::function<void(CSimBus&, CSimModule&, const SDialogCase&)> prepare;
     std::function<SWriteCase<CSimModule>(const SDialogCase&)> write;
-    // It carries what the cycle's "@AADI" reported, which a line silent or slow as a whole makes
-    // unknown: it is dropped with it (APendingOutputWriteGoesWithTheOutputsItCarries).
-    bool bFromACycleRead = false;
 };
 
 constexpr int kMomentary = 1;
@@ -576,8 +573,7 @@ const std::vector<SAlarmWrite>& AlarmWrites()
                      ShownByLamp(c.nLamp0),
                      "R",
                      "W"};
-         },
-         true},
+         }},
         {true,
          nullptr,
          {},
@@ -702,9 +698,6 @@ TEST_F(AlarmInput, EveryWriteUnderEveryFault)
             if (w.pszOnly && std::string(w.pszOnly) != c.cls) continue;
             SWriteCase<CSimModule> write = w.write(c);
             for (const SWriteFault& f : WriteFaults(ELinkKind::Ascii)) {
-                bool lineWide =
-                    f.eKind == EWriteFault::LineSilent || f.eKind == EWriteFault::LineSlow;
-                if (w.bFromACycleRead && lineWide) continue;
                 SCOPED_TRACE(std::string(c.cls) + " " + write.pszName + ", " + f.pszName);
                 CSimBus bus;
                 CSimModule* module = nullptr;
@@ -1013,9 +1006,9 @@ TEST_F(AlarmInput, ALimitButtonWithTheLimitUnreadSaysSo)
 }
 
 // An output write pending while the line goes silent long enough for "@AADI" to be given up would
-// carry an output nobody knows any more: it is dropped, goes out no more once the module answers
-// again, and the lamps show the outputs the module then reports.
-TEST_F(AlarmInput, APendingOutputWriteGoesWithTheOutputsItCarries)
+// carry an output nobody knows any more: it waits until the module reports its outputs again, then
+// goes out once more with the output not clicked as the module reports it then.
+TEST_F(AlarmInput, APendingOutputWriteWaitsForTheOutputsItCarries)
 {
     for (const SDialogCase& c : kDialogs) {
         SCOPED_TRACE(c.cls);
@@ -1030,9 +1023,9 @@ TEST_F(AlarmInput, APendingOutputWriteGoesWithTheOutputsItCarries)
         Tick(*dlg, 16);
         module.Faults() = {};
         Tick(*dlg, 12);
-        EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO03"), 1);
-        EXPECT_EQ(OutputsOf(module), 0x2);
-        EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_OFF);
+        EXPECT_EQ(std::ranges::count(TakeRequests(), "@01DO03"), 2);
+        EXPECT_EQ(OutputsOf(module), 0x3);
+        EXPECT_EQ(Icon(*dlg, c.nLamp0), IDI_LAMP_ON);
         EXPECT_EQ(Icon(*dlg, c.nLamp1), IDI_LAMP_ON);
         dlg->OnCancel();
     }

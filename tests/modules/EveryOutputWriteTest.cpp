@@ -109,17 +109,9 @@ struct SWriteCase {
     // own: a stale reply (that acknowledgement) is no fault it can tell, and a line silent or slow
     // as a whole holds the write before it (whose own row tries it there).
     bool bAfterAnotherWrite = false;
-    // It carries what a read of its dialog's poll cycle reported, which a line silent or slow as a
-    // whole makes unknown: pending then, the write is dropped with it rather than sent once the
-    // module answers again (its dialog's own tests try that).
-    bool bFromACycleRead = false;
     // It carries only what the operator typed and fixed codes, nothing the module reported: it
     // may go out while no read of the dialog was ever answered.
     bool bOperatorOnly = false;
-    // It carries a value the dialog's poll cycle reads, and a line silent or slow for the whole
-    // fault loses that read: the write is then dropped before it goes out again, says its failure
-    // text, and the module keeps its own value.
-    bool bLostWithItsRead = false;
 };
 
 // ---- what the operator does
@@ -596,10 +588,9 @@ SWriteCase CounterOperation(const char* how, Ask ask, std::string write, Done do
 
 // The write carries what the module reported besides the operator's choice (the output not
 // clicked, the other channel's signal mode).
-SWriteCase Carrying(SWriteCase write, bool lostWithItsRead = false)
+SWriteCase Carrying(SWriteCase write)
 {
     write.bOperatorOnly = false;
-    write.bLostWithItsRead = lostWithItsRead;
     return write;
 }
 
@@ -723,17 +714,16 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               TextOf(IDC_CNT_B_HIGHHIGH), "00000400", "00000000",
               Before<Counter>([](Counter& m) { m.SetAlarmMode(1); })),
           // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3". The other channel's mode is
-          // the module's, read early in the cycle: a line silent or slow loses it.
+          // the module's, read early in the cycle: a line silent or slow loses it, and the write
+          // waits until it is read again.
           Carrying(CounterOperation(
-                       "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
-                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
-                       RowOf(IDC_CNT_MODE1), "1", "0"),
-                   true),
+              "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
+              Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
+              RowOf(IDC_CNT_MODE1), "1", "0")),
           Carrying(CounterOperation(
-                       "SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3",
-                       Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
-                       RowOf(IDC_CNT_MODE0), "1", "0"),
-                   true),
+              "SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3",
+              Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
+              RowOf(IDC_CNT_MODE0), "1", "0")),
           CounterOperation("AlarmMode",
                            ChooseAndClick(IDC_CNT_ALARM_MODE, 1, IDC_CNT_SET_ALARM_MODE), "~0AA1",
                            Holds<Counter>([](const Counter& m) { return m.AlarmMode() == 1; }),
@@ -788,17 +778,18 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
          {PerChannelModbusType("TypeCh2", 2, 0x30, 0, 1, 0x31),
           PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D)}},
         {"CM6384",
-         {{.pszHow = "Lamp0",
-           .pszBus = "6385 1 9600 ascii",
-           .pszModule = "4385",
-           .ask = ClickLamp(IDC_AI_LAMP0),
-           .strWrite = "@01DO01",
-           .done = Holds<CSimAnalogInputAlarm>(
-               [](CSimAnalogInputAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
-           .control = Lamp(IDC_AI_LAMP0),
-           .strAsked = "R",
-           .strRefused = "W",
-           .bFromACycleRead = true},
+         {{
+              .pszHow = "Lamp0",
+              .pszBus = "6385 1 9600 ascii",
+              .pszModule = "4385",
+              .ask = ClickLamp(IDC_AI_LAMP0),
+              .strWrite = "@01DO01",
+              .done = Holds<CSimAnalogInputAlarm>(
+                  [](CSimAnalogInputAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
+              .control = Lamp(IDC_AI_LAMP0),
+              .strAsked = "R",
+              .strRefused = "W",
+          },
           {.pszHow = "MaskCh1",
            .pszBus = "9384P 1 9600 ascii",
            .pszModule = "4384A",
@@ -891,14 +882,15 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strAsked = "0",
            .strRefused = "1"}}},
         {"CM6387",
-         {{.pszHow = "Lamp0",
-           .ask = ClickLamp(kBridgeDoLampIds[0]),
-           .strWrite = "@06DO01",
-           .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x1) != 0; }),
-           .control = Lamp(kBridgeDoLampIds[0]),
-           .strAsked = "R",
-           .strRefused = "W",
-           .bFromACycleRead = true},
+         {{
+              .pszHow = "Lamp0",
+              .ask = ClickLamp(kBridgeDoLampIds[0]),
+              .strWrite = "@06DO01",
+              .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x1) != 0; }),
+              .control = Lamp(kBridgeDoLampIds[0]),
+              .strAsked = "R",
+              .strRefused = "W",
+          },
           {.pszHow = "Excitation",
            .ask = Drag(IDC_BRIDGE_SLIDER, 5000),
            .strWrite = "$067+05.000",
@@ -913,14 +905,15 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .done = Holds<Bridge>([](const Bridge& m) { return m.SelectedChannel() == 1; }),
            .bOperatorOnly = true},
           // The second bank of two outputs.
-          {.pszHow = "Lamp2",
-           .ask = ClickLamp(kBridgeDoLampIds[2]),
-           .strWrite = "@06DO11",
-           .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x4) != 0; }),
-           .control = Lamp(kBridgeDoLampIds[2]),
-           .strAsked = "R",
-           .strRefused = "W",
-           .bFromACycleRead = true}}},
+          {
+              .pszHow = "Lamp2",
+              .ask = ClickLamp(kBridgeDoLampIds[2]),
+              .strWrite = "@06DO11",
+              .done = Holds<Bridge>([](const Bridge& m) { return (m.Outputs() & 0x4) != 0; }),
+              .control = Lamp(kBridgeDoLampIds[2]),
+              .strAsked = "R",
+              .strRefused = "W",
+          }}},
         {"CM6384P", {PerChannelType("TypeCh3", 3, 2, "09", 3), PerChannelMaskCh1()}},
         {"CM6384pModbus",
          {{.pszHow = "TypeCh2",
@@ -941,38 +934,41 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "1"},
           PerChannelModbusFollow(2, 0x09, 1, 0x08)}},
         {"C6385pModbus",
-         {{.pszHow = "Lamp0",
-           .ask = ClickLamp(IDC_6385_DIO0_LAMP),
-           .strWrite = "01050010FF00",
-           .done = Holds<CSimAnalogInputDio>(
-               [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x1) != 0; }),
-           .control = CoilLamp(IDC_6385_DIO0_LAMP, 0),
-           .strAsked = "R1",
-           .strRefused = "W0",
-           .bShownAtClick = true,
-           .bFromACycleRead = true},
-          {.pszHow = "Lamp1",
-           .ask = ClickLamp(IDC_6385_DIO1_LAMP),
-           .strWrite = "01050011FF00",
-           .done = Holds<CSimAnalogInputDio>(
-               [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x2) != 0; }),
-           .control = CoilLamp(IDC_6385_DIO1_LAMP, 1),
-           .strAsked = "R1",
-           .strRefused = "W0",
-           .bShownAtClick = true,
-           .bFromACycleRead = true}}},
+         {{
+              .pszHow = "Lamp0",
+              .ask = ClickLamp(IDC_6385_DIO0_LAMP),
+              .strWrite = "01050010FF00",
+              .done = Holds<CSimAnalogInputDio>(
+                  [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x1) != 0; }),
+              .control = CoilLamp(IDC_6385_DIO0_LAMP, 0),
+              .strAsked = "R1",
+              .strRefused = "W0",
+              .bShownAtClick = true,
+          },
+          {
+              .pszHow = "Lamp1",
+              .ask = ClickLamp(IDC_6385_DIO1_LAMP),
+              .strWrite = "01050011FF00",
+              .done = Holds<CSimAnalogInputDio>(
+                  [](const CSimAnalogInputDio& m) { return (m.Outputs() & 0x2) != 0; }),
+              .control = CoilLamp(IDC_6385_DIO1_LAMP, 1),
+              .strAsked = "R1",
+              .strRefused = "W0",
+              .bShownAtClick = true,
+          }}},
         {"CM6386",
-         {{.pszHow = "LowLamp",
-           .pszBus = "4388 0x10 9600 ascii",
-           .pszModule = "4388",
-           .ask = ClickLamp(IDC_TC_LOW_LAMP),
-           .strWrite = "@10DO01",
-           .done = Holds<CSimThermocoupleAlarm>(
-               [](CSimThermocoupleAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
-           .control = Lamp(IDC_TC_LOW_LAMP),
-           .strAsked = "R",
-           .strRefused = "W",
-           .bFromACycleRead = true},
+         {{
+              .pszHow = "LowLamp",
+              .pszBus = "4388 0x10 9600 ascii",
+              .pszModule = "4388",
+              .ask = ClickLamp(IDC_TC_LOW_LAMP),
+              .strWrite = "@10DO01",
+              .done = Holds<CSimThermocoupleAlarm>(
+                  [](CSimThermocoupleAlarm& m) { return (m.Outputs(0) & 0x1) != 0; }),
+              .control = Lamp(IDC_TC_LOW_LAMP),
+              .strAsked = "R",
+              .strRefused = "W",
+          },
           // Each limit has a button of its own; a write not heard goes out again once the
           // module has answered a poll.
           {.pszHow = "HighLimit",
@@ -1713,7 +1709,6 @@ std::vector<SFaultRow> FaultRows()
                 fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
             bool stale = fault.eKind == EWriteFault::SpoiltReply && fault.eSpoil == ESpoil::Stale;
             if (write.write.bAfterAnotherWrite && (lineWide || stale)) continue;
-            if (write.write.bFromACycleRead && lineWide) continue;
             rows.push_back({write, fault, RunName(write, fault.pszName)});
         }
     }
@@ -1778,22 +1773,6 @@ protected:
 
 class EveryWrite : public CWriteTableFixture, public ::testing::WithParamInterface<SFaultRow> {};
 
-// A write whose carried read the line's fault lost while it waited: it went out once, is dropped
-// once the module answers again (what it carries is unknown then), and says its failure text, as a
-// write given up does. Its control shows what the module reports next: its own value where the
-// line was silent, the operator's where the module took the write and only answered late.
-void ExpectDroppedWriteRun(const SWriteRun& run, const SWriteCase& write, bool carriedOut)
-{
-    EXPECT_EQ(run.nDuring, 1) << "no poll answered: no more";
-    EXPECT_EQ(run.nAfter, 0) << "what it carries is no longer known";
-    if (!run.controls.empty())
-        EXPECT_EQ(run.controls.back(), carriedOut ? write.strAsked : write.strRefused);
-    if (!run.texts.empty()) {
-        EXPECT_EQ(run.texts.back(),
-                  write.strSaysGivenUp.empty() ? write.strSaysRefused : write.strSaysGivenUp);
-    }
-}
-
 TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
 {
     const SWriteRow& row = GetParam().write;
@@ -1803,13 +1782,6 @@ TEST_P(EveryWrite, GoesOutOncePerAnswerUntilHeardOrRefused)
     SWriteRun run = RunWrite(
         target, Module(), m_link, fault, write.strWrite, row.row.eLink, [&] { write.ask(target); },
         Watch(write, target), Said(write, target));
-    bool lineWide = fault.eKind == EWriteFault::LineSilent || fault.eKind == EWriteFault::LineSlow;
-    if (write.bLostWithItsRead && lineWide) {
-        bool carriedOut = fault.eKind == EWriteFault::LineSlow;
-        ExpectDroppedWriteRun(run, write, carriedOut);
-        EXPECT_EQ(write.done(Module()), carriedOut);
-        return;
-    }
     if (write.bRepeated)
         ExpectRepeatedWriteRun(run, fault, write.strAsked, write.strRefused, write.nRepeatTicks);
     else
