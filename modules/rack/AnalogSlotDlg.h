@@ -132,7 +132,8 @@ private:
     std::optional<std::string> LimitIn(int id) const;
     // Whether Update is refused for that limit: the operator can change its edit and it holds none.
     bool Refused(int id, const std::optional<std::string>& limit) const;
-    // The read a link carries the value of, and the step it is for the chain that starts now.
+    // The read whose value a link carries and changes; none for an enable, which sends a fixed
+    // code.
     std::optional<SAlarmSteps::ERead> ReadOfLink(const SChainLink& link) const;
     // Every link the chain will send can go out: the core holds what each carries.
     bool ChainGrounded() const;
