@@ -49,6 +49,7 @@ public:
     bool HasWatchdogPattern() const override { return true; }
     WORD Outputs() const { return m_nOutputs; }
     void SetInputs(WORD inputs) { m_nInputs = inputs; }
+    void SetOutputs(WORD outputs) { m_nOutputs = outputs; }
     // 1323: bit set = the channel is an input.
     void SetDirections(WORD directions) { m_nDirections = directions; }
     WORD OutputMask() const;

@@ -13,22 +13,29 @@ namespace {
 
 constexpr const char* kCaption = "Setting";
 constexpr const char* kInvalidLimit = "Please Input Valid Value!";
+// Update while the module has not reported a type or a limit the chain would send for the alarm
+// channel: the group's own word for an Update that did not take, and nothing goes out.
+constexpr const char* kAlarmUnknown = "Setting Alarm Fail!";
+// A limit as the module writes it, sign and point included ("+080.00"): a shorter reply is none.
+constexpr size_t kLimitChars = 7;
+// The alarm reads' bodies after "C" and the channel, by SAlarmSteps::ERead.
+const char* const kReadTails[] = {"AH", "RHU", "AL", "RLU"};
 
 // The update chain: each link, the link that follows an acknowledgement (none: the chain is done),
 // the text of a refusal and the link the chain goes on with after it (none: the poll restarts).
 const CAnalogSlotDlg::SChainLink kChain[] = {
     {&SAlarmSteps::nEnableHigh, &SAlarmSteps::nSetHighType, "Setting High AlarmType Fail!", nullptr,
-     kHighAlarm, false},
+     kHighAlarm, false, true},
     {&SAlarmSteps::nSetHighType, &SAlarmSteps::nSetLowType, "Setting AlarmHType Fail!",
-     &SAlarmSteps::nSetLowType, kHighAlarm, false},
+     &SAlarmSteps::nSetLowType, kHighAlarm, false, false},
     {&SAlarmSteps::nEnableLow, &SAlarmSteps::nSetLowType, "Setting Low AlarmType Fail!", nullptr,
-     kLowAlarm, false},
+     kLowAlarm, false, true},
     {&SAlarmSteps::nSetLowType, &SAlarmSteps::nSetHighLimit, "Setting AlarmLType Fail!",
-     &SAlarmSteps::nSetHighLimit, kLowAlarm, false},
+     &SAlarmSteps::nSetHighLimit, kLowAlarm, false, false},
     // A refused high limit is reported with the module's own text, which names the low one.
     {&SAlarmSteps::nSetHighLimit, &SAlarmSteps::nSetLowLimit, "Setting AlarmLValue Fail!",
-     &SAlarmSteps::nSetLowLimit, kHighAlarm, true},
-    {&SAlarmSteps::nSetLowLimit, nullptr, "Setting Alarm Fail!", nullptr, kLowAlarm, true},
+     &SAlarmSteps::nSetLowLimit, kHighAlarm, true, false},
+    {&SAlarmSteps::nSetLowLimit, nullptr, "Setting Alarm Fail!", nullptr, kLowAlarm, true, false},
 };
 
 int TypeBox(size_t alarm)
@@ -39,6 +46,18 @@ int TypeBox(size_t alarm)
 int LimitBox(size_t alarm)
 {
     return alarm == kHighAlarm ? rack_alarm::IDC_HIGH_LIMIT : rack_alarm::IDC_LOW_LIMIT;
+}
+
+using ERead = SAlarmSteps::ERead;
+
+bool IsTypeRead(ERead read)
+{
+    return read == ERead::HighType || read == ERead::LowType;
+}
+
+size_t AlarmOf(ERead read)
+{
+    return read == ERead::HighType || read == ERead::HighLimit ? kHighAlarm : kLowAlarm;
 }
 
 } // namespace
@@ -57,6 +76,16 @@ END_MESSAGE_MAP()
 CAnalogSlotDlg::CAnalogSlotDlg(UINT nIDTemplate, const SAlarmSteps& steps)
     : CRackDlg(nIDTemplate, &CMainFrame::m_strSlotAiParams), m_steps(steps)
 {
+    // A link writes the type or limit its control shows: the module's for the alarm channel, where
+    // the operator changed nothing; what it sets is the module's once heard. An enable sends a
+    // fixed code.
+    for (const SChainLink& link : kChain) {
+        if (std::optional<ERead> read = ReadOfLink(link)) {
+            int step = AlarmRead(*read);
+            DeclareWrite(m_steps.*link.pStep, {step}, {step});
+        }
+    }
+    DeclareWrite(m_steps.nWriteMask, {m_steps.nReadMask});
 }
 
 void CAnalogSlotDlg::DoDataExchange(CDataExchange* pDX)
@@ -77,14 +106,9 @@ void CAnalogSlotDlg::InitAnalogSlot(int channels)
     CComboBox* channel = Combo(rack_alarm::IDC_CHANNEL);
     for (int ch = 0; ch < channels; ++ch) channel->AddString(Format("CH %d", ch));
     channel->SetCurSel(0);
-    EnableMaskControls(false);
-}
-
-void CAnalogSlotDlg::EnableMaskControls(bool enable)
-{
-    for (int ch = 0; ch < m_nChannelCount; ++ch)
-        GetDlgItem(rack_analog::kChannelIds[ch].nEnable)->EnableWindow(enable);
-    GetDlgItem(rack_analog::IDC_UPDATE_ENABLE)->EnableWindow(enable);
+    m_bClicked = {};
+    m_bTypeChosen = {};
+    ShowMask();
 }
 
 CComboBox* CAnalogSlotDlg::Combo(int id) const
@@ -105,55 +129,79 @@ void CAnalogSlotDlg::AskAlarmStep(int step)
     for (const SChainLink& link : kChain) DropWrite(m_steps.*link.pStep);
     DropWrite(m_steps.nClearHigh);
     DropWrite(m_steps.nClearLow);
-    ++m_nAlarmEdits;
     // The next tick reads the reply in flight by its rule, then sends the step.
     QueueCommand(step);
 }
 
 void CAnalogSlotDlg::ToggleChannel(int channel)
 {
-    ToggleFlag(m_bChannel[static_cast<size_t>(channel)]);
+    auto ch = static_cast<size_t>(channel);
+    ToggleFlag(m_bChannel[ch]);
+    m_bClicked[ch] = true;
+    m_strEnableMask = FlagsToHex(m_bChannel);
     BuildEnableMask();
 }
 
 void CAnalogSlotDlg::BuildEnableMask()
 {
-    m_strEnableMask = FlagsToHex(m_bChannel);
     // Only an idle dialog takes the step of a mask edit: the rule of a reply in flight chooses the
     // next step itself.
     if (LastCommand() == kNone) QueueCommand(m_steps.nAfterMaskEdit);
 }
 
-bool CAnalogSlotDlg::ReadEnableMask()
+EReadAnswer CAnalogSlotDlg::ReadEnableMask()
 {
-    std::optional<std::string> mask = ReplyData(MaskDigits());
-    // While the operator's mask waits to be written, the boxes keep it.
-    if (mask && !WritePending(m_steps.nWriteMask)) ParseEnableMask((*mask)[0], (*mask)[1]);
-    if (mask) EnableMaskControls(true);
-    return mask.has_value();
+    EReadAnswer answer = ReadAnswer(m_steps.nReadMask, ReplyData(MaskDigits()));
+    ShowMask();
+    return answer;
 }
 
-void CAnalogSlotDlg::ParseEnableMask(char high, char low)
+void CAnalogSlotDlg::ShowMask()
 {
-    // The unit's mask, written back in upper case whatever case it reported it in; the read only
-    // sets flags.
-    decltype(m_bChannel) reported{};
-    SetFlagsFromHex({high, low}, reported);
-    m_strEnableMask = FlagsToHex(reported);
-    SetFlagsFromHex(m_strEnableMask, m_bChannel);
+    std::optional<std::string> mask = Reported(m_steps.nReadMask);
+    std::array<bool, 8> reported{};
+    if (mask) SetFlagsFromHex(*mask, reported);
+    for (size_t ch = 0; ch < m_bChannel.size(); ++ch)
+        if (!m_bClicked[ch]) m_bChannel[ch] = reported[ch];
+    // The mask text as the write would send it: upper case, whatever case the module used.
+    m_strEnableMask = mask ? FlagsToHex(m_bChannel) : "";
     UpdateData(FALSE);
-    if (!m_bChannel[0]) {
+    for (int ch = 0; ch < m_nChannelCount; ++ch)
+        GetDlgItem(rack_analog::kChannelIds[ch].nEnable)->EnableWindow(mask.has_value());
+    if (mask && !m_bChannel[0]) {
         for (int id : {rack_alarm::IDC_HIGH_LIMIT, rack_alarm::IDC_LOW_LIMIT,
                        rack_alarm::IDC_HIGH_TYPE, rack_alarm::IDC_LOW_TYPE})
             GetDlgItem(id)->EnableWindow(FALSE);
     }
 }
 
-void CAnalogSlotDlg::ShowValue(int channel, int maxChars)
+std::string CAnalogSlotDlg::MaskWrite() const
 {
+    // The core sends it only while the module's mask is known.
+    std::array<bool, 8> mask{};
+    SetFlagsFromHex(Reported(m_steps.nReadMask).value_or(""), mask);
+    for (size_t ch = 0; ch < mask.size(); ++ch)
+        if (m_bClicked[ch]) mask[ch] = m_bChannel[ch];
+    return "5" + FlagsToHex(mask);
+}
+
+std::optional<std::string> CAnalogSlotDlg::RequestNow(int nRead) const
+{
+    for (size_t link = 0; link < m_steps.nRead.size(); ++link) {
+        if (nRead == m_steps.nRead[link])
+            return SlotRequest('$', AlarmBody(kReadTails[static_cast<int>(m_steps.eRead[link])]));
+    }
+    return std::nullopt;
+}
+
+void CAnalogSlotDlg::ShowValue(int step, int channel, int maxChars)
+{
+    // A reading of any width after ">". The cycle asks again at its pace; meanwhile a reply that
+    // is none shows what silence shows: no value of the module's that it may no longer hold.
     std::optional<std::string> reading = ReplyData(Shaped('>', IsSlotReading));
-    if (!reading) return;
-    std::string text = maxChars < 0 ? *reading : Left(*reading, maxChars);
+    ReadAnswer(step, reading);
+    std::string text = reading.value_or("");
+    if (maxChars >= 0) text = Left(text, maxChars);
     SetDlgItemText(rack_analog::kChannelIds[channel].nValue, ChannelOn(channel) ? text : "");
 }
 
@@ -162,12 +210,13 @@ void CAnalogSlotDlg::SetUnit(int channel, const std::string& unit)
     SetDlgItemText(rack_analog::kChannelIds[channel].nUnit, unit);
 }
 
-void CAnalogSlotDlg::ShowLamps(int channel)
+void CAnalogSlotDlg::ShowLamps(int step, int channel)
 {
     const rack_analog::SChannelIds& ids = rack_analog::kChannelIds[channel];
     // "!AA", then the high alarm's and the low alarm's state: "1" lights a lamp, any other
-    // character greys it.
+    // character greys it. Any other reply hides both.
     std::optional<std::string> status = DataHolding('!', "??");
+    ReadAnswer(step, status);
     bool shown = status && ChannelOn(channel);
     GetDlgItem(ids.nHighLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
     GetDlgItem(ids.nLowLamp)->ShowWindow(shown ? SW_SHOW : SW_HIDE);
@@ -191,17 +240,23 @@ void CAnalogSlotDlg::OnSelchangeAlarmChannel()
     GetDlgItem(rack_alarm::IDC_LOW_LIMIT)
         ->EnableWindow(on && Combo(rack_alarm::IDC_LOW_TYPE)->GetCurSel() != kAlarmDisableRow);
     AskAlarmStep(m_steps.nRead[0]);
+    // What the group showed was the channel left's: it shows what the module has reported for the
+    // chosen one, nothing until its reads answer.
+    m_bTypeChosen = {};
+    ShowAlarmReads();
 }
 
 void CAnalogSlotDlg::OnSelchangeHighAlarmType()
 {
     m_bHighTypeChanged = true;
+    m_bTypeChosen[kHighAlarm] = true;
     AskAlarmStep(m_steps.nWait);
 }
 
 void CAnalogSlotDlg::OnSelchangeLowAlarmType()
 {
     m_bLowTypeChanged = true;
+    m_bTypeChosen[kLowAlarm] = true;
     AskAlarmStep(m_steps.nWait);
 }
 
@@ -216,25 +271,19 @@ bool CAnalogSlotDlg::Refused(int id, const std::optional<std::string>& limit) co
     return !limit && GetDlgItem(id)->IsWindowEnabled();
 }
 
-bool CAnalogSlotDlg::AlarmsKnown(bool highLimit, bool lowLimit) const
+bool CAnalogSlotDlg::ChainGrounded() const
 {
-    using ERead = SAlarmSteps::ERead;
-    for (size_t link = 0; link < m_steps.nRead.size(); ++link) {
-        ERead read = m_steps.eRead[link];
-        bool needed = read == ERead::HighType || read == ERead::LowType ||
-                      (read == ERead::HighLimit && highLimit) ||
-                      (read == ERead::LowLimit && lowLimit);
-        if (needed && !Known(m_steps.nRead[link])) return false;
-    }
-    return true;
+    const SAlarmSteps& s = m_steps;
+    std::vector<int> links = {TypeLink(true), s.nSetHighType, TypeLink(false), s.nSetLowType};
+    if (m_strHighLimit) links.push_back(s.nSetHighLimit);
+    if (m_strLowLimit) links.push_back(s.nSetLowLimit);
+    return std::ranges::all_of(links, [this](int link) { return WriteGrounded(link); });
 }
 
 void CAnalogSlotDlg::OnAlarmUpdate()
 {
     std::optional<std::string> high = LimitIn(rack_alarm::IDC_HIGH_LIMIT);
     std::optional<std::string> low = LimitIn(rack_alarm::IDC_LOW_LIMIT);
-    // The chain would send types and limits the module never reported: nothing goes out.
-    if (!AlarmsKnown(high.has_value(), low.has_value())) return;
     // A limit the operator can change must be one the module takes, or nothing is sent. One he
     // cannot change (its edit disabled) that holds none is left out of the chain.
     if (Refused(rack_alarm::IDC_HIGH_LIMIT, high) || Refused(rack_alarm::IDC_LOW_LIMIT, low)) {
@@ -243,7 +292,12 @@ void CAnalogSlotDlg::OnAlarmUpdate()
     }
     m_strHighLimit = high;
     m_strLowLimit = low;
-    ++m_nAlarmEdits;
+    // Each link carries a type or limit the module reported for the alarm channel (its
+    // declaration): while one the chain would send is unknown, none goes out.
+    if (!ChainGrounded()) {
+        MessageBox(kAlarmUnknown, kCaption, MB_ICONEXCLAMATION);
+        return;
+    }
     AskWrite(TypeLink(true));
 }
 
@@ -271,11 +325,10 @@ std::optional<std::string> CAnalogSlotDlg::AlarmRequest()
     for (int ch = 0; ch < m_nChannelCount; ++ch)
         if (step == s.nFirstStatus + s.nStatusStride * ch)
             return SlotRequest('$', "C" + Format("%d", ch) + "S");
-    static const char* const kReadTails[] = {"AH", "RHU", "AL", "RLU"};
     for (size_t link = 0; link < 4; ++link) {
         if (step != s.nRead[link]) continue;
-        m_nAlarmEditsAtRead = m_nAlarmEdits;
-        return SlotRequest('$', AlarmBody(kReadTails[static_cast<int>(s.eRead[link])]));
+        m_nReadChannel = m_nAlarmChannel;
+        return RequestNow(step);
     }
     std::string tail;
     if (step == s.nEnableHigh) {
@@ -284,10 +337,16 @@ std::optional<std::string> CAnalogSlotDlg::AlarmRequest()
         tail = "ALEE";
     } else if (step == s.nSetHighType || step == s.nSetLowType) {
         bool high = step == s.nSetHighType;
-        // No row chosen: the code taken last time (none the first time).
-        std::string& code = high ? m_strHighAlarmCode : m_strLowAlarmCode;
+        // No row chosen: the type the module reported for the channel, which the core holds while
+        // the link may go out.
         int row = Combo(high ? rack_alarm::IDC_HIGH_TYPE : rack_alarm::IDC_LOW_TYPE)->GetCurSel();
-        if (row >= 0) code = CodeOfRow(kAlarmTypeSetCodes, row);
+        if (row < 0) {
+            std::string letter =
+                Reported(AlarmRead(high ? ERead::HighType : ERead::LowType)).value_or("");
+            row = RowOfCode(kAlarmTypeReadLetters, letter);
+        }
+        std::string& code = high ? m_strHighAlarmCode : m_strLowAlarmCode;
+        code = CodeOfRow(kAlarmTypeSetCodes, row);
         tail = (high ? "AH" : "AL") + code;
     } else if (step == s.nSetHighLimit || step == s.nSetLowLimit) {
         UpdateData(FALSE);
@@ -313,58 +372,102 @@ bool CAnalogSlotDlg::AlarmWritePending(size_t alarm, bool limit) const
                                : WritePending(s.nSetLowType) || WritePending(s.nEnableLow);
 }
 
-bool CAnalogSlotDlg::ReadType(bool high, bool show)
+void CAnalogSlotDlg::WriteDropped(int nCommand)
 {
-    size_t alarm = high ? kHighAlarm : kLowAlarm;
-    int limitId = LimitBox(alarm);
-    // The type's letter after "!AA", whatever follows it.
-    std::optional<std::string> type = DataHolding('!', "A");
-    if (!show) return type.has_value();
-    if (ChannelOn(m_nAlarmChannel)) GetDlgItem(limitId)->EnableWindow(TRUE);
-    int row = type ? RowOfCode(kAlarmTypeReadLetters, type->substr(0, 1)) : -1;
-    if (row < 0) return type.has_value();
-    m_nModuleType[alarm] = row;
-    // While the operator's type waits to be written, the list keeps it.
-    if (!AlarmWritePending(alarm, false)) Combo(TypeBox(alarm))->SetCurSel(row);
-    if (row == kAlarmDisableRow) {
-        (high ? m_strHighAlarmMark : m_strLowAlarmMark) = "EE";
-        GetDlgItem(limitId)->EnableWindow(FALSE);
+    const SAlarmSteps& s = m_steps;
+    const char* text = nullptr;
+    if (nCommand == s.nClearHigh) text = "Clear High Latch Error!";
+    if (nCommand == s.nClearLow) text = "Clear Low Latch Error!";
+    for (const SChainLink& link : kChain) {
+        if (nCommand != s.*link.pStep) continue;
+        LinkAnswered(link, EWriteAnswer::GivenUp);
+        text = link.pszFailure;
     }
-    return true;
+    if (text) TickMessageBox(text, kCaption, MB_ICONEXCLAMATION, ETickBox::BehindPolling);
 }
 
-bool CAnalogSlotDlg::ReadLimit(bool high, bool show)
+bool CAnalogSlotDlg::AlarmChainPending() const
 {
-    size_t alarm = high ? kHighAlarm : kLowAlarm;
-    // The limit as the module writes it, whatever its width.
-    std::optional<std::string> limit = ReplyData(Lead('!'));
-    if (!limit || !IsAlarmLimit(*limit)) return false;
-    if (!show) return true;
-    m_strModuleLimit[alarm] = *limit;
-    if (!AlarmWritePending(alarm, true)) SetDlgItemText(LimitBox(alarm), *limit);
-    return true;
+    return std::ranges::any_of(
+        kChain, [this](const SChainLink& link) { return WritePending(m_steps.*link.pStep); });
 }
 
-void CAnalogSlotDlg::LinkAnswered(const SChainLink& link, bool heard)
+int CAnalogSlotDlg::AlarmRead(ERead read) const
+{
+    return m_steps
+        .nRead[static_cast<size_t>(std::ranges::find(m_steps.eRead, read) - m_steps.eRead.begin())];
+}
+
+std::optional<std::string> CAnalogSlotDlg::AlarmReported(ERead read) const
+{
+    if (IsTypeRead(read)) {
+        // The type's letter after "!AA", whatever follows it: one of the three types.
+        std::optional<std::string> data = DataHolding('!', "A");
+        if (!data || RowOfCode(kAlarmTypeReadLetters, data->substr(0, 1)) < 0) return std::nullopt;
+        return data->substr(0, 1);
+    }
+    // The limit as the module writes it, in its whole form at least.
+    std::optional<std::string> limit = ReplyData(Shaped('!', [](const std::string& data) {
+        return data.size() >= kLimitChars && data.size() <= kLimitChars + kReplyWiderBy &&
+               IsAlarmLimit(data);
+    }));
+    return limit;
+}
+
+void CAnalogSlotDlg::ShowAlarmRead(ERead read)
+{
+    size_t alarm = AlarmOf(read);
+    bool type = IsTypeRead(read);
+    // While the operator's value waits to be written, or a type he chose waits for Update, its
+    // control keeps it.
+    if (AlarmWritePending(alarm, !type) || (type && m_bTypeChosen[alarm])) return;
+    std::optional<std::string> value = Reported(AlarmRead(read));
+    if (!type) {
+        SetDlgItemText(LimitBox(alarm), value.value_or(""));
+        return;
+    }
+    int row = value ? RowOfCode(kAlarmTypeReadLetters, *value) : -1;
+    Combo(TypeBox(alarm))->SetCurSel(row);
+    if (row == kAlarmDisableRow) GetDlgItem(LimitBox(alarm))->EnableWindow(FALSE);
+}
+
+void CAnalogSlotDlg::ShowAlarmReads()
+{
+    for (ERead read : m_steps.eRead) ShowAlarmRead(read);
+}
+
+std::optional<ERead> CAnalogSlotDlg::ReadOfLink(const SChainLink& link) const
+{
+    if (link.bEnable) return std::nullopt;
+    bool high = link.nAlarm == kHighAlarm;
+    if (link.bLimit) return high ? ERead::HighLimit : ERead::LowLimit;
+    return high ? ERead::HighType : ERead::LowType;
+}
+
+void CAnalogSlotDlg::LinkAnswered(const SChainLink& link, EWriteAnswer answer)
 {
     size_t alarm = link.nAlarm;
-    bool enable = link.pStep == &SAlarmSteps::nEnableHigh || link.pStep == &SAlarmSteps::nEnableLow;
-    if (heard) {
-        // What the module now holds, as it confirmed it.
+    std::optional<ERead> read = ReadOfLink(link);
+    // The type the operator chose went out: from now on the list shows the module's.
+    if (!link.bLimit) m_bTypeChosen[alarm] = false;
+    if (answer == EWriteAnswer::Heard) {
+        // What the module now holds, as it confirmed it; an enabled alarm gets its type next.
+        if (!read) return;
         if (link.bLimit) {
-            m_strModuleLimit[alarm] =
-                (alarm == kHighAlarm ? m_strHighLimit : m_strLowLimit).value_or("");
-        } else if (!enable) {
+            Report(AlarmRead(*read),
+                   (alarm == kHighAlarm ? m_strHighLimit : m_strLowLimit).value_or(""));
+        } else {
             const std::string& code = alarm == kHighAlarm ? m_strHighAlarmCode : m_strLowAlarmCode;
-            m_nModuleType[alarm] = RowOfCode(kAlarmTypeSetCodes, code);
+            Report(AlarmRead(*read),
+                   CodeOfRow(kAlarmTypeReadLetters, RowOfCode(kAlarmTypeSetCodes, code)));
         }
         return;
     }
-    // Refused or given up: the control shows what the module holds.
-    if (link.bLimit && !m_strModuleLimit[alarm].empty())
-        SetDlgItemText(LimitBox(alarm), m_strModuleLimit[alarm]);
-    if (!link.bLimit && m_nModuleType[alarm] >= 0)
-        Combo(TypeBox(alarm))->SetCurSel(m_nModuleType[alarm]);
+    // Refused, the control shows what the module holds. Given up, the module may hold what went
+    // out: the control shows nothing until the alarm is read again.
+    ERead shown = read ? *read : alarm == kHighAlarm ? ERead::HighType : ERead::LowType;
+    ShowAlarmRead(shown);
+    if (answer == EWriteAnswer::GivenUp && read) QueueCommand(AlarmRead(*read));
 }
 
 int CAnalogSlotDlg::TypeLink(bool high) const
@@ -393,7 +496,7 @@ bool CAnalogSlotDlg::ReadChainReply(const SChainLink& link, EWriteAnswer answer)
     // goes on from its answer.
     if (answer == EWriteAnswer::NotHeard) return true;
     bool ack = answer == EWriteAnswer::Heard;
-    LinkAnswered(link, ack);
+    LinkAnswered(link, answer);
     int afterFailure = ChainStep(link.pAfterFailure);
     if (!ack && afterFailure != kNone) {
         // The chain goes on once the box is dismissed; no tick runs under it.
@@ -422,21 +525,27 @@ std::optional<bool> CAnalogSlotDlg::ReadAlarmReply(int step)
     const SAlarmSteps& s = m_steps;
     for (int ch = 0; ch < m_nChannelCount; ++ch) {
         if (step != s.nFirstStatus + s.nStatusStride * ch) continue;
-        ShowLamps(ch);
+        ShowLamps(step, ch);
         SetCommand(NextAfterStatus(ch));
         return true;
     }
     for (size_t link = 0; link < 4; ++link) {
         if (step != s.nRead[link]) continue;
-        SAlarmSteps::ERead read = s.eRead[link];
-        bool high = read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::HighLimit;
-        bool type = read == SAlarmSteps::ERead::HighType || read == SAlarmSteps::ERead::LowType;
-        // A read asked before the operator's latest change of the group answers for what it was.
-        bool current = m_nAlarmEditsAtRead == m_nAlarmEdits;
-        bool fits = type ? ReadType(high, current) : ReadLimit(high, current);
+        ERead read = s.eRead[link];
+        // The value is the module's for the channel the read went out for; the group shows what
+        // the module reports for the channel chosen now.
+        if (IsTypeRead(read) && ChannelOn(m_nAlarmChannel))
+            GetDlgItem(LimitBox(AlarmOf(read)))->EnableWindow(TRUE);
+        std::optional<std::string> reported = AlarmReported(read);
+        // A disabled alarm is enabled before a type the operator changes; a reply for the channel
+        // left marks nothing.
+        if (IsTypeRead(read) && reported == "D" && m_nReadChannel == m_nAlarmChannel)
+            (AlarmOf(read) == kHighAlarm ? m_strHighAlarmMark : m_strLowAlarmMark) = "EE";
+        EReadAnswer answer = ReadAnswer(step, reported);
+        ShowAlarmRead(read);
         // Asked again until the module gives it, within the core's bound; then the next link.
         int next = link == 3 ? s.nAfterRead : s.nRead[link + 1];
-        SetCommand(StepAfterRead(step, ReadAnswer(step, fits), next));
+        SetCommand(StepAfterRead(step, answer, next));
         return true;
     }
     bool clear = step == s.nClearHigh || step == s.nClearLow;

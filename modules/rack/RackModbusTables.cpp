@@ -1,5 +1,6 @@
 #include "RackModbusTables.h"
 
+#include "AsciiCommand.h"
 #include "ModelName.h"
 
 #include "ModuleCodes.h"
@@ -171,15 +172,32 @@ const SDigitalModel* FindDigitalModel(const std::string& name)
     return nullptr;
 }
 
+namespace {
+
+// The first channel each nibble of a coil read's two data bytes carries.
+constexpr int kFirstCoilOfNibble[] = {4, 0, 12, 8};
+
+} // namespace
+
+std::string CoilDigits(const std::array<bool, kDigitalChannels>& states)
+{
+    std::string digits;
+    for (int first : kFirstCoilOfNibble) {
+        int nibble = 0;
+        for (int bit = 0; bit < 4; ++bit)
+            if (states[static_cast<size_t>(first + bit)]) nibble |= 1 << bit;
+        digits += ValueToHexChar(nibble);
+    }
+    return digits;
+}
+
 std::array<bool, kDigitalChannels> CoilStates(const std::string& digits)
 {
-    // The first channel each nibble of the two data bytes carries.
-    constexpr int kFirstChannel[] = {4, 0, 12, 8};
     std::array<bool, kDigitalChannels> states{};
     for (size_t k = 0; k < 4; ++k) {
         int nibble = HexDigitOrZero(CharAt(digits, static_cast<int>(k)));
         for (int bit = 0; bit < 4; ++bit)
-            states[static_cast<size_t>(kFirstChannel[k] + bit)] = (nibble >> bit & 1) != 0;
+            states[static_cast<size_t>(kFirstCoilOfNibble[k] + bit)] = (nibble >> bit & 1) != 0;
     }
     return states;
 }

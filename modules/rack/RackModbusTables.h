@@ -52,6 +52,8 @@ const SDigitalModel* FindDigitalModel(const std::string& name);
 // 0-3, nibble 0 channels 4-7, nibble 3 channels 8-11 and nibble 2 channels 12-15, bit 0 the
 // lowest. A missing or non-hex digit counts as 0.
 std::array<bool, kDigitalChannels> CoilStates(const std::string& digits);
+// The four hex digits of a coil read that reports these states.
+std::string CoilDigits(const std::array<bool, kDigitalChannels>& states);
 // "0100" + slot + "00010": sixteen coils from 16 x slot.
 std::string CoilReadBody(int slot);
 // "0500" + slot + channel digit + "FF00" (on) or "0000" (off).

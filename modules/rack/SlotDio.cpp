@@ -78,3 +78,17 @@ bool DecodeDirections(const std::string& reply, WORD& directions)
     directions = static_cast<WORD>(value);
     return true;
 }
+
+std::string WithOutput(const SDioSlotModel& model, const std::string& reply, int channel, bool on)
+{
+    std::string switched = reply;
+    for (size_t d = 0; d < 4; ++d) {
+        size_t at = kFirstDigit + d;
+        int first = model.nDigitChannel[d];
+        if (first < 0 || channel < first || channel >= first + 4 || at >= switched.size()) continue;
+        int value = StatusDigitValue(switched[at]) & 0x0F;
+        int bit = 1 << (channel - first);
+        switched[at] = ValueToHexChar(on ? value | bit : value & ~bit)[0];
+    }
+    return switched;
+}

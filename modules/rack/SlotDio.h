@@ -43,6 +43,9 @@ WORD DioOutputs(const SDioSlotModel& model, std::optional<WORD> directions);
 SDioLamps DecodeDioStatus(const SDioSlotModel& model, const std::string& reply,
                           std::optional<WORD> directions);
 
+// The status reply with one output switched, as the module reports it once it took the switch.
+std::string WithOutput(const SDioSlotModel& model, const std::string& reply, int channel, bool on);
+
 // A status digit as the rack's modules write them: "0"-"9" and "A"-"F" as 0-15; any other
 // character keeps its character code.
 int StatusDigitValue(char c);

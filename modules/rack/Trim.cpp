@@ -2,6 +2,10 @@
 
 #include "RackIds.h"
 
+#include <QWidget>
+
+#include <initializer_list>
+
 namespace {
 
 constexpr UINT kPollPeriod = 200;
@@ -26,6 +30,11 @@ BOOL CTrim::OnInitDialog()
     CDialog::OnInitDialog();
     InitRackContext();
     m_strChannel = SlotBlock()[kSlotModule];
+    // A button with the focus is pressed by Return: none takes it, from the mouse or the keyboard.
+    for (int id : std::initializer_list<int>{rack_trim::IDC_DOWN10, rack_trim::IDC_DOWN1,
+                                             rack_trim::IDC_UP1, rack_trim::IDC_UP10,
+                                             rack_trim::IDC_SAVE, static_cast<int>(IDCANCEL)})
+        GetDlgItem(id)->GetWidget()->setFocusPolicy(Qt::NoFocus);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;
 }

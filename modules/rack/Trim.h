@@ -1,6 +1,7 @@
 // The 4 mA and 20 mA trim dialogs of the 1359 slot module, one class with the two variants: the
 // operator nudges the output with four step buttons while watching a meter, then saves the trim.
 // A step goes out once per click: each send moves the output, so one not heard is not sent again.
+// No button takes the keyboard focus, so that a stray Return presses none of them.
 #pragma once
 
 #include "RackDlg.h"
@@ -14,6 +15,8 @@ public:
     explicit CTrim(const STrimVariant& variant);
 
     BOOL OnInitDialog() override;
+    // Return carries out nothing: a step or a save goes only by a click on its button.
+    void OnOK() override {}
 
     template <int step> void OnStep() { Choose(step); }
 

@@ -18,6 +18,7 @@ constexpr const char* kPlacesWithFormat = "HHHH";
 constexpr const char* kPlacesWithoutFormat = "HHH";
 
 const SAlarmSteps kAlarmSteps = {
+    .nReadMask = CV1300::kReadMask,
     .nRead = {CV1300::kReadHighLimit, CV1300::kReadLowLimit, CV1300::kReadHighType,
               CV1300::kReadLowType},
     .eRead = {SAlarmSteps::ERead::HighLimit, SAlarmSteps::ERead::LowLimit,
@@ -59,7 +60,13 @@ ON_BN_CLICKED(rack_ai::IDC_UPDATE_SETTING, OnUpdateSetting)
 ON_BN_CLICKED(rack_analog::IDC_UPDATE_ENABLE, OnUpdateEnable)
 END_MESSAGE_MAP()
 
-CV1300::CV1300(CWnd*) : CAnalogSlotDlg(IDD_RACK_AI, kAlarmSteps) {}
+CV1300::CV1300(CWnd*) : CAnalogSlotDlg(IDD_RACK_AI, kAlarmSteps)
+{
+    // The poll cycle reads each channel's value and lamps again at its pace.
+    DeclareCycleReads({kValue0, kValue0 + 1, kValue0 + 2, kValue0 + 3, kValue0 + 4, kValue0 + 5,
+                       kValue0 + 6, kValue7, kStatus0, kStatus0 + 1, kStatus0 + 2, kStatus0 + 3,
+                       kStatus0 + 4, kStatus0 + 5, kStatus0 + 6, kStatus0 + 7});
+}
 
 int CV1300::ValueStep(int channel)
 {
@@ -169,7 +176,7 @@ bool CV1300::ReadReply(int step)
     int valueChannel = step == kValue7 ? 7 : step - kValue0;
     if (step == kValue7 || (step >= kValue0 && step < kConfigure)) {
         ++m_nChannelsRead;
-        ShowValue(valueChannel);
+        ShowValue(step, valueChannel);
         SetCommand(kStatus0 + valueChannel);
         return true;
     }
@@ -184,7 +191,7 @@ bool CV1300::ReadReply(int step)
     }
     case kReadMask:
         // Asked again until the module gives it, within the core's bound; then the alarm reads.
-        SetCommand(StepAfterRead(step, ReadAnswer(step, ReadEnableMask()), kReadHighLimit));
+        SetCommand(StepAfterRead(step, ReadEnableMask(), kReadHighLimit));
         return true;
     case kConfigure:
         ShowSettingOutcome(SettleClosingWrite(step));
@@ -223,7 +230,7 @@ std::string CV1300::StepRequest()
         if (auto body = ConfigurationBody()) return SlotRequest('$', *body);
         return {};
     case kWriteMask:
-        return SlotRequest('$', "5" + m_strEnableMask);
+        return SlotRequest('$', MaskWrite());
     default:
         return {};
     }
@@ -242,5 +249,7 @@ void CV1300::OnUpdateSetting()
 
 void CV1300::OnUpdateEnable()
 {
-    AskWrite(kWriteMask);
+    // The write carries the module's mask: while it is unknown nothing goes out, and the mask
+    // write's own failure says so.
+    if (!AskWrite(kWriteMask)) MessageBox("Setting WDT Error!", "Setting", MB_ICONEXCLAMATION);
 }

@@ -40,9 +40,11 @@ END_MESSAGE_MAP()
 
 CV1327::CV1327(CWnd*) : CRackDlg(IDD_RACK_DIO, &CMainFrame::m_strSlotDioParams)
 {
-    // A switch turns over the output the status reported; the pattern write carries the pattern
-    // the module reported with the operator's changes.
-    for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll});
+    // The poll asks the status again at its pace. A switch turns over the output the status
+    // reported, which it changes; the pattern write carries the pattern the module reported with
+    // the operator's changes.
+    DeclareCycleReads({kPoll});
+    for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll}, {kPoll});
     DeclareWrite(kWriteWdt, {kReadWdt});
 }
 
@@ -69,14 +71,16 @@ BOOL CV1327::OnInitDialog()
         if (m_pModel->bDirections) {
             SetLastCommand(kReadDirections);
             // Only a channel the directions make an output is switched.
-            for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll, kReadDirections});
+            for (int ch = 0; ch < 16; ++ch)
+                DeclareWrite(kSwitch0 + ch, {kPoll, kReadDirections}, {kPoll});
         }
         for (int ch = 0; ch < 16; ++ch)
             if (!(m_pModel->nWdtBoxes & (1u << ch)))
                 GetDlgItem(rack_dio::kWdtBoxIds[ch])->ShowWindow(SW_HIDE);
         firstBody = m_pModel->pszFirstBody;
     }
-    EnableWatchdog(false);
+    m_bWdtClicked = {};
+    ShowWatchdog();
     if (!SendAscii(SlotRequest('$', firstBody), kOpenTimeout))
         MessageBox("Reading Alarm Mask Setting Error!");
     SetCommand(kReadWdt);
@@ -89,10 +93,43 @@ std::optional<std::string> CV1327::PatternDigits() const
     return DataHolding('!', kStatusPlaces);
 }
 
-void CV1327::EnableWatchdog(bool enable)
+void CV1327::ShowWatchdog()
 {
-    for (int id : rack_dio::kWdtBoxIds) GetDlgItem(id)->EnableWindow(enable);
-    GetDlgItem(rack_dio::IDC_UPDATA)->EnableWindow(enable);
+    std::optional<std::string> pattern = Reported(kReadWdt);
+    // While the operator's pattern waits to be written, the boxes keep it.
+    if (!WritePending(kWriteWdt)) {
+        std::array<bool, 16> reported{};
+        if (pattern) SetFlagsFromHex(*pattern, reported);
+        for (size_t ch = 0; ch < reported.size(); ++ch)
+            if (!m_bWdtClicked[ch]) m_bTurnOnDo[ch] = reported[ch];
+        UpdateData(FALSE);
+    }
+    for (int id : rack_dio::kWdtBoxIds) GetDlgItem(id)->EnableWindow(pattern.has_value());
+    GetDlgItem(rack_dio::IDC_UPDATA)->EnableWindow(pattern.has_value());
+}
+
+void CV1327::ToggleWdtBox(int channel)
+{
+    ToggleFlag(m_bTurnOnDo[static_cast<size_t>(channel)]);
+    m_bWdtClicked[static_cast<size_t>(channel)] = true;
+}
+
+void CV1327::ShowStatus()
+{
+    std::optional<std::string> status = Reported(kPoll);
+    if (status) {
+        SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + Mid(*status, 3, 2));
+        SetDlgItemText(rack_dio::IDC_LOW_BYTE, "0x" + Mid(*status, 5, 2));
+        ParseStatusReply(*status);
+        return;
+    }
+    SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "");
+    SetDlgItemText(rack_dio::IDC_LOW_BYTE, "");
+    for (int ch = 0; ch < 16; ++ch) {
+        m_inputLamps.Show(ch, false);
+        // An output whose switch is under way keeps the operator's state.
+        if (!WritePending(kSwitch0 + ch)) m_outputLamps.Show(ch, false);
+    }
 }
 
 bool CV1327::ReadReply(int step)
@@ -100,35 +137,30 @@ bool CV1327::ReadReply(int step)
     if (IsSwitch(step)) return ReadSwitchReply(step);
     switch (step) {
     case kReadDirections: {
-        // Asked again until it comes, within the core's bound; the dialog then goes on with the
-        // directions as they stand, and they come back once the module answers.
-        bool fits =
-            PatternDigits() && DecodeDirections(ReplyData(Whole('!')).value_or(""), m_nIoConfig);
-        SetCommand(StepAfterRead(step, ReadAnswer(step, fits), kReadWdt));
+        // Asked again until it comes, within the core's bound; the dialog then goes on without
+        // them, and they come back once the module answers. The core keeps the reply whole, as
+        // the directions are read from it.
+        std::optional<std::string> directions;
+        if (PatternDigits()) directions = ReplyData(Whole('!'));
+        SetCommand(StepAfterRead(step, ReadAnswer(step, directions), kReadWdt));
+        ShowStatus();
         return false;
     }
     case kPoll: {
-        // The poll goes on whatever the answer; the core keeps whether the outputs are known,
-        // which a switch needs.
-        std::optional<std::string> status = ReplyData(Shaped('!', IsStatusData));
+        // The poll goes on whatever the answer; the core keeps the status while the module still
+        // reports it, which the lamps show and a switch needs.
+        std::optional<std::string> status;
+        if (ReplyData(Shaped('!', IsStatusData))) status = ReplyData(Whole('!'));
         ReadAnswer(kPoll, status);
-        if (status) {
-            SetDlgItemText(rack_dio::IDC_HIGH_BYTE, "0x" + status->substr(0, 2));
-            SetDlgItemText(rack_dio::IDC_LOW_BYTE, "0x" + status->substr(2));
-            ParseStatusReply(ReplyData(Whole('!')).value_or(""));
-        }
+        ShowStatus();
         SetCommand(kPoll);
         return false;
     }
     case kReadWdt: {
-        // While the operator's pattern waits to be written, the boxes keep it. Until the module
-        // has told its pattern, "Updata" would write bits it never reported: the group stays
-        // disabled.
         std::optional<std::string> pattern = PatternDigits();
         if (pattern) pattern = pattern->substr(0, kStatusChars);
-        if (pattern && !WritePending(kWriteWdt)) SetWdtFlags(*pattern);
-        if (pattern) EnableWatchdog(true);
         SetCommand(StepAfterRead(step, ReadAnswer(step, pattern), kPoll));
+        ShowWatchdog();
         return false;
     }
     case kWriteWdt:
@@ -141,18 +173,46 @@ bool CV1327::ReadReply(int step)
 
 bool CV1327::ReadSwitchReply(int step)
 {
+    // The status as the module reported it before it heard the switch, which makes it unknown.
+    std::optional<std::string> status = Reported(kPoll);
     EWriteAnswer answer = SettleWrite(step);
     // Not heard, the core has queued it again: it goes out at the next tick.
     if (answer == EWriteAnswer::NotHeard) return false;
     SetCommand(kPoll);
-    if (answer == EWriteAnswer::Heard) return true;
     int channel = step - kSwitch0;
+    if (answer == EWriteAnswer::Heard) {
+        // The module holds that status with the output switched: a switch of another output asked
+        // meanwhile still goes out.
+        if (status && m_pModel) {
+            Report(kPoll, WithOutput(*m_pModel, *status, channel,
+                                     m_bDoState[static_cast<size_t>(channel)]));
+        }
+        return true;
+    }
     if (!WritePending(step)) {
-        bool reported = ((m_nReportedOutputs >> channel) & 1) != 0;
+        // Refused, the module's output; given up, none until the status is read again.
+        bool reported = ReportedOutput(channel).value_or(false);
         m_bDoState[static_cast<size_t>(channel)] = reported;
         m_outputLamps.Show(channel, reported);
     }
     return false;
+}
+
+void CV1327::WriteDropped(int nCommand)
+{
+    if (!IsSwitch(nCommand)) return;
+    int channel = nCommand - kSwitch0;
+    bool reported = ReportedOutput(channel).value_or(false);
+    m_bDoState[static_cast<size_t>(channel)] = reported;
+    m_outputLamps.Show(channel, reported);
+}
+
+std::optional<bool> CV1327::ReportedOutput(int channel) const
+{
+    std::optional<std::string> status = Reported(kPoll);
+    if (!status || !m_pModel) return std::nullopt;
+    return DecodeDioStatus(*m_pModel, *status, Directions()).out[static_cast<size_t>(channel)] ==
+           ELamp::On;
 }
 
 std::string CV1327::StepRequest()
@@ -179,13 +239,17 @@ std::string CV1327::StepRequest()
 void CV1327::OnUpdata()
 {
     // Queued, so a switch still under way keeps its turn and a pending reply cannot put the poll
-    // back in place of the write.
-    AskWrite(kWriteWdt);
+    // back in place of the write. It carries the module's pattern: while that is unknown, nothing
+    // goes out.
+    if (!AskWrite(kWriteWdt)) MessageBox("Update WDT Setting Fail!", "Setting", MB_ICONEXCLAMATION);
 }
 
 std::optional<WORD> CV1327::Directions() const
 {
-    return Known(kReadDirections) ? std::optional(m_nIoConfig) : std::nullopt;
+    std::optional<std::string> reply = Reported(kReadDirections);
+    WORD directions = 0;
+    if (!reply || !DecodeDirections(*reply, directions)) return std::nullopt;
+    return directions;
 }
 
 bool CV1327::Clickable(int channel) const
@@ -231,10 +295,7 @@ void CV1327::ParseStatusReply(const std::string& reply)
             show(m_outputLamps, static_cast<int>(ch), lamps.out[ch]);
             continue;
         }
-        WORD bit = static_cast<WORD>(1u << ch);
         bool on = lamps.out[ch] == ELamp::On;
-        m_nReportedOutputs =
-            static_cast<WORD>(on ? m_nReportedOutputs | bit : m_nReportedOutputs & ~bit);
         // An output whose switch is under way keeps the operator's state.
         if (WritePending(kSwitch0 + static_cast<int>(ch))) continue;
         show(m_outputLamps, static_cast<int>(ch), lamps.out[ch]);
@@ -244,11 +305,10 @@ void CV1327::ParseStatusReply(const std::string& reply)
 
 void CV1327::BuildWdtMask()
 {
-    m_strWdtMask = FlagsToHex(m_bTurnOnDo);
-}
-
-void CV1327::SetWdtFlags(const std::string& digits)
-{
-    SetFlagsFromHex(digits, m_bTurnOnDo);
-    UpdateData(FALSE);
+    // The module's pattern with the boxes the operator clicked as they show.
+    std::array<bool, 16> pattern{};
+    SetFlagsFromHex(Reported(kReadWdt).value_or(""), pattern);
+    for (size_t ch = 0; ch < pattern.size(); ++ch)
+        if (m_bWdtClicked[ch]) pattern[ch] = m_bTurnOnDo[ch];
+    m_strWdtMask = FlagsToHex(pattern);
 }

@@ -29,23 +29,24 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
 
     void OnUpdata();
-    template <int k> void OnTurnOnDo() { ToggleFlag(m_bTurnOnDo[k]); }
-    template <int k> void OnTurnOnDoHigh() { ToggleFlag(m_bTurnOnDo[k + 8]); }
+    template <int k> void OnTurnOnDo() { ToggleWdtBox(k); }
+    template <int k> void OnTurnOnDoHigh() { ToggleWdtBox(k + 8); }
 
     void ParseStatusReply(const std::string& reply);
     void BuildWdtMask();
-    void SetWdtFlags(const std::string& digits);
 
     std::string m_strModule;
     std::array<bool, 16> m_bDoState{};
     int m_nDoCount = 0;
     int m_nClickedDo = 0;
-    WORD m_nReportedOutputs = 0; // the outputs as the module last reported them
-    WORD m_nIoConfig = 0;        // the 1323's directions: bit set = input
     std::string m_strWdtMask;
     std::array<bool, 16> m_bTurnOnDo{};
 
     DECLARE_MESSAGE_MAP()
+
+protected:
+    // A switch the core dropped shows the output as the module reports it again.
+    void WriteDropped(int nCommand) override;
 
 private:
     bool ReadReply(int step) override;
@@ -53,10 +54,18 @@ private:
     // The data of a direction or watchdog pattern reply, four hex digits after "!AA" whatever
     // follows them; nothing for a reply that stops short of them or holds another character there.
     std::optional<std::string> PatternDigits() const;
-    // The watchdog boxes and "Updata", which writes them all.
-    void EnableWatchdog(bool enable);
+    // The watchdog boxes show the pattern the module reports (those the operator clicked as he
+    // left them); while it is unknown they show none, and they and "Updata", which writes them
+    // all, are disabled.
+    void ShowWatchdog();
+    void ToggleWdtBox(int channel);
+    // The lamps show the status the module reports, by the directions it reports; while the status
+    // is unknown, every lamp as the dialog opened.
+    void ShowStatus();
     // The 1323's directions while the module's report of them is known; nothing else.
     std::optional<WORD> Directions() const;
+    // An output as the module's status reports it; nothing while it is unknown.
+    std::optional<bool> ReportedOutput(int channel) const;
     // An output lamp the operator may click: one the model drives now.
     bool Clickable(int channel) const;
     static bool IsSwitch(int step) { return step >= kSwitch0 && step < kSwitch0 + 16; }
@@ -65,6 +74,8 @@ private:
     bool ReadSwitchReply(int step);
 
     const SDioSlotModel* m_pModel = nullptr;
+    // The watchdog boxes the operator clicked: they show his choice whatever the module reports.
+    std::array<bool, 16> m_bWdtClicked{};
     CLamps m_inputLamps;
     CLamps m_outputLamps;
 };

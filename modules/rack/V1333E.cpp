@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 REGISTER_MODULE_DIALOG(CV1333E)
 
@@ -43,11 +44,6 @@ constexpr int kOpeningReads[] = {CV1333E::kReadSlots, CV1333E::kReadConfiguratio
                                  CV1333E::kReadParity, CV1333E::kReadWdtTimeout,
                                  CV1333E::kReadWdtEnables};
 
-unsigned BitOfRead(int step)
-{
-    return 1u << static_cast<unsigned>(std::ranges::find(kOpeningReads, step) - kOpeningReads);
-}
-
 // The read after step in the opening sequence; the idle step after the last.
 int ReadAfter(int step)
 {
@@ -57,10 +53,15 @@ int ReadAfter(int step)
 
 // What the unit's replies carry after "!AA": the slot codes, the time-out's digits (shown as they
 // come, three or four) and the two slot enable digits, nothing more. The others are read at their
-// places, whatever follows: the configuration's protocol digit, and after ">" the address and the
-// Modbus parity code, whose last two characters are read.
+// places, whatever follows: the configuration's checksum digit (bit 2: on) and protocol digit, and
+// after ">" the address and the Modbus parity code, whose last two characters are read.
+constexpr size_t kChecksumAt = 2;
 constexpr size_t kProtocolAt = 3;
 constexpr size_t kParityAt = 3;
+constexpr BYTE kChecksumBit = 0x4;
+// Update while the unit's configuration is unknown: the configuration carries its checksum and
+// protocol, so nothing goes out.
+constexpr const char* kConfigurationNotRead = "Configuration not read yet!";
 
 // The slot enables: two hex digits.
 bool IsWdtEnablesData(const std::string& data)
@@ -72,13 +73,25 @@ bool IsWdtEnablesData(const std::string& data)
 
 BEGIN_MESSAGE_MAP(CV1333E, CRackDlg)
 ON_BN_CLICKED(rack_main::IDC_UPDATE, OnUpdate)
+ON_CBN_SELCHANGE(rack_main::IDC_CHECKSUM, OnSelchangeChecksum)
+ON_CBN_SELCHANGE(rack_main::IDC_PROTOCOL, OnSelchangeProtocol)
+ON_CBN_SELCHANGE(rack_main::IDC_MODBUS_PARITY, OnSelchangeParity)
 ON_CHANNEL_BOXES(rack_main::kWdtBoxIds, OnEnableSlotWdt)
 ON_NOTIFY(NM_DBLCLK, rack_main::IDC_LIST, OnDblclkSlotList)
 ON_BN_CLICKED(rack_main::IDC_CANCEL, OnCancel)
 ON_BN_CLICKED(rack_main::IDC_REFRESH, OnRefresh)
 END_MESSAGE_MAP()
 
-CV1333E::CV1333E(CWnd*) : CRackDlg(IDD_RACK_MAIN, nullptr) {}
+CV1333E::CV1333E(CWnd*) : CRackDlg(IDD_RACK_MAIN, nullptr)
+{
+    // The configuration (and the parity write before it) carries the checksum and protocol the
+    // unit reported; Refresh writes back the time-out and the slot enables it reported, with the
+    // operator's changes.
+    DeclareWrite(kWriteParity, {kReadConfiguration});
+    DeclareWrite(kWriteConfiguration, {kReadConfiguration});
+    DeclareWrite(kWriteWdtTimeout, {kReadWdtTimeout, kReadWdtEnables});
+    DeclareWrite(kWriteWdtEnables, {kReadWdtEnables});
+}
 
 void CV1333E::DoDataExchange(CDataExchange* pDX)
 {
@@ -105,7 +118,9 @@ BOOL CV1333E::OnInitDialog()
     list->InsertColumn(kColSlot, "Slot", LVCFMT_LEFT, 80);
     list->InsertColumn(kColDescription, "Description", LVCFMT_LEFT, 350);
 
-    EnableWatchdog();
+    m_bChecksumChosen = m_bProtocolChosen = m_bParityChosen = false;
+    m_bWdtClicked = {};
+    ShowWatchdog();
     if (!OpenLine(baud)) return FALSE;
     SetCommand(kReadSlots);
     SetLastCommand(kReadSlots);
@@ -120,24 +135,66 @@ void CV1333E::EnableConfiguration(bool enable)
     GetDlgItem(rack_main::IDC_ADDRESS)->EnableWindow(FALSE);
 }
 
-void CV1333E::EnableWatchdog()
+void CV1333E::ShowConfiguration()
 {
-    bool timeout = Read(kReadWdtTimeout);
-    bool enables = Read(kReadWdtEnables);
-    GetDlgItem(rack_main::IDC_WDT_TIMEOUT)->EnableWindow(timeout);
-    for (int id : rack_main::kWdtBoxIds) GetDlgItem(id)->EnableWindow(enables);
+    std::optional<std::string> data = Reported(kReadConfiguration);
+    if (!m_bProtocolChosen) {
+        int row = data ? RowOfCode(kRackProtocolDigits, data->substr(kProtocolAt, 1)) : -1;
+        // A digit of no row leaves the list as it was.
+        if (row >= 0 || !data) {
+            GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->SetCurSel(row);
+            if (row >= 0) GetDlgItem(rack_main::IDC_MODBUS_PARITY)->EnableWindow(row == 1);
+        }
+    }
+    if (!m_bChecksumChosen && data) {
+        bool on = (HexCharToValue(CharAt(*data, kChecksumAt)) & kChecksumBit) != 0;
+        GetDlgItemAs<CComboBox>(rack_main::IDC_CHECKSUM)->SetCurSel(on ? 0 : 1);
+    }
+}
+
+void CV1333E::ShowParity()
+{
+    if (m_bParityChosen) return;
+    std::optional<std::string> parity = Reported(kReadParity);
+    int row = parity ? RowOfCode(kRackParityReadCodes, *parity) : -1;
+    if (row >= 0 || !parity) GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->SetCurSel(row);
+}
+
+void CV1333E::ShowWatchdog()
+{
+    std::optional<std::string> timeout = Reported(kReadWdtTimeout);
+    std::optional<std::string> enables = Reported(kReadWdtEnables);
+    // While the operator's watchdog waits to be written, its controls keep it.
+    if (!WritePending(kWriteWdtTimeout) && !WritePending(kWriteWdtEnables)) {
+        SetDlgItemText(rack_main::IDC_WDT_TIMEOUT, timeout.value_or(""));
+        std::array<bool, 8> reported{};
+        if (enables) SetFlagsFromHex(*enables, reported);
+        for (size_t slot = 0; slot < reported.size(); ++slot)
+            if (!m_bWdtClicked[slot]) m_bSlotWdt[slot] = reported[slot];
+        UpdateData(FALSE);
+    }
+    GetDlgItem(rack_main::IDC_WDT_TIMEOUT)->EnableWindow(timeout.has_value());
+    for (int id : rack_main::kWdtBoxIds) GetDlgItem(id)->EnableWindow(enables.has_value());
     GetDlgItem(rack_main::IDC_REFRESH)->EnableWindow(timeout && enables);
 }
 
-bool CV1333E::Read(int step) const
+void CV1333E::ToggleSlotWdt(int slot)
 {
-    return (m_nReadsDone & BitOfRead(step)) != 0;
+    ToggleFlag(m_bSlotWdt[static_cast<size_t>(slot)]);
+    m_bWdtClicked[static_cast<size_t>(slot)] = true;
 }
 
-void CV1333E::OpeningReadDone(int step, bool fits)
+void CV1333E::WriteDropped(int nCommand)
 {
-    EReadAnswer answer = ReadAnswer(step, fits);
-    if (fits) m_nReadsDone |= BitOfRead(step);
+    bool configuration = nCommand == kWriteParity || nCommand == kWriteConfiguration;
+    TickMessageBox(configuration ? kConfigurationNotRead : "Update WDT Setting Fail!", "Setting",
+                   MB_ICONEXCLAMATION, ETickBox::BehindPolling);
+    ShowWatchdog();
+}
+
+void CV1333E::OpeningReadDone(int step, std::optional<std::string> reported)
+{
+    EReadAnswer answer = ReadAnswer(step, std::move(reported));
     SetCommand(StepAfterRead(step, answer, ReadAfter(step)));
 }
 
@@ -153,43 +210,28 @@ bool CV1333E::ReadReply(int step)
     switch (step) {
     case kReadSlots: {
         std::optional<std::string> table = ReplyData(Shaped('!', IsSlotTableData));
-        if (table) FillSlotList(ReplyData(Whole('!')).value_or(""));
-        OpeningReadDone(step, table.has_value());
+        // The list is filled once; a table read again after a loss fills it if it is still empty.
+        if (table && GetDlgItemAs<CListCtrl>(rack_main::IDC_LIST)->GetItemCount() == 0)
+            FillSlotList(ReplyData(Whole('!')).value_or(""));
+        OpeningReadDone(step, table);
         return true;
     }
-    case kReadConfiguration: {
-        std::optional<std::string> data = DataReaching('!', kProtocolAt + 1);
-        int row = data ? RowOfCode(kRackProtocolDigits, data->substr(kProtocolAt, 1)) : -1;
-        if (row >= 0) {
-            GetDlgItemAs<CComboBox>(rack_main::IDC_PROTOCOL)->SetCurSel(row);
-            GetDlgItem(rack_main::IDC_MODBUS_PARITY)->EnableWindow(row == 1);
-        }
-        OpeningReadDone(step, data.has_value());
+    case kReadConfiguration:
+        OpeningReadDone(step, DataReaching('!', kProtocolAt + 1));
+        ShowConfiguration();
         return true;
-    }
-    case kReadParity: {
-        std::optional<std::string> parity = ParityOfReply();
-        int row = parity ? RowOfCode(kRackParityReadCodes, *parity) : -1;
-        if (row >= 0) GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->SetCurSel(row);
-        OpeningReadDone(step, parity.has_value());
+    case kReadParity:
+        OpeningReadDone(step, ParityOfReply());
+        ShowParity();
         return true;
-    }
-    case kReadWdtTimeout: {
-        std::optional<std::string> timeout = ReplyData(Shaped('!', IsWdtTimeoutData));
-        // While the operator's watchdog waits to be written, its controls keep it.
-        if (timeout && !WritePending(kWriteWdtTimeout))
-            SetDlgItemText(rack_main::IDC_WDT_TIMEOUT, *timeout);
-        OpeningReadDone(step, timeout.has_value());
-        EnableWatchdog();
+    case kReadWdtTimeout:
+        OpeningReadDone(step, ReplyData(Shaped('!', IsWdtTimeoutData)));
+        ShowWatchdog();
         return false;
-    }
-    case kReadWdtEnables: {
-        std::optional<std::string> enables = ReplyData(Shaped('!', IsWdtEnablesData));
-        if (enables && !WritePending(kWriteWdtTimeout)) SetWdtFlags((*enables)[1], (*enables)[0]);
-        OpeningReadDone(step, enables.has_value());
-        EnableWatchdog();
+    case kReadWdtEnables:
+        OpeningReadDone(step, ReplyData(Shaped('!', IsWdtEnablesData)));
+        ShowWatchdog();
         return false;
-    }
     case kWriteParity:
         // It goes out once, and its reply decides nothing: the configuration's alone does.
         DropWrite(step);
@@ -221,7 +263,11 @@ bool CV1333E::ReadWdtTimeoutWrite()
         return false;
     }
     BuildWdtMask();
-    QueueWrite(kWriteWdtEnables);
+    if (!QueueWrite(kWriteWdtEnables)) {
+        // The unit's enables became unknown since Refresh: they are not written.
+        EndWatchdogWrite(false);
+        return false;
+    }
     return true;
 }
 
@@ -272,30 +318,31 @@ void CV1333E::OnUpdate()
     m_strConfigCommand = Request('%', "00" + baud + checksum + protocol);
     // The reply in flight is read as it comes: the expect step stays. The module's documentation
     // does not fix the parity write's reply: "!AA" or ">" hears it. Without a parity the unit
-    // reported or the operator chose there is none to write: the configuration goes alone.
-    if (GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel() < 0)
-        QueueWrite(kWriteConfiguration);
-    else
-        QueueWrite(kWriteParity, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
+    // reported or the operator chose there is none to write: the configuration goes alone. Both
+    // carry the unit's configuration: while it is unknown, nothing goes out.
+    bool queued = GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel() < 0
+                      ? QueueWrite(kWriteConfiguration)
+                      : QueueWrite(kWriteParity, EWriteRepeat::OncePerAnsweredPoll, AckOrPrompt());
+    if (!queued) MessageBox(kConfigurationNotRead, "Setting", MB_ICONEXCLAMATION);
 }
 
 void CV1333E::OnRefresh()
 {
-    // Enabled only once both watchdog reads have come: it writes back what the unit reported, with
-    // the operator's changes. The unit's own repeat: while nothing answers, the time-out goes out
-    // again.
-    AskWrite(kWriteWdtTimeout, EWriteRepeat::UntilAcknowledged);
+    // It writes back what the unit reported, with the operator's changes: while the unit's
+    // watchdog is unknown nothing goes out. The unit's own repeat: while nothing answers, the
+    // time-out goes out again.
+    if (!AskWrite(kWriteWdtTimeout, EWriteRepeat::UntilAcknowledged))
+        MessageBox("Update WDT Setting Fail!", "Setting", MB_ICONEXCLAMATION);
 }
 
 void CV1333E::BuildWdtMask()
 {
-    m_strWdtEnableMask = FlagsToHex(m_bSlotWdt);
-}
-
-void CV1333E::SetWdtFlags(char low, char high)
-{
-    SetFlagsFromHex(std::string{high, low}, m_bSlotWdt);
-    UpdateData(FALSE);
+    // The unit's enables with the boxes the operator clicked as they show.
+    std::array<bool, 8> mask{};
+    SetFlagsFromHex(Reported(kReadWdtEnables).value_or(""), mask);
+    for (size_t slot = 0; slot < mask.size(); ++slot)
+        if (m_bWdtClicked[slot]) mask[slot] = m_bSlotWdt[slot];
+    m_strWdtEnableMask = FlagsToHex(mask);
 }
 
 void CV1333E::FillSlotList(const std::string& reply)

@@ -38,9 +38,15 @@ END_MESSAGE_MAP()
 CV1333RTUIO::CV1333RTUIO(CWnd*) : CRackPage(IDD_V1333RTUIO)
 {
     m_strLabel.fill("00000");
-    // A press turns over the coil the module reported.
-    for (int coil = 0; coil < kCoils; ++coil)
-        DeclareWrite(kCmdWriteCoil0 + coil, {kCmdReadCoils0 + coil / kDigitalChannels});
+    // Each tick reads the shown slot's coils. A press turns over the coil the module reported,
+    // which it changes.
+    DeclareCycleReads({kCmdReadCoils0, kCmdReadCoils0 + 1, kCmdReadCoils0 + 2, kCmdReadCoils0 + 3,
+                       kCmdReadCoils0 + 4, kCmdReadCoils0 + 5, kCmdReadCoils0 + 6,
+                       kCmdReadCoils0 + 7});
+    for (int coil = 0; coil < kCoils; ++coil) {
+        int read = kCmdReadCoils0 + coil / kDigitalChannels;
+        DeclareWrite(kCmdWriteCoil0 + coil, {read}, {read});
+    }
 }
 
 void CV1333RTUIO::DoDataExchange(CDataExchange* pDX)
@@ -70,12 +76,12 @@ void CV1333RTUIO::PollStep()
     bool wrote = IsCoilWrite(LastCommand());
     if (wrote) SettleCoilWrite(LastCommand());
     if (IsCoilRead(LastCommand())) {
-        // The read goes on each tick whatever the answer; the core keeps whether the slot's coils
-        // are known, which a press needs.
+        // The read goes on each tick whatever the answer; the core keeps the slot's coils while
+        // the module still reports them, which the lamps show and a press needs.
         std::optional<std::string> data = RtuData();
         if (data) data = Left(*data, 4);
         ReadAnswer(LastCommand(), data);
-        if (data && LastCommand() - kCmdReadCoils0 == rack.nCurrentSlot) ParseStatusReply(*data);
+        ShowCoils();
     }
     ShowLabels();
 
@@ -95,26 +101,42 @@ void CV1333RTUIO::PollStep()
 
 void CV1333RTUIO::SettleCoilWrite(int nCommand)
 {
-    // The last exchange was this write: the tick that sent it set LastCommand to it.
-    if (!WriteFailed(SettleWrite(nCommand)) || WritePending(nCommand)) return;
     int coil = nCommand - kCmdWriteCoil0;
-    if (coil / kDigitalChannels == RackState().nCurrentSlot)
-        ShowChannel(coil % kDigitalChannels, m_bCoilRead[static_cast<size_t>(coil)]);
+    int slot = coil / kDigitalChannels;
+    int read = kCmdReadCoils0 + slot;
+    // The coils as the module reported them before it heard the write, which makes them unknown.
+    std::optional<std::string> coils = Reported(read);
+    // The last exchange was this write: the tick that sent it set LastCommand to it.
+    EWriteAnswer answer = SettleWrite(nCommand);
+    if (answer == EWriteAnswer::Heard && coils) {
+        // The module holds those coils with this one switched: a press of another coil meanwhile
+        // still goes out.
+        std::array<bool, kDigitalChannels> states = CoilStates(*coils);
+        states[static_cast<size_t>(coil % kDigitalChannels)] =
+            m_bCoilAsked[static_cast<size_t>(coil)];
+        Report(read, CoilDigits(states));
+    }
+    if (!WriteFailed(answer) || WritePending(nCommand)) return;
+    if (slot == RackState().nCurrentSlot) ShowCoils();
 }
 
-void CV1333RTUIO::ParseStatusReply(const std::string& digits)
+void CV1333RTUIO::WriteDropped(int nCommand)
+{
+    if (IsCoilWrite(nCommand) &&
+        (nCommand - kCmdWriteCoil0) / kDigitalChannels == RackState().nCurrentSlot)
+        ShowCoils();
+}
+
+void CV1333RTUIO::ShowCoils()
 {
     int slot = RackState().nCurrentSlot;
-    std::array<bool, kDigitalChannels> states = CoilStates(digits);
+    if (slot < 0 || slot >= kRackSlots) return;
+    std::optional<std::string> coils = Reported(kCmdReadCoils0 + slot);
+    std::array<bool, kDigitalChannels> states = coils ? CoilStates(*coils) : decltype(states){};
     for (int c = 0; c < kDigitalChannels; ++c) {
-        int coil = slot * kDigitalChannels + c;
-        bool on = states[static_cast<size_t>(c)];
         // A lamp whose write is pending keeps the operator's state.
-        if (coil >= 0 && coil < kCoils) {
-            m_bCoilRead[static_cast<size_t>(coil)] = on;
-            if (WritePending(kCmdWriteCoil0 + coil)) continue;
-        }
-        ShowChannel(c, on);
+        if (WritePending(kCmdWriteCoil0 + slot * kDigitalChannels + c)) continue;
+        ShowChannel(c, states[static_cast<size_t>(c)]);
     }
 }
 

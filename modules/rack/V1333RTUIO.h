@@ -20,8 +20,6 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     void PollStep() override;
 
-    // Four hex digits of a coil reply: lamps, and flags as the module's rules say.
-    void ParseStatusReply(const std::string& digits);
     template <int c> void OnToggleDo() { ToggleDo(c); }
     void OnViewMode();
 
@@ -35,6 +33,8 @@ public:
 
 protected:
     bool Serves(const std::string& module) const override;
+    // A coil write the core dropped shows the slot's coils as the module reports them again.
+    void WriteDropped(int nCommand) override;
 
 private:
     void ToggleDo(int channel);
@@ -52,8 +52,10 @@ private:
     void SettleCoilWrite(int nCommand);
     // Lamp and flag of a channel of the shown slot.
     void ShowChannel(int channel, bool on);
+    // The lamps of the shown slot as the module reports its coils now; while they are unknown,
+    // every lamp dark as the page opened. A lamp whose write is pending keeps the operator's state.
+    void ShowCoils();
 
-    // Per coil: the state the operator asked for, and the state the module last reported.
+    // Per coil: the state the operator asked for.
     std::array<bool, kCoils> m_bCoilAsked{};
-    std::array<bool, kCoils> m_bCoilRead{};
 };

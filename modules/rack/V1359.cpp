@@ -64,12 +64,56 @@ END_MESSAGE_MAP()
 
 CV1359::CV1359(CWnd*) : CRackDlg(IDD_RACK_AO, &CMainFrame::m_strSlotAoParams)
 {
-    // A channel's Update carries the slew the module reported; a Send is checked against the
-    // range it reported.
+    // The read-backs go round at the cycle's pace. A channel's Update carries the slew the module
+    // reported, and the general Update the chosen channel's range: each changes the configuration
+    // it writes. A Send is checked against the range the module reported.
+    DeclareCycleReads({kReadBack0, kReadBack0 + 1, kReadBack0 + 2, kReadBack0 + 3});
     for (int ch = 0; ch < kChannels; ++ch) {
-        DeclareWrite(kUpdateChannel0 + ch, {kConfiguration0 + ch});
+        DeclareWrite(kUpdateChannel0 + ch, {kConfiguration0 + ch}, {kConfiguration0 + ch});
         DeclareWrite(kSendOutput0 + ch, {kConfiguration0 + ch});
     }
+    DeclareWrite(kUpdateGeneral, {kChosenConfiguration}, {kChosenConfiguration});
+}
+
+std::optional<std::string> CV1359::RequestNow(int nRead) const
+{
+    if (nRead != kChosenConfiguration) return std::nullopt;
+    return SlotRequest('$', "C" + m_strChannel + "B");
+}
+
+void CV1359::WriteDropped(int nCommand)
+{
+    // A drive shows nothing of a failure: no trim dialog opens.
+    if (nCommand == kDrive4mA || nCommand == kDrive20mA) return;
+    ShowOutcome(nCommand, false);
+    // The module may have taken a setting that went out unheard: the configurations are read
+    // again, and the slew list shows the module's meanwhile.
+    if (nCommand == kUpdateGeneral || (nCommand >= kUpdateChannel0 && nCommand < kSendAsInitial)) {
+        QueueCommand(kConfiguration0);
+        ShowConfiguration(ChosenChannel());
+    }
+}
+
+int CV1359::ChosenChannel() const
+{
+    return std::clamp(static_cast<int>(StrToLong(m_strChannel, 10)), 0, kChannels - 1);
+}
+
+std::optional<std::string> CV1359::Configuration(int channel) const
+{
+    return Reported(kConfiguration0 + channel);
+}
+
+std::string CV1359::RangeDigit(int channel) const
+{
+    return Mid(Configuration(channel).value_or(""), kRangeAt, 1);
+}
+
+std::string CV1359::SlewCode(int channel) const
+{
+    // A slew code in lower-case hex is the same code: it is written back as the module's others
+    // are written.
+    return MakeUpper(Mid(Configuration(channel).value_or(""), kSlewAt, 2));
 }
 
 CSliderCtrl* CV1359::Slider(int channel) const
@@ -126,13 +170,13 @@ bool CV1359::ReadReply(int step)
     if (step < kReadBack0) {
         // Asked again until the module gives it, within the core's bound; then the next channel's.
         std::optional<std::string> configuration = DataHolding('!', kConfigurationPlaces);
-        if (configuration) ReadConfiguration(step - kConfiguration0, *configuration);
         int next = step == kConfiguration0 + kChannels - 1 ? kReadBack0 : step + 1;
         SetCommand(StepAfterRead(step, ReadAnswer(step, configuration), next));
-    } else if (step < kUpdateGeneral) {
+        ShowConfiguration(step - kConfiguration0);
+    } else if (step < kReadBack0 + kChannels) {
         // An output of whatever width, with its point: a configuration's reply is no value.
-        if (std::optional<std::string> value = ReplyData(Shaped('!', IsSlotValue)))
-            ReadBack(step - kReadBack0, *value);
+        ReadAnswer(step, ReplyData(Shaped('!', IsSlotValue)));
+        ReadBack(step - kReadBack0);
         SetCommand(step == kReadBack0 + kChannels - 1 ? kReadBack0 : step + 1);
     } else {
         SettleSetting(step);
@@ -157,67 +201,77 @@ void CV1359::SettleSetting(int step)
     SetCommand(kReadBack0);
     if (answer == EWriteAnswer::NotHeard) return;
     bool heard = answer == EWriteAnswer::Heard;
+    // The module holds the configuration it heard: a slew Update after a range Update writes the
+    // new range, not the one read before.
+    bool setting = step == kUpdateGeneral || (step >= kUpdateChannel0 && step < kSendAsInitial);
+    if (heard && setting) Report(kConfiguration0 + m_nSentChannel, m_strSentConfiguration);
     if (drive) {
         if (heard) HandOverToTrim(step == kDrive4mA ? kTrim4mA : kTrim20mA);
         return;
     }
-    // The general Update returns to the read-backs; the others read the configurations again.
-    if (step != kUpdateGeneral) SetCommand(kConfiguration0);
+    // The general Update returns to the read-backs; the others read the configurations again, and
+    // so does one given up: the module may hold it or not.
+    if (step != kUpdateGeneral || answer == EWriteAnswer::GivenUp) SetCommand(kConfiguration0);
     ShowOutcome(step, heard);
-    if (step == kUpdateGeneral) SlewAnswered(heard);
+    // The slew list shows the slew the module holds: the one it took, or its own again.
+    if (step == kUpdateGeneral) ShowConfiguration(ChosenChannel());
 }
 
-void CV1359::SlewAnswered(bool heard)
-{
-    int channel = static_cast<int>(StrToLong(m_strChannel, 10));
-    if (channel < 0 || channel >= kChannels) return;
-    std::string& slew = m_strChSlew[static_cast<size_t>(channel)];
-    // The module holds the slew it took: a channel Update sends that one, not the one read
-    // before it.
-    if (heard) slew = m_strNewSlewCode;
-    // A slew rate the module did not take: the list shows the module's again.
-    GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->SetCurSel(RowOfCode(kAoSlewCodes, slew));
-}
-
-void CV1359::ReadConfiguration(int channel, const std::string& configuration)
+void CV1359::ShowConfiguration(int channel)
 {
     const rack_ao::SChannelIds& ids = rack_ao::kChannelIds[channel];
-    SetDlgItemText(ids.nOutputUnit, "mA");
-    SetDlgItemText(ids.nReadBackUnit, "mA");
-    std::string digit = configuration.substr(kRangeAt, 1);
-    if (const SAoSlotRange* range = AoRangeOfDigit(digit)) {
-        // While the operator's range waits to be written, the list keeps it.
-        if (!WritePending(kUpdateChannel0 + channel))
-            GetDlgItemAs<CComboBox>(ids.nRange)->SetCurSel(RowOfCode(kAoRangeDigits, digit));
+    std::optional<std::string> configuration = Configuration(channel);
+    std::string digit = RangeDigit(channel);
+    if (configuration) {
+        SetDlgItemText(ids.nOutputUnit, "mA");
+        SetDlgItemText(ids.nReadBackUnit, "mA");
+    }
+    const SAoSlotRange* range = AoRangeOfDigit(digit);
+    // While the operator's range waits to be written, the list keeps it; a digit of no row leaves
+    // it as it was.
+    if (!WritePending(kUpdateChannel0 + channel) && (range || !configuration))
+        GetDlgItemAs<CComboBox>(ids.nRange)
+            ->SetCurSel(range ? RowOfCode(kAoRangeDigits, digit) : -1);
+    if (range) {
         Slider(channel)->SetRangeMin(range->nMin);
         Slider(channel)->SetRangeMax(range->nMax);
         SetDlgItemText(ids.nOutputUnit, range->pszUnit);
         SetDlgItemText(ids.nReadBackUnit, range->pszUnit);
     }
-    m_strChRange[static_cast<size_t>(channel)] = digit;
-    // A slew code in lower-case hex is the same code: a channel's Update writes it back as the
-    // module's others are written.
-    std::string slew = MakeUpper(configuration.substr(kSlewAt, 2));
-    if (m_strChannel == ChannelDigit(channel)) {
+    if (channel == ChosenChannel() && !WritePending(kUpdateGeneral)) {
         auto* combo = GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW);
         combo->ResetContent();
-        for (const std::string& row : AoSlewRows(digit)) combo->AddString(row);
-        combo->SetCurSel(RowOfCode(kAoSlewCodes, slew));
+        if (configuration)
+            for (const std::string& row : AoSlewRows(digit)) combo->AddString(row);
+        combo->SetCurSel(RowOfCode(kAoSlewCodes, SlewCode(channel)));
         bool trims = digit == "1" && m_strAddress == "00";
         GetDlgItem(rack_ao::IDC_TRIM4)->EnableWindow(trims);
         GetDlgItem(rack_ao::IDC_TRIM20)->EnableWindow(trims);
     }
-    m_strChSlew[static_cast<size_t>(channel)] = slew;
-    GetDlgItem(ids.nUpdate)->EnableWindow(TRUE);
-    GetDlgItem(ids.nSend)->EnableWindow(TRUE);
+    // A channel's Update writes its slew as the module reported it, and a Send is checked against
+    // its range: they work while the module's word is known.
+    GetDlgItem(ids.nUpdate)->EnableWindow(configuration.has_value());
+    GetDlgItem(ids.nSend)->EnableWindow(configuration.has_value());
 }
 
-void CV1359::ReadBack(int channel, const std::string& text)
+void CV1359::ReadBack(int channel)
 {
     const rack_ao::SChannelIds& ids = rack_ao::kChannelIds[channel];
-    SetDlgItemText(ids.nReadBack, text);
-    if (std::exchange(m_bModuleValueDue[static_cast<size_t>(channel)], false) &&
-        !WritePending(kSendOutput0 + channel))
+    // Missed, the read-back keeps what it showed until the module's output is unknown.
+    std::optional<std::string> value = Reported(kReadBack0 + channel);
+    SetDlgItemText(ids.nReadBack, value.value_or(""));
+    auto i = static_cast<size_t>(channel);
+    if (!value) {
+        // The output to send showed the module's: it shows nothing until the module reports its
+        // output again, and then that.
+        if (!WritePending(kSendOutput0 + channel) && !m_bModuleValueDue[i]) {
+            ShowOutput(channel, "");
+            m_bModuleValueDue[i] = true;
+        }
+        return;
+    }
+    const std::string& text = *value;
+    if (std::exchange(m_bModuleValueDue[i], false) && !WritePending(kSendOutput0 + channel))
         ShowOutput(channel, text);
     if (m_nOutputFills > channel) return;
     // A channel whose Send is pending keeps the operator's value.
@@ -283,12 +337,15 @@ std::string CV1359::StepRequest()
         int channel = Command() - kUpdateChannel0;
         int row = RangeRow(channel);
         if (row < 0) return {};
-        return SlotRequest('$', "C" + ChannelDigit(channel) + "A3" + ChannelDigit(row) +
-                                    m_strChSlew[static_cast<size_t>(channel)]);
+        m_nSentChannel = channel;
+        m_strSentConfiguration = "3" + ChannelDigit(row) + SlewCode(channel);
+        return SlotRequest('$', "C" + ChannelDigit(channel) + "A" + m_strSentConfiguration);
     }
     switch (Command()) {
     case kUpdateGeneral:
-        return SlotRequest('$', "C" + m_strChannel + "A3" + m_strCurRangeDigit + m_strNewSlewCode);
+        m_nSentChannel = ChosenChannel();
+        m_strSentConfiguration = "3" + RangeDigit(m_nSentChannel) + m_strNewSlewCode;
+        return SlotRequest('$', "C" + m_strChannel + "A" + m_strSentConfiguration);
     case kSendAsInitial:
         return SlotRequest('$', "C" + m_strSendChannel + "4");
     case kDrive4mA:
@@ -307,30 +364,35 @@ std::string CV1359::StepRequest()
 void CV1359::OnSelchangeChannel()
 {
     m_strChannel = ChannelDigit(GetDlgItemAs<CComboBox>(rack_ao::IDC_CHANNEL)->GetCurSel());
+    // What the chosen channel's writes were asked for was the channel left's: they go out no more.
+    for (int step : {kUpdateGeneral, kDrive4mA, kDrive20mA}) DropWrite(step);
     // Queued, so a write still pending keeps its turn; the reply in flight is read as it comes.
     QueueCommand(kConfiguration0);
+    ShowConfiguration(ChosenChannel());
 }
 
 void CV1359::OnUpdateGeneral()
 {
     int slewRow = GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->GetCurSel();
-    int channel = static_cast<int>(StrToLong(m_strChannel, 10));
-    std::string range = m_strChRange[static_cast<size_t>(std::clamp(channel, 0, kChannels - 1))];
-    // Without a slew row or a range read from the module there is nothing sound to send.
-    if (!ListsChosen(*this, {{rack_ao::IDC_SLEW, "Slew Rate"}})) return;
-    if (range.empty()) {
+    // Without a range read from the module (the write's declared read) or a slew row there is
+    // nothing sound to send.
+    if (!WriteGrounded(kUpdateGeneral)) {
         RefuseUnchosen(*this, kOutputRange);
         return;
     }
-    AskWrite(kUpdateGeneral);
+    if (!ListsChosen(*this, {{rack_ao::IDC_SLEW, "Slew Rate"}})) return;
     m_strNewSlewCode = ByteToHexPair(slewRow * kSlewStep);
-    m_strCurRangeDigit = range;
+    AskWrite(kUpdateGeneral);
 }
 
 void CV1359::UpdateChannel(int channel)
 {
     if (!ListsChosen(*this, {{rack_ao::kChannelIds[channel].nRange, kOutputRange}})) return;
-    AskWrite(kUpdateChannel0 + channel);
+    // It carries the slew the module reported: while that is unknown nothing goes out.
+    if (!AskWrite(kUpdateChannel0 + channel)) {
+        MessageBox(kUpdateChannelTexts[channel][1], "Setting", MB_ICONEXCLAMATION);
+        return;
+    }
     m_nOutputFills = 0;
 }
 

@@ -14,6 +14,8 @@ public:
     enum : int {
         kConfiguration0 = 1, // to 4: the configuration of channels 0 to 3
         kReadBack0 = 5,      // to 8: the output of channels 0 to 3
+        // No request of its own: the configuration read of the channel chosen in "Change CH:".
+        kChosenConfiguration = 9,
         kUpdateGeneral = 10,
         kUpdateChannel0 = 11, // to 14
         kSendAsInitial = 15,
@@ -38,9 +40,6 @@ public:
 
     std::string m_strChannel = "0";
     std::string m_strNewSlewCode;
-    std::string m_strCurRangeDigit;
-    std::array<std::string, 4> m_strChRange;
-    std::array<std::string, 4> m_strChSlew;
     std::string m_strSendChannel;
     int m_nOutputFills = 0;
     std::array<float, 4> m_fSliderPos{};
@@ -50,11 +49,25 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // The general Update's configuration read is the chosen channel's.
+    std::optional<std::string> RequestNow(int nRead) const override;
+    // A write the core dropped before it went out again ends as one given up, with its text.
+    void WriteDropped(int nCommand) override;
+
 private:
     bool ReadReply(int step) override;
-    // A channel's configuration after "!AA", and its output as the module reports it.
-    void ReadConfiguration(int channel, const std::string& configuration);
-    void ReadBack(int channel, const std::string& text);
+    // A channel's configuration as the module reports it now: its range row, units and slider
+    // range, the slew list for the chosen channel, and its Update and Send, which work only while
+    // it is known. Its output as the module reports it.
+    void ShowConfiguration(int channel);
+    void ReadBack(int channel);
+    // The configuration the module reports for a channel after "!AA" ("3", the range digit, the
+    // slew code); its range digit and slew code, empty while it is unknown.
+    std::optional<std::string> Configuration(int channel) const;
+    std::string RangeDigit(int channel) const;
+    std::string SlewCode(int channel) const;
+    int ChosenChannel() const;
     // The channel's output edit, value and slider take a value the module reports.
     void ShowOutput(int channel, const std::string& text);
     void ShowOutcome(int step, bool accepted);
@@ -65,8 +78,6 @@ private:
     // A setting's, a start-up value's or a drive's answer: heard or failed, its outcome; not
     // heard, it waits for the module to answer a read-back.
     void SettleSetting(int step);
-    // The general Update's answer: the slew the module holds, shown in the slew list.
-    void SlewAnswered(bool heard);
     void HandOverToTrim(const STrimVariant& variant);
     std::string StepRequest() override;
     void UpdateChannel(int channel);
@@ -77,7 +88,11 @@ private:
     CSliderCtrl* Slider(int channel) const;
 
     const STrimVariant* m_pPendingTrim = nullptr;
+    // The channel the setting in flight went to and the configuration it wrote there: the module
+    // holds it once it heard it.
+    int m_nSentChannel = 0;
+    std::string m_strSentConfiguration;
     // Per channel: a refused Send left the output showing a read-back that may be older than the
-    // refusal; the next read-back shows the module's value.
+    // refusal, or the module's output became unknown; the next read-back shows the module's value.
     std::array<bool, 4> m_bModuleValueDue{};
 };

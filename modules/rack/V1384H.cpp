@@ -22,6 +22,7 @@ constexpr const char* kRangePlaces = "?H";
 constexpr size_t kFormatAt = 3;
 
 const SAlarmSteps kAlarmSteps = {
+    .nReadMask = CV1384H::kReadMask,
     .nRead = {CV1384H::kReadHighType, CV1384H::kReadHighLimit, CV1384H::kReadLowType,
               CV1384H::kReadLowLimit},
     .eRead = {SAlarmSteps::ERead::HighType, SAlarmSteps::ERead::HighLimit,
@@ -60,7 +61,13 @@ ON_BN_CLICKED(rack_speed::IDC_UPDATE_SETTING, OnUpdateSetting)
 ON_BN_CLICKED(rack_analog::IDC_UPDATE_ENABLE, OnUpdateEnable)
 END_MESSAGE_MAP()
 
-CV1384H::CV1384H(CWnd*) : CAnalogSlotDlg(IDD_RACK_SPEED, kAlarmSteps) {}
+CV1384H::CV1384H(CWnd*) : CAnalogSlotDlg(IDD_RACK_SPEED, kAlarmSteps)
+{
+    // The poll cycle reads each channel's value and lamps again at its pace.
+    DeclareCycleReads({kValue0, kValue0 + 2, kValue0 + 4, kValue0 + 6, kValue0 + 8, kValue0 + 10,
+                       kValue0 + 12, kValue0 + 14, kStatus0, kStatus0 + 2, kStatus0 + 4,
+                       kStatus0 + 6, kStatus0 + 8, kStatus0 + 10, kStatus0 + 12, kStatus0 + 14});
+}
 
 int CV1384H::RangeRow(int channel) const
 {
@@ -84,20 +91,31 @@ BOOL CV1384H::OnInitDialog()
     return TRUE;
 }
 
-void CV1384H::ReadRange(int channel, char code)
+void CV1384H::ShowRange(int channel)
 {
-    BYTE row = HexCharToValue(code);
-    // While the operator's range waits to be written, the list keeps it.
-    if (row < kSpeedRangeRows && !WritePending(kWriteRange0 + channel))
+    std::optional<std::string> range = Reported(kReadRange0 + channel);
+    int row = range ? HexCharToValue(CharAt(*range, kRangeAt)) : -1;
+    // While the operator's range waits to be written, the list keeps it; a code of no row leaves
+    // it as it is, and an unknown range shows none.
+    if ((row < kSpeedRangeRows || !range) && !WritePending(kWriteRange0 + channel))
         GetDlgItemAs<CComboBox>(rack_analog::kChannelIds[channel].nSpeedRange)->SetCurSel(row);
     SetUnit(channel, SpeedUnit(RangeRow(channel)));
 }
 
-int CV1384H::NextRead(int step, bool fits)
+int CV1384H::NextRead(int step, EReadAnswer answer)
 {
     int next =
         step == kReadConfiguration || step == kReadRange0 + kChannels - 1 ? kReadMask : step + 1;
-    return StepAfterRead(step, ReadAnswer(step, fits), next);
+    return StepAfterRead(step, answer, next);
+}
+
+void CV1384H::ShowFormatRead()
+{
+    std::optional<std::string> configuration = Reported(kReadConfiguration);
+    int row =
+        configuration ? RowOfCode(kSpeedFormatReadDigits, configuration->substr(kFormatAt, 1)) : -1;
+    // A digit of no row leaves the list as it is.
+    if (row >= 0 || !configuration) GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(row);
 }
 
 bool CV1384H::ReadReply(int step)
@@ -105,14 +123,14 @@ bool CV1384H::ReadReply(int step)
     if (auto alarm = ReadAlarmReply(step)) return *alarm;
     if (step >= kReadRange0 && step < kReadRange0 + kChannels) {
         int channel = step - kReadRange0;
-        std::optional<std::string> range = DataHolding('!', kRangePlaces);
-        if (range) ReadRange(channel, (*range)[kRangeAt]);
-        SetCommand(NextRead(step, range.has_value()));
+        EReadAnswer answer = ReadAnswer(step, DataHolding('!', kRangePlaces));
+        ShowRange(channel);
+        SetCommand(NextRead(step, answer));
         return true;
     }
     if (step >= kValue0 && step < kValue0 + 2 * kChannels && (step - kValue0) % 2 == 0) {
         int channel = (step - kValue0) / 2;
-        ShowValue(channel, channel == 1 ? kChannel1ValueChars : -1);
+        ShowValue(step, channel, channel == 1 ? kChannel1ValueChars : -1);
         SetCommand(step + 1);
         return true;
     }
@@ -126,24 +144,19 @@ bool CV1384H::ReadReply(int step)
     switch (step) {
     case kReadConfiguration: {
         std::optional<std::string> configuration = DataReaching('!', kFormatAt + 1);
-        int row = configuration
-                      ? RowOfCode(kSpeedFormatReadDigits, configuration->substr(kFormatAt, 1))
-                      : -1;
-        if (row >= 0) {
-            m_nFormatRead = row;
-            // While the operator's format waits to be written, the list keeps it.
-            if (!WritePending(kWriteFormat))
-                GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(row);
-        }
-        SetCommand(NextRead(step, configuration.has_value()));
+        EReadAnswer answer = ReadAnswer(step, configuration);
+        // While the operator's format waits to be written, the list keeps it.
+        if (!WritePending(kWriteFormat)) ShowFormatRead();
+        SetCommand(NextRead(step, answer));
         return true;
     }
     case kReadMask: {
         // Asked again until the module gives it, within the core's bound; the ranges follow until
-        // each has been asked, then the alarm reads.
+        // each has been asked, then the alarm reads, unless a link of the alarm Update still waits
+        // to go out again: then the values, whose answer lets it.
         bool ranges = m_nTypeReads < kChannels;
-        SetCommand(StepAfterRead(step, ReadAnswer(step, ReadEnableMask()),
-                                 ranges ? kReadRange0 : kReadHighType));
+        int next = ranges ? kReadRange0 : AlarmChainPending() ? kValue0 : kReadHighType;
+        SetCommand(StepAfterRead(step, ReadEnableMask(), next));
         return true;
     }
     case kWriteFormat:
@@ -171,11 +184,24 @@ bool CV1384H::ReadFormatWrite()
         return true;
     }
     SetCommand(kNone);
-    if (WriteFailed(answer) && m_nFormatRead >= 0)
-        GetDlgItemAs<CComboBox>(rack_speed::IDC_FORMAT)->SetCurSel(m_nFormatRead);
+    // Refused or given up, the list shows the module's format again.
+    if (WriteFailed(answer)) ShowFormatRead();
     TickMessageBox(WriteFailed(answer) ? "Update Setting Error!" : "Update Setting Succeeded!",
                    "Setting", MB_ICONEXCLAMATION, ETickBox::BehindPolling);
     return true;
+}
+
+void CV1384H::WriteDropped(int nCommand)
+{
+    if (nCommand == kWriteFormat) {
+        ShowFormatRead();
+        TickMessageBox("Update Setting Error!", "Setting", MB_ICONEXCLAMATION,
+                       ETickBox::BehindPolling);
+    } else if (nCommand >= kWriteRange0 && nCommand < kWriteRange0 + kChannels) {
+        QueueCommand(kReadRange0 + nCommand - kWriteRange0);
+    } else {
+        CAnalogSlotDlg::WriteDropped(nCommand);
+    }
 }
 
 int CV1384H::NextAfterStatus(int channel)
@@ -209,7 +235,7 @@ std::string CV1384H::StepRequest()
         return code.empty() ? std::string() : SlotRequest('$', "AFF" + code);
     }
     case kWriteMask:
-        return SlotRequest('$', "5" + m_strEnableMask);
+        return SlotRequest('$', MaskWrite());
     default:
         return {};
     }
@@ -230,5 +256,7 @@ void CV1384H::OnUpdateSetting()
 
 void CV1384H::OnUpdateEnable()
 {
-    AskWrite(kWriteMask);
+    // The write carries the module's mask: while it is unknown nothing goes out, and the mask
+    // write's own failure says so.
+    if (!AskWrite(kWriteMask)) MessageBox("Update WDT Error!", "Setting", MB_ICONEXCLAMATION);
 }

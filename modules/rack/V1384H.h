@@ -46,20 +46,24 @@ public:
 
     DECLARE_MESSAGE_MAP()
 
+protected:
+    // The format write dropped by the core ends as one given up; a range write dropped has the
+    // channel's range read again.
+    void WriteDropped(int nCommand) override;
+
 private:
     bool ReadReply(int step) override;
     std::string StepRequest() override;
     int NextAfterStatus(int channel) override;
     void RangeChange(int channel);
-    // A channel's range code read into its list and unit.
-    void ReadRange(int channel, char code);
+    // A channel's range as the module reports it now, in its list and unit.
+    void ShowRange(int channel);
     int RangeRow(int channel) const;
     // The step after a configuration or range read: the same read asked again, or the next.
-    int NextRead(int step, bool fits);
+    int NextRead(int step, EReadAnswer answer);
+    // The format list shows the format the module reports: no row while it is unknown.
+    void ShowFormatRead();
     // The format write's answer: its outcome, after which the dialog waits; not heard, the values
     // are read until the module answers one, and it goes out again.
     bool ReadFormatWrite();
-
-    // The format row the module last reported (-1: none yet).
-    int m_nFormatRead = -1;
 };

@@ -57,6 +57,14 @@ bool CV1384HM::Serves(const std::string& module) const
     return IsAnalogPageModule(module);
 }
 
+std::optional<std::string> CV1384HM::RequestNow(int nRead) const
+{
+    int slot = RackState().nCurrentSlot;
+    if (nRead == kCmdReadValues) return m_strAddress + ValuesReadBody(slot);
+    if (nRead == kCmdReadAlarms) return m_strAddress + AlarmsReadBody(slot);
+    return std::nullopt;
+}
+
 void CV1384HM::PollStep()
 {
     const CRackState& rack = RackState();
@@ -91,27 +99,42 @@ void CV1384HM::SettleOutputWrite(int nCommand)
 {
     // The last exchange was this write: the tick that sent it set LastCommand to it.
     if (!WriteFailed(SettleWrite(nCommand)) || WritePending(nCommand)) return;
+    ShowModuleOutput(nCommand);
+}
+
+void CV1384HM::WriteDropped(int nCommand)
+{
+    if (IsOutputWrite(nCommand)) ShowModuleOutput(nCommand);
+}
+
+void CV1384HM::ShowModuleOutput(int nCommand)
+{
     int output = nCommand - kCmdWriteOutput0;
     int channel = output % kAnalogRows;
-    if (output / kAnalogRows == RackState().nCurrentSlot && channel < kAnalogOutputs) {
-        auto c = static_cast<size_t>(channel);
-        SetDlgItemText(kRackAoEntryIds[c], m_strModuleOutput[c]);
+    if (output / kAnalogRows != RackState().nCurrentSlot || channel >= kAnalogOutputs) return;
+    // The entry shows the module's output again, as its values read reports it for the slot.
+    std::optional<std::string> values = Reported(kCmdReadValues);
+    std::string shown;
+    if (values) {
+        shown = ChannelValueTexts(RackState().CurrentModule(), Left(*values, 32), m_types,
+                                  false)[static_cast<size_t>(channel)];
     }
+    SetDlgItemText(kRackAoEntryIds[static_cast<size_t>(channel)], shown);
 }
 
 void CV1384HM::ReadReply(int slot)
 {
-    std::optional<std::string> data = RtuData();
     switch (LastCommand()) {
     case kCmdReadTypes:
-        if (data) ParseInputTypes(Mid(*data, kTypeDigitsPerSlot * slot, kTypeDigits));
+        if (std::optional<std::string> types = Reported(kCmdReadTypes))
+            ParseInputTypes(Mid(*types, kTypeDigitsPerSlot * slot, kTypeDigits));
         SetCommand(kCmdReadValues);
         break;
     case kCmdReadValues:
-        // Given up or refused, the values are no longer the module's: the rows show none, as
-        // before the first reply.
-        if (data) {
-            ParseChannelValues(Left(*data, 32));
+        // Given up or refused, or read for another slot, the values are not the shown slot's: the
+        // rows show none, as before the first reply.
+        if (std::optional<std::string> values = Reported(kCmdReadValues)) {
+            ParseChannelValues(Left(*values, 32));
         } else {
             m_strValue.fill("");
             UpdateData(FALSE);
@@ -119,7 +142,8 @@ void CV1384HM::ReadReply(int slot)
         SetCommand(kCmdReadAlarms);
         break;
     case kCmdReadAlarms:
-        if (data) ParseStatusReply(Left(*data, 8));
+        // Unknown, the lamps are grey as the page opened.
+        ParseStatusReply(Left(Reported(kCmdReadAlarms).value_or("00000000"), 8));
         SetCommand(kCmdReadTypes);
         break;
     }
@@ -172,8 +196,6 @@ void CV1384HM::ParseChannelValues(const std::string& digits)
     SetDlgItemText(IDC_RACK_AI_HEX, m_bShowHex ? "Eng" : "Hex");
     const std::string& module = RackState().CurrentModule();
     m_strValue = ChannelValueTexts(module, digits, m_types, m_bShowHex);
-    std::array<std::string, kAnalogRows> values = ChannelValueTexts(module, digits, m_types, false);
-    std::copy_n(values.begin(), kAnalogOutputs, m_strModuleOutput.begin());
     UpdateData(FALSE);
 }
 

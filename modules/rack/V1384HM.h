@@ -6,6 +6,7 @@
 #include "RackPage.h"
 
 #include <array>
+#include <optional>
 
 class CV1384HM : public CRackPage {
 public:
@@ -42,11 +43,16 @@ public:
 
 protected:
     bool Serves(const std::string& module) const override;
+    // The values and alarm reads read the slot shown now.
+    std::optional<std::string> RequestNow(int nRead) const override;
+    // An output write the core dropped shows the module's output again.
+    void WriteDropped(int nCommand) override;
 
 private:
     void SendAo(int channel);
     void ShowRows(const std::string& module);
-    // What the reply to the last read ends or shows; slot is the one shown.
+    // What the reply to the last read ends, and what the module reports now for the slot shown:
+    // the rows show none of a read that is unknown.
     void ReadReply(int slot);
     std::string ReadBody(int slot) const;
     static bool IsRead(int nCommand)
@@ -60,11 +66,10 @@ private:
     }
     // A write heard or failed; refused or given up, its entry shows the module's output again.
     void SettleOutputWrite(int nCommand);
+    void ShowModuleOutput(int nCommand);
 
     // Per output (8 x slot + channel): the count the operator asked for, as four hex digits.
     std::array<std::string, kOutputs> m_strAoAsked;
-    // The outputs of the shown slot as the module last reported them, in engineering units.
-    std::array<std::string, kAnalogOutputs> m_strModuleOutput;
 };
 
 inline constexpr const char* kInvalidOutputValue = "Please Input Valid Value!";

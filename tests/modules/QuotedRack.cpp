@@ -738,6 +738,26 @@ std::function<bool(CSimModule&)> RackSlotMaskIs(int slot, BYTE mask)
     };
 }
 
+// Channel 0's alarms of an analog slot as the bus loads them: both momentary, +80 and -20.
+std::function<bool(CSimModule&)> RackSlotAlarmsAsLoaded(int slot)
+{
+    return [slot](CSimModule& module) {
+        const auto& ch = Rack(module).SlotAs<CSimAnalogSlotBase>(slot).Channel(0);
+        return ch.high.cType == 'M' && ch.low.cType == 'M' && ch.high.dLimit == 80.0 &&
+               ch.low.dLimit == -20.0;
+    };
+}
+
+// The alarm Update with the low type changed and both limits typed: it carries the high type and
+// both limits the module reported for the channel where the operator changed nothing.
+void RackAlarmUpdate(CDialog& dlg)
+{
+    ui::ChooseRow(dlg, rack_alarm::IDC_LOW_TYPE, 1);
+    ui::Type(dlg, rack_alarm::IDC_HIGH_LIMIT, "90");
+    ui::Type(dlg, rack_alarm::IDC_LOW_LIMIT, "-10");
+    ui::Click(dlg, rack_alarm::IDC_UPDATE);
+}
+
 } // namespace
 
 std::vector<SWriteFromRead> RackWritesFromReads()
@@ -799,6 +819,28 @@ std::vector<SWriteFromRead> RackWritesFromReads()
                  ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
              },
          .unchanged = RackSlotMaskIs(3, 0xFF)},
+        // The alarm Update carries every type and limit of the alarm channel as the module
+        // reported them: with one never answered, no link of it goes out.
+        {.dialog = "CV1300",
+         .name = "AlarmUpdateWithoutTheHighType",
+         .read = "$50S1C0AH",
+         .press = RackAlarmUpdate,
+         .unchanged = RackSlotAlarmsAsLoaded(1)},
+        {.dialog = "CV1300",
+         .name = "AlarmUpdateWithoutTheLowLimit",
+         .read = "$50S1C0RLU",
+         .press = RackAlarmUpdate,
+         .unchanged = RackSlotAlarmsAsLoaded(1)},
+        {.dialog = "CV1384H",
+         .name = "AlarmUpdateWithoutTheLowType",
+         .read = "$50S3C0AL",
+         .press = RackAlarmUpdate,
+         .unchanged = RackSlotAlarmsAsLoaded(3)},
+        {.dialog = "CV1384H",
+         .name = "AlarmUpdateWithoutTheHighLimit",
+         .read = "$50S3C0RHU",
+         .press = RackAlarmUpdate,
+         .unchanged = RackSlotAlarmsAsLoaded(3)},
         // A channel's Update sends its slew rate as the module reported it, the general one the
         // chosen channel's range.
         {.dialog = "CV1359",
@@ -825,6 +867,20 @@ std::vector<SWriteFromRead> RackWritesFromReads()
          .unchanged =
              [](CSimModule& module) {
                  const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(0);
+                 return ch.cRange == '1' && ch.nSlew == 0;
+             }},
+        {.dialog = "CV1359",
+         .name = "UpdateSettingOfChannel1",
+         .read = "$50S1C1B",
+         .press =
+             [](CDialog& dlg) {
+                 ui::ChooseRow(dlg, rack_ao::IDC_CHANNEL, 1);
+                 ui::ChooseRow(dlg, rack_ao::IDC_SLEW, 3);
+                 ui::Click(dlg, rack_ao::IDC_UPDATE);
+             },
+         .unchanged =
+             [](CSimModule& module) {
+                 const Ao::SChannel& ch = Rack(module).SlotAs<Ao>(1).Channel(1);
                  return ch.cRange == '1' && ch.nSlew == 0;
              }},
         // A Send is checked against the channel's range as the module reported it.

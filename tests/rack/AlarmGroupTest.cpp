@@ -6,6 +6,7 @@
 #include "rack/V1384H.h"
 
 #include "DeafLine.h"
+#include "LateLine.h"
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 
@@ -143,7 +144,8 @@ TEST_P(AlarmGroup, ChoosingAChannelReadsItsAlarmsThenPollsFromTheFirstValue)
 }
 
 // The reply to an alarm read of the channel the operator has just left is read, and shows nothing:
-// the lists and edits keep what they showed until the new channel's reads answer.
+// what the group showed was the channel left's, so the lists and edits show nothing until the new
+// channel's reads answer.
 TEST_P(AlarmGroup, AnAlarmReplyOfTheChannelLeftShowsNothing)
 {
     Module().Channel(0).high = {'L', 55.5, false};
@@ -151,17 +153,80 @@ TEST_P(AlarmGroup, AnAlarmReplyOfTheChannelLeftShowsNothing)
     Module().Channel(2).low = {'D', -3.0, false};
     Module().Channel(3).high = {'L', 44.0, false};
     Open();
+    ASSERT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+055.50");
     ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 2));
     ASSERT_EQ(TickRequests(Dlg(), 1), std::vector<std::string>{Reads(2)[0]});
     ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 3));
     EXPECT_EQ(TickRequests(Dlg(), 1), std::vector<std::string>{Reads(3)[0]});
-    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_HIGH_TYPE), 1);
-    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+055.50");
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_HIGH_TYPE), -1);
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), -1);
+    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "");
+    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_LOW_LIMIT), "");
     EXPECT_EQ(Dlg().m_strHighAlarmMark, "");
     EXPECT_EQ(TickRequests(Dlg(), 4),
               Join({Reads(3)[1], Reads(3)[2], Reads(3)[3]}, {FirstValueRead()}));
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_HIGH_TYPE), 1);
     EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+044.00");
     EXPECT_EQ(Dlg().m_strHighAlarmMark, "");
+    // Back on channel 0, the group shows what the module reported for it.
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 0));
+    EXPECT_EQ(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "+055.50");
+}
+
+// After another alarm channel is chosen, Update writes that channel's types and limits as the
+// module reports them, or nothing at all: never those of the channel left, whether the new
+// channel's reads are silent, late or answered, and Update pressed at once or a second later.
+TEST_P(AlarmGroup, UpdateAfterAChannelChoiceNeverWritesTheChannelLeftsAlarms)
+{
+    enum class ELine { Answers, Silent, Late };
+    struct Case {
+        const char* name;
+        ELine line;
+        int ticksBeforeUpdate;
+        bool sent; // the chain goes out, with channel 1's own values
+    } cases[] = {
+        {"answered, at once", ELine::Answers, 0, false},
+        {"answered, a second later", ELine::Answers, 20, true},
+        {"silent, at once", ELine::Silent, 0, false},
+        {"silent, a second later", ELine::Silent, 20, false},
+        {"late, at once", ELine::Late, 0, false},
+        {"late, a second later", ELine::Late, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module().Channel(0).high = {'L', 55.5, false};
+        Module().Channel(0).low = {'M', -20.0, false};
+        OpenAfresh('L', 'M', {});
+        Module().Channel(1).high = {'M', 33.0, false};
+        Module().Channel(1).low = {'D', -7.0, false};
+        const std::string channel1 = Req("C1");
+        std::optional<CSpoiltLine> spoilt;
+        if (c.line != ELine::Answers) {
+            spoilt.emplace(c.line == ELine::Silent ? ESpoil::Silent : ESpoil::Late,
+                           [channel1](const std::string& r) { return r.starts_with(channel1); });
+        }
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 1));
+        Tick(Dlg(), c.ticksBeforeUpdate);
+        TakeRequests();
+        m_boxes.m_boxes.clear();
+        ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+        std::vector<std::string> writes;
+        for (const std::string& r : TickRequests(Dlg(), 8))
+            if (r.starts_with(Req("C0A")) || r.starts_with(Req("C1A"))) writes.push_back(r);
+        if (c.sent) {
+            EXPECT_EQ(writes, (std::vector<std::string>{Req("C1AHM"), Req("C1ALED"),
+                                                        Req("C1AHU+033.00"), Req("C1ALU-007.00")}));
+        } else {
+            for (const std::string& w : writes)
+                EXPECT_FALSE(w.size() > Req("C1A").size() + 1) << "a chain link went out: " << w;
+            EXPECT_EQ(m_boxes.Texts().size(), 1u);
+        }
+        EXPECT_EQ(Module().Channel(1).high.cType, 'M');
+        EXPECT_EQ(Module().Channel(1).low.cType, 'D');
+        EXPECT_EQ(Module().Channel(1).high.dLimit, 33.0);
+        EXPECT_EQ(Module().Channel(1).low.dLimit, -7.0);
+        if (Dlg().IsRunning()) Dlg().OnCancel();
+    }
 }
 
 TEST_P(AlarmGroup, ATypeChangeWaitsForUpdateWithoutAnyExchange)
@@ -387,6 +452,10 @@ TEST_P(AlarmGroup, UpdateLeavesOutOnlyALimitTheOperatorCannotChangeAndThatHoldsN
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenAfresh(c.highType, c.lowType, c.refused);
+        // A refused limit read comes back once the module has answered the read after it, in place
+        // of the next: the opening's alarm reads are done a few ticks later.
+        Tick(Dlg(), 4);
+        TakeRequests();
         if (c.highRow >= 0) ui::ChooseRow(Dlg(), rack_alarm::IDC_HIGH_TYPE, c.highRow);
         if (c.lowRow >= 0) ui::ChooseRow(Dlg(), rack_alarm::IDC_LOW_TYPE, c.lowRow);
         ASSERT_TRUE(ui::Click(Dlg(), rack_alarm::IDC_UPDATE));
@@ -425,26 +494,103 @@ TEST_P(AlarmGroup, LatchClearsReportTheirOutcome)
     EXPECT_EQ(m_boxes.Texts().back(), "Clear Low Latch Error!");
 }
 
-// The chain sends every type and limit as the lists and edits show them: with the high alarm's type
-// never read (its read unanswered, or refused) Update sends nothing of it, and says nothing.
-TEST_P(AlarmGroup, UpdateSendsNothingWhileATypeIsUnknown)
+// The chain sends every type and limit as the lists and edits show them: with a type or a limit the
+// chain would send never read for the alarm channel (its read unanswered, or refused), Update sends
+// nothing of it and says it did not take. The operator has typed both limits.
+TEST_P(AlarmGroup, UpdateSaysSoAndSendsNothingWhileATypeOrLimitIsUnknown)
 {
-    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
-        SCOPED_TRACE(SpoilName(spoil));
-        const std::string typeRead = Req("C0AH");
-        CSpoiltLine line(spoil, [typeRead](const std::string& r) { return r == typeRead; });
-        OpenAfresh('M', 'M', {});
-        Tick(Dlg(), 10);
+    for (const char* tail : {"AH", "AL", "RHU", "RLU"}) {
+        for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+            SCOPED_TRACE(std::string(tail) + ", " + SpoilName(spoil));
+            const std::string read = Req(std::string("C0") + tail);
+            CSpoiltLine line(spoil, [read](const std::string& r) { return r == read; });
+            OpenAfresh('M', 'M', {});
+            Tick(Dlg(), 10);
+            TakeRequests();
+            SetLimits("90", "-10");
+            ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+            EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Alarm Fail!"});
+            std::vector<std::string> sent = TickRequests(Dlg(), 12);
+            // The read may come back once; no link of the chain goes out.
+            EXPECT_LE(std::ranges::count(sent, read), 1);
+            for (const std::string& r : sent)
+                EXPECT_TRUE(r == read || !r.starts_with(Req("C0A"))) << r;
+            EXPECT_EQ(Module().Channel(0).high.dLimit, 80.0);
+            EXPECT_EQ(Module().Channel(0).low.cType, 'M');
+            if (Dlg().IsRunning()) Dlg().OnCancel();
+        }
+    }
+}
+
+// A refused alarm read, or a refused mask read, comes back like a lost one once the module has
+// answered another request, and shows once answered. Refused again for good after it was
+// answered, the alarm's type is unknown once more: its list shows none, and Update says it did not
+// take.
+TEST_P(AlarmGroup, ARefusedAlarmOrMaskReadComesBackAndShowsOnceAnswered)
+{
+    for (const char* tail : {"C0AL", "6"}) {
+        SCOPED_TRACE(tail);
+        std::optional<CSpoiltLine> refused;
+        refused.emplace(ESpoil::Refused, Req(tail), 1);
+        Module().Channel(0).low = {'L', -20.0, false};
+        Module().SetEnableMask(0xFB);
+        m_pDlg = NewDialog();
+        Dlg().Create(GetParam().nTemplate);
+        Tick(Dlg(), 30);
+        EXPECT_EQ(refused->Spoilt(), 1);
+        EXPECT_GE(std::ranges::count(TakeRequests(), Req(tail)), 2);
+        EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 1);
+        EXPECT_TRUE(Enabled(Dlg(), rack_analog::kChannelIds[0].nEnable));
+        EXPECT_FALSE(Dlg().IsDlgButtonChecked(rack_analog::kChannelIds[2].nEnable));
+        EXPECT_TRUE(Dlg().IsDlgButtonChecked(rack_analog::kChannelIds[3].nEnable));
+        Dlg().OnCancel();
+    }
+    Module().SetEnableMask(0xFF);
+    Module().Channel(0).low = {'M', -20.0, false};
+    m_pDlg = NewDialog();
+    Open();
+    ASSERT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 0);
+    CSpoiltLine refused(ESpoil::Refused, Req("C0AL"), INT_MAX);
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 1));
+    Tick(Dlg(), 6);
+    ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 0));
+    Tick(Dlg(), 6);
+    EXPECT_EQ(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), -1);
+    TakeRequests();
+    SetLimits("90", "-10");
+    ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Alarm Fail!"});
+    for (const std::string& r : TickRequests(Dlg(), 6))
+        EXPECT_FALSE(r.starts_with(Req("C0A")) && r != Req("C0AL")) << r;
+}
+
+// With every reply late by 1.2 to 2.9 time-outs, no alarm read takes the reply of the read before
+// it: the low alarm never shows the high alarm's type or limit, and an Update pressed then writes
+// neither into the low alarm.
+TEST_P(AlarmGroup, LateRepliesNeverShowOrWriteOneAlarmsValuesForTheOther)
+{
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        Module().Channel(0).high = {'L', 55.5, false};
+        Module().Channel(0).low = {'M', -20.0, false};
+        OpenAfresh('L', 'M', {});
+        CLateLine line(lateness);
+        line.SetLate(true);
+        ASSERT_TRUE(ui::ChooseRow(Dlg(), rack_alarm::IDC_CHANNEL, 0));
+        for (int tick = 0; tick < 30; ++tick) {
+            Tick(Dlg());
+            EXPECT_NE(Row(Dlg(), rack_alarm::IDC_LOW_TYPE), 1);
+            EXPECT_NE(Text(Dlg(), rack_alarm::IDC_LOW_LIMIT), "+055.50");
+            EXPECT_NE(Text(Dlg(), rack_alarm::IDC_HIGH_LIMIT), "-020.00");
+        }
         TakeRequests();
-        SetLimits("90", "-10");
         ui::Click(Dlg(), rack_alarm::IDC_UPDATE);
-        std::vector<std::string> sent = TickRequests(Dlg(), 12);
-        // The type read may come back once; no link of the chain goes out.
-        EXPECT_LE(std::ranges::count(sent, typeRead), 1);
-        for (const std::string& r : sent)
-            EXPECT_TRUE(r == typeRead || !r.starts_with(Req("C0A"))) << r;
-        EXPECT_TRUE(m_boxes.Texts().empty());
-        EXPECT_EQ(Module().Channel(0).high.dLimit, 80.0);
+        for (const std::string& r : TickRequests(Dlg(), 12)) {
+            EXPECT_NE(r, Req("C0ALL"));
+            EXPECT_NE(r, Req("C0ALU+055.50"));
+        }
+        EXPECT_EQ(Module().Channel(0).low.cType, 'M');
+        EXPECT_EQ(Module().Channel(0).low.dLimit, -20.0);
         if (Dlg().IsRunning()) Dlg().OnCancel();
     }
 }

@@ -219,6 +219,14 @@ const SForm kForms[] = {
     {"1300", "$50S3C0AH", "!50L0", rack_alarm::IDC_HIGH_TYPE, "Latch"},
     {"1300", "$50S3C0AH", "!50", rack_alarm::IDC_HIGH_TYPE, kAsMisfit},
     {"1300", "$50S3C0AH", ">L", rack_alarm::IDC_HIGH_TYPE, kAsMisfit},
+    {"1300", "$50S3C0AH", "!50X", rack_alarm::IDC_HIGH_TYPE, kAsMisfit},
+    // An alarm's limit in its whole form, seven characters or a few more; a shorter one is cut.
+    {"1300", "$50S3C0RHU", "!50+080.00", rack_alarm::IDC_HIGH_LIMIT, "+080.00"},
+    {"1300", "$50S3C0RHU", "!50+04.567", rack_alarm::IDC_HIGH_LIMIT, "+04.567"},
+    {"1300", "$50S3C0RHU", "!50+0080.000", rack_alarm::IDC_HIGH_LIMIT, "+0080.000"},
+    {"1300", "$50S3C0RHU", "!50+04.5", rack_alarm::IDC_HIGH_LIMIT, kAsMisfit},
+    {"1300", "$50S3C0RHU", "!50+080.00567890123456789", rack_alarm::IDC_HIGH_LIMIT, kAsMisfit},
+    {"1300", "$50S3C0RHU", "!50+08x.00", rack_alarm::IDC_HIGH_LIMIT, kAsMisfit},
 
     // The 1384H: its configuration, the format digit at place 6, asked until it comes.
     {"1384H", "$50S4B", "!50FF02", rack_speed::IDC_FORMAT, "Two's Complement"},

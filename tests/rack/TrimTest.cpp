@@ -275,3 +275,29 @@ TEST_F(Trim, EveryWayToCloseEndsItAndLeavesTheLineOpen)
         EXPECT_TRUE(m_link.IsAsciiOpen());
     }
 }
+
+// A Return carries out no step, nor saves, nor ends the dialog: right after it opened, after a
+// click on a step button, and after the operator tabbed through the buttons. Steps go by a click
+// on their buttons.
+TEST_F(Trim, AReturnCarriesOutNoStep)
+{
+    CTrim dlg(kTrim4mA);
+    dlg.Create(IDD_RACK_TRIM4);
+    auto pressReturn = [&] {
+        ui::PressKey(dlg, Qt::Key_Return);
+        Tick(dlg, 2);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
+        EXPECT_TRUE(dlg.IsRunning());
+    };
+    pressReturn();
+    ui::ClickAt(dlg, ui::CentreOf(dlg, rack_trim::IDC_DOWN10));
+    Tick(dlg, 2);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1C230A"});
+    pressReturn();
+    for (int tab = 0; tab < 6; ++tab) {
+        ui::PressKey(dlg, Qt::Key_Tab);
+        pressReturn();
+    }
+    EXPECT_EQ(Module().Channel(2).nTrimSteps, 10);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}

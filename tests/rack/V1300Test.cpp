@@ -159,7 +159,9 @@ TEST_F(V1300, ValuesShowOnEnabledChannelsAndLampsFollowTheStatus)
     EXPECT_EQ(Lamp(m_dlg, rack_analog::kChannelIds[0].nHighLamp), "hidden");
 }
 
-TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
+// The boxes show the mask the module reports (a flag set before is not the module's), and the write
+// is that mask with the channel the operator clicked changed.
+TEST_F(V1300, TheBoxesShowTheModulesMaskAndTheWriteChangesOnlyTheClickedChannel)
 {
     Slot(1).SetEnableMask(0x03);
     OpenSlot("1384", 1);
@@ -168,19 +170,41 @@ TEST_F(V1300, MaskReadSetsFlagsOnlyAndMaskWriteClosesWithItsOutcome)
     Tick(m_dlg, 2);
     EXPECT_EQ(m_dlg.m_strEnableMask, "03");
     EXPECT_EQ(m_dlg.m_bChannel,
-              (std::array<bool, 8>{true, true, false, false, false, true, false, false}));
+              (std::array<bool, 8>{true, true, false, false, false, false, false, false}));
     TakeRequests();
     WatchTimerAtBoxes(m_dlg);
     ui::Click(m_dlg, rack_analog::kChannelIds[4].nEnable);
     ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE);
     Tick(m_dlg);
-    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1533"});
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1513"});
     Tick(m_dlg);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting WDT OK!"});
     EXPECT_FALSE(m_bTimerRanUnderBox); // the box closes the dialog: no tick runs under it
     EXPECT_FALSE(m_dlg.IsRunning());
-    EXPECT_EQ(Slot(1).EnableMask(), 0x33);
+    EXPECT_EQ(Slot(1).EnableMask(), 0x13);
     EXPECT_TRUE(m_link.IsAsciiOpen());
+}
+
+// A mask read that reports a channel off clears its box, unless the operator clicked it: his
+// choice stays, and the write carries it with the module's mask for the others.
+TEST_F(V1300, ALaterMaskReadShowsTheModulesMaskButKeepsTheClickedBoxes)
+{
+    Slot(1).SetEnableMask(0x0F);
+    Open("1384", 1);
+    ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_alarm::IDC_HIGH_TYPE, 1)); // the dialog then waits
+    Tick(m_dlg, 2);
+    TakeRequests();
+    Slot(1).SetEnableMask(0x31);
+    ASSERT_TRUE(ui::Click(m_dlg, rack_analog::kChannelIds[1].nEnable)); // off
+    Tick(m_dlg);
+    ASSERT_EQ(TakeRequests(), std::vector<std::string>{"$50S16"});
+    Tick(m_dlg);
+    EXPECT_EQ(m_dlg.m_bChannel,
+              (std::array<bool, 8>{true, false, false, false, true, true, false, false}));
+    TakeRequests();
+    ASSERT_TRUE(ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1531"});
 }
 
 // A mask reported in lower-case digits is that mask, and the write sends it in upper case.
@@ -219,22 +243,31 @@ TEST_F(V1300, AMaskReplyInFlightAtUpdateLeavesTheOperatorsMaskToBeWritten)
     EXPECT_EQ(m_dlg.m_strEnableMask, "13");
 }
 
-// What was never read is never written: until the module has told its mask, the channel boxes and
-// the mask's Update stay disabled, and nothing can switch a channel the operator did not touch.
+// What was never read is never written: until the module has told its mask (silent, or refusing
+// it), the channel boxes show none and stay disabled, and the mask's Update sends nothing and says
+// it did not take; nothing can switch a channel the operator did not touch.
 TEST_F(V1300, TheMaskCannotBeWrittenBeforeTheModuleHasToldIt)
 {
-    Slot(1).SetEnableMask(0xFF);
-    CSpoiltLine silent(ESpoil::Silent, "$50S16", INT_MAX);
-    Open("1384", 1);
-    Tick(m_dlg, 10);
-    EXPECT_FALSE(Enabled(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
-    EXPECT_FALSE(Enabled(m_dlg, rack_analog::kChannelIds[1].nEnable));
-    EXPECT_FALSE(ui::Click(m_dlg, rack_analog::kChannelIds[1].nEnable));
-    EXPECT_FALSE(ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
-    Tick(m_dlg, 6);
-    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S15")) << r;
-    EXPECT_EQ(Slot(1).EnableMask(), 0xFF);
-    EXPECT_TRUE(m_dlg.IsRunning());
+    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        Slot(1).SetEnableMask(0xFF);
+        m_boxes.m_boxes.clear();
+        CV1300 dlg;
+        CSpoiltLine unanswered(spoil, "$50S16", INT_MAX);
+        OpenSlot("1384", 1);
+        dlg.Create(IDD_RACK_AI);
+        Tick(dlg, 10);
+        EXPECT_FALSE(Enabled(dlg, rack_analog::kChannelIds[1].nEnable));
+        EXPECT_FALSE(dlg.IsDlgButtonChecked(rack_analog::kChannelIds[1].nEnable));
+        EXPECT_FALSE(ui::Click(dlg, rack_analog::kChannelIds[1].nEnable));
+        EXPECT_TRUE(ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE));
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting WDT Error!"});
+        Tick(dlg, 6);
+        for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S15")) << r;
+        EXPECT_EQ(Slot(1).EnableMask(), 0xFF);
+        EXPECT_TRUE(dlg.IsRunning());
+        dlg.OnCancel();
+    }
 }
 
 TEST_F(V1300AtAddress00, ConfigurationWritesRangeIntegrationAndFormat)

@@ -7,6 +7,7 @@
 #include "SpoiltLine.h"
 #include "UiDriver.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -293,4 +294,81 @@ TEST_F(V1327, AnUnansweredFirstRequestIsReportedAndPollingGoesOn)
     Tick(m_dlg, 4);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S0M", "$50XS0", "$50S06"}));
     EXPECT_TRUE(m_dlg.IsTimerActive(kPollTimer));
+}
+
+// A refused read comes back like a lost one, once the module has answered another request and then
+// every five seconds: the watchdog pattern (its boxes, and "Updata", work once it is answered) and
+// the 1323's directions (its lamps are grey until they are answered, then drawn by them).
+TEST_F(V1327, ARefusedPatternOrDirectionsReadComesBackAndShowsOnceAnswered)
+{
+    Module(0).SetWatchdogPattern(0x0101);
+    {
+        CSpoiltLine refused(ESpoil::Refused, "$50XS0");
+        Open(m_dlg, "0", "1327");
+        Tick(m_dlg, 2);
+        EXPECT_FALSE(m_dlg.GetDlgItem(rack_dio::IDC_UPDATA)->IsWindowEnabled());
+        EXPECT_EQ(Boxes(m_dlg, false), "................");
+        Tick(m_dlg, 4);
+    }
+    EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"$50S0M", "$50XS0", "$50S06", "$50XS0"}));
+    EXPECT_TRUE(m_dlg.GetDlgItem(rack_dio::IDC_UPDATA)->IsWindowEnabled());
+    EXPECT_EQ(Boxes(m_dlg, false), ".......x.......x");
+    m_dlg.OnCancel();
+
+    Module(2).SetDirections(0x0005); // channels 0 and 2 are inputs
+    Module(2).SetInputs(0x0001);
+    CV1327 dlg;
+    {
+        CSpoiltLine refused(ESpoil::Refused, "$50S27", INT_MAX);
+        Open(dlg, "2", "1323");
+        Tick(dlg, 10);
+        EXPECT_EQ(Lamps(dlg, rack_dio::kInputLampIds), "gggggggggggggggg");
+        EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "gggggggggggggggg");
+    }
+    Tick(dlg, 60); // the directions come back within five seconds
+    EXPECT_GE(std::ranges::count(TakeRequests(), "$50S27"), 3);
+    EXPECT_EQ(Lamps(dlg, rack_dio::kInputLampIds), "gggggggggggggwgr");
+    EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwgwg");
+    dlg.OnCancel();
+}
+
+// A status answered and then refused, or missed three times in a row, is unknown: the lamps go
+// back to how the dialog opened and a click switches nothing, until the module answers again.
+TEST_F(V1327, AStatusRefusedOrLostAfterItsAnswerShowsNothingAndSwitchesNothing)
+{
+    for (ESpoil spoil : {ESpoil::Refused, ESpoil::Silent}) {
+        SCOPED_TRACE(SpoilName(spoil));
+        Module(0).SetOutputs(0x8001);
+        CV1327 dlg;
+        Open(dlg, "0", "1327");
+        Tick(dlg, 4);
+        ASSERT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "rwwwwwwwwwwwwwwr");
+        {
+            CSpoiltLine line(spoil, "$50S06", INT_MAX);
+            Tick(dlg, 6);
+            EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwwww");
+            EXPECT_EQ(dlg.GetDlgItemText(rack_dio::IDC_HIGH_BYTE), "");
+            TakeRequests();
+            ClickLamp(dlg, 0);
+            Tick(dlg, 4);
+            for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '#') << request;
+            EXPECT_EQ(Module(0).Outputs(), 0x8001);
+        }
+        Tick(dlg, 2);
+        EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "rwwwwwwwwwwwwwwr");
+        dlg.OnCancel();
+    }
+}
+
+// "Updata" carries the module's pattern: reached while the pattern is unknown (its button is then
+// disabled), it sends nothing and says it did not take.
+TEST_F(V1327, UpdataSendsNothingWhileThePatternIsUnknown)
+{
+    CSpoiltLine refused(ESpoil::Refused, "$50XS0", INT_MAX);
+    OpenPolling();
+    m_dlg.OnUpdata();
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting Fail!"});
+    Tick(m_dlg, 4);
+    for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50XS0D")) << r;
+    EXPECT_TRUE(m_dlg.IsRunning());
 }

@@ -411,15 +411,35 @@ TEST_F(V1333E, ALostReadComesBackAloneAndTheOpeningDoesNotRunAgain)
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
 }
 
-// A refused read is the unit's answer: it is not asked again.
-TEST_F(V1333E, ARefusedWatchdogReadIsNotAskedAgain)
+// A refused read makes what it reads unknown, and comes back like a lost one: once the unit has
+// answered another request, then every five seconds while it is refused. Once answered, its
+// controls show what the unit reports and Refresh works.
+TEST_F(V1333E, ARefusedWatchdogReadComesBackAndShowsOnceAnswered)
 {
-    CSpoiltLine line(ESpoil::Refused, "$50XR");
-    OpenAndRead();
-    EXPECT_FALSE(Enabled(rack_main::IDC_WDT_TIMEOUT));
-    EXPECT_FALSE(Enabled(rack_main::IDC_REFRESH));
-    EXPECT_TRUE(Enabled(rack_main::kWdtBoxIds[0]));
-    Tick(m_dlg, 6);
+    {
+        CSpoiltLine line(ESpoil::Refused, "$50XR", INT_MAX);
+        OpenAndRead();
+        EXPECT_FALSE(Enabled(rack_main::IDC_WDT_TIMEOUT));
+        EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "");
+        EXPECT_FALSE(Enabled(rack_main::IDC_REFRESH));
+        EXPECT_TRUE(Enabled(rack_main::kWdtBoxIds[0]));
+        Tick(m_dlg, 2);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50XR"}) << "after the enables' answer";
+        Tick(m_dlg, 15);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{}) << "less than five seconds";
+        // Refresh, however it is reached, writes nothing of a time-out the unit never reported.
+        m_dlg.OnRefresh();
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update WDT Setting Fail!"});
+        Tick(m_dlg, 3);
+        EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50XR"});
+        EXPECT_TRUE(m_dlg.IsRunning());
+    }
+    Tick(m_dlg, 20);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50XR"});
+    EXPECT_EQ(m_dlg.GetDlgItemText(rack_main::IDC_WDT_TIMEOUT), "010");
+    EXPECT_TRUE(Enabled(rack_main::IDC_WDT_TIMEOUT));
+    EXPECT_TRUE(Enabled(rack_main::IDC_REFRESH));
+    Tick(m_dlg, 40);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
 }
 
@@ -505,9 +525,11 @@ TEST_F(V1333EAtAddress0, UpdateWritesParityThenConfigurationAndEnds)
     EXPECT_EQ(m_pRack->Baud(), 19200u);
 }
 
-// A unit that never told its protocol leaves that list without a row: the Update names it and
-// nothing of it goes out until a row is chosen; meanwhile the silent unit's opening reads go on.
-TEST_F(V1333EAtAddress0, UpdateWithoutAProtocolRowNamesItAndSendsNothing)
+// A unit that never told its configuration leaves the protocol list without a row: the Update names
+// it and nothing goes out. With a row chosen, the configuration still carries the checksum and
+// protocol the unit reports: while the unit is silent nothing goes out, and Update says why. Once
+// the unit answers, its configuration read comes back and Update writes it.
+TEST_F(V1333EAtAddress0, UpdateWhileTheUnitsConfigurationIsUnknownSendsNothing)
 {
     m_pRack->Faults().nSilentAfter = 0;
     Open();
@@ -522,8 +544,50 @@ TEST_F(V1333EAtAddress0, UpdateWithoutAProtocolRowNamesItAndSendsNothing)
     ui::ChooseRow(m_dlg, rack_main::IDC_PROTOCOL, 0);
     ui::ChooseRow(m_dlg, rack_main::IDC_MODBUS_PARITY, 0);
     ui::Click(m_dlg, rack_main::IDC_UPDATE);
+    EXPECT_EQ(m_boxes.Texts().back(), "Configuration not read yet!");
+    Tick(m_dlg, 3);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{});
+    m_pRack->Faults().nSilentAfter = -1;
+    Tick(m_dlg, 40);
+    TakeRequests();
+    m_boxes.m_boxes.clear();
+    ui::Click(m_dlg, rack_main::IDC_UPDATE);
     Tick(m_dlg, 2);
     EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", "%00000600"}));
+}
+
+// The configuration read's checksum digit and protocol digit choose the lists (the block's
+// checksum entry gives way to the unit's), and Update writes them; a list the operator chose before
+// the reply came keeps his row.
+TEST_F(V1333EAtAddress0, TheConfigurationCarriesTheUnitsChecksumAndProtocol)
+{
+    struct Case {
+        const char* name;
+        const char* reply;
+        int chosenChecksum; // -1: the operator leaves the list alone
+        const char* configuration;
+    } cases[] = {
+        {"checksum on, Modbus", "!0000440", -1, "%00000644"},
+        {"checksum off, ASCII", "!0000000", -1, "%00000600"},
+        {"the operator's checksum row", "!0000440", 1, "%00000604"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.m_boxes.clear();
+        m_pRack->SetInit(true);
+        CScriptedLine line(CScriptedLine::Answering("$002", c.reply));
+        CV1333E dlg;
+        dlg.Create(IDD_RACK_MAIN);
+        if (c.chosenChecksum >= 0) {
+            ASSERT_TRUE(ui::ChooseRow(dlg, rack_main::IDC_CHECKSUM, c.chosenChecksum));
+        }
+        Tick(dlg, 6);
+        TakeRequests();
+        ui::Click(dlg, rack_main::IDC_UPDATE);
+        Tick(dlg, 2);
+        EXPECT_EQ(TakeRequests(), (std::vector<std::string>{"#00OU00C", c.configuration}));
+        if (dlg.IsRunning()) dlg.OnCancel();
+    }
 }
 
 TEST_F(V1333EAtAddress0, OnlyTheUnitsOwnAcknowledgementConfirmsTheConfiguration)
@@ -569,11 +633,11 @@ TEST_F(V1333EAtAddress0, TheConfigurationsReplyAloneDecidesTheOutcome)
     }
 }
 
-// A unit in ASCII mode refuses the parity read: the parity list keeps no row, so there is no
-// parity to write back, and the configuration goes alone.
+// A unit in ASCII mode refuses the parity read, every time: the parity list keeps no row, so there
+// is no parity to write back, and the configuration goes alone.
 TEST_F(V1333EAtAddress0, WithoutAParityTheConfigurationGoesAlone)
 {
-    CSpoiltLine line(ESpoil::Refused, "$00OU");
+    CSpoiltLine line(ESpoil::Refused, "$00OU", INT_MAX);
     CV1333E dlg;
     dlg.Create(IDD_RACK_MAIN);
     Tick(dlg, 6);

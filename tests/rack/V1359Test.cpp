@@ -1,6 +1,7 @@
 // The analog output slot dialog against the 1359 in slot 1 of a simulated rack.
 #include "rack/V1359.h"
 #include "DeafLine.h"
+#include "LateLine.h"
 #include "RackFixture.h"
 #include "rack/RackIds.h"
 
@@ -9,6 +10,9 @@
 #include "UiDriver.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -267,8 +271,9 @@ TEST_F(V1359, ASettingNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit)
 }
 
 // A configuration read answered by a read-back reply that came late ("!50" and "04.000") is no
-// configuration: its ".0" is no slew code. Given up, the read is no longer known, and a channel
-// Update sends nothing until it has come back; then it sends the slew the module told.
+// configuration: its ".0" is no slew code. Given up, the read is no longer known: the channel's
+// range and the slew list show none, and its Update sends nothing until it has come back; then it
+// sends the slew the module told.
 TEST_F(V1359, ALateReadBackIsNoConfiguration)
 {
     OpenAndRead();
@@ -277,15 +282,17 @@ TEST_F(V1359, ALateReadBackIsNoConfiguration)
         ui::ChooseRow(m_dlg, rack_ao::IDC_CHANNEL, 0);
         Tick(m_dlg, 8);
     }
-    EXPECT_EQ(m_dlg.m_strChSlew[0], "08");
-    EXPECT_EQ(m_dlg.m_strChRange[0], "1");
-    EXPECT_EQ(Row(rack_ao::kChannelIds[0].nRange), 1);
+    EXPECT_EQ(Row(rack_ao::kChannelIds[0].nRange), -1);
+    EXPECT_EQ(Row(rack_ao::IDC_SLEW), -1);
+    EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[0].nUpdate)->IsWindowEnabled());
     TakeRequests();
-    ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
+    m_dlg.OnUpdateChannel<0>(); // as if the button took the click
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Choose the Output Range!"});
     Tick(m_dlg, 2);
     for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.starts_with("$50S1C0A")) << r;
     Tick(m_dlg, 60); // the lost read comes back
     TakeRequests();
+    ASSERT_EQ(Row(rack_ao::kChannelIds[0].nRange), 1);
     ui::Click(m_dlg, rack_ao::kChannelIds[0].nUpdate);
     Tick(m_dlg, 2);
     std::vector<std::string> wire = TakeRequests();
@@ -402,4 +409,151 @@ TEST_F(V1359, ASendAnsweredWithTheAddressAloneEndsWithItsError)
     Tick(m_dlg, 12);
     EXPECT_EQ(std::ranges::count(TakeRequests(), "#50S1C306.000"), 1);
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Output Value Error!"});
+}
+
+// A channel Update the module heard sets what the module holds: a slew Update after it writes the
+// new range, not the one read before, whether the configuration read after it is silent once or
+// for good (then the range is unknown, and the slew Update sends nothing and names the range).
+TEST_F(V1359, ASlewUpdateAfterAHeardRangeUpdateNeverWritesTheOldRange)
+{
+    struct Case {
+        const char* name;
+        int silentReads;
+        std::vector<std::string> slewWrite;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"re-read silent once", 1, {"$50S1C0A320C"}, {"Update Setting Succeeded!"}},
+        {"re-read silent for good", INT_MAX, {}, {"Choose the Output Range!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Module().Channel(0).cRange = '1';
+        m_boxes.m_boxes.clear();
+        CV1359 dlg;
+        dlg.Create(IDD_RACK_AO);
+        Tick(dlg, 8);
+        ASSERT_TRUE(ui::ChooseRow(dlg, rack_ao::kChannelIds[0].nRange, 2));
+        ASSERT_TRUE(ui::Click(dlg, rack_ao::kChannelIds[0].nUpdate));
+        std::optional<CSpoiltLine> silent;
+        silent.emplace(ESpoil::Silent, "$50S1C0B", c.silentReads);
+        Tick(dlg, 2);
+        ASSERT_EQ(Module().Channel(0).cRange, '2');
+        Tick(dlg, 6);
+        TakeRequests();
+        m_boxes.m_boxes.clear();
+        dlg.GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->SetCurSel(3);
+        ui::Click(dlg, rack_ao::IDC_UPDATE);
+        Tick(dlg, 2);
+        std::vector<std::string> writes;
+        for (const std::string& r : TakeRequests())
+            if (r.starts_with("$50S1C0A")) writes.push_back(r);
+        EXPECT_EQ(writes, c.slewWrite);
+        EXPECT_EQ(m_boxes.Texts(), c.boxes);
+        EXPECT_EQ(Module().Channel(0).cRange, '2');
+        dlg.OnCancel();
+    }
+}
+
+// With every reply late by 1.2 to 2.9 time-outs, no configuration read takes the reply of the read
+// before it: no channel shows its neighbour's range or slew, and a channel's Update never writes
+// another channel's slew (channel 1's is "00", channel 0's "08").
+TEST_F(V1359, LateRepliesShowNoNeighboursConfigurationAndAnUpdateWritesNone)
+{
+    for (double lateness : {1.2, 1.9, 2.0, 2.1, 2.5, 2.9}) {
+        SCOPED_TRACE(lateness);
+        m_boxes.m_boxes.clear();
+        CV1359 dlg;
+        dlg.Create(IDD_RACK_AO);
+        Tick(dlg, 8);
+        CLateLine line(lateness);
+        line.SetLate(true);
+        ASSERT_TRUE(ui::ChooseRow(dlg, rack_ao::IDC_CHANNEL, 1));
+        const int ownRow[] = {1, 0, 2, 1};
+        for (int tick = 0; tick < 30; ++tick) {
+            Tick(dlg);
+            for (int ch = 0; ch < 4; ++ch) {
+                int row = dlg.GetDlgItemAs<CComboBox>(rack_ao::kChannelIds[ch].nRange)->GetCurSel();
+                EXPECT_TRUE(row == ownRow[ch] || row == -1) << "channel " << ch << ": " << row;
+            }
+            int slew = dlg.GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->GetCurSel();
+            EXPECT_TRUE(slew == 0 || slew == -1) << slew;
+        }
+        dlg.GetDlgItemAs<CComboBox>(rack_ao::kChannelIds[1].nRange)->SetCurSel(0);
+        dlg.OnUpdateChannel<1>(); // as if the button took the click
+        Tick(dlg, 12);
+        for (const std::string& r : TakeRequests())
+            EXPECT_FALSE(r.starts_with("$50S1C1A3") && !r.starts_with("$50S1C1A300")) << r;
+        EXPECT_EQ(Module().Channel(1).nSlew, 0x00);
+        dlg.OnCancel();
+    }
+}
+
+// Under a line whose every reply is 1.9 time-outs late, a Send and a slew Update each go out three
+// times at most and end with their failure text: none vanishes without a verdict. Each waits for
+// an answered poll before it goes out again, and, the module answering nothing in time, ends once
+// it has waited thirty seconds.
+TEST_F(V1359, UnderALateLineEveryWriteEndsWithItsVerdict)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CV1359&)> ask;
+        const char* write;
+        const char* verdict;
+    } cases[] = {
+        {"Send",
+         [](CV1359& dlg) {
+             ui::Type(dlg, rack_ao::kChannelIds[3].nOutput, "6");
+             ui::Click(dlg, rack_ao::kChannelIds[3].nSend);
+         },
+         "#50S1C306.000", "Update Output Value Error!"},
+        {"slew Update",
+         [](CV1359& dlg) {
+             dlg.GetDlgItemAs<CComboBox>(rack_ao::IDC_SLEW)->SetCurSel(3);
+             ui::Click(dlg, rack_ao::IDC_UPDATE);
+         },
+         "$50S1C0A310C", "Update Setting Error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_boxes.m_boxes.clear();
+        CV1359 dlg;
+        dlg.Create(IDD_RACK_AO);
+        Tick(dlg, 8);
+        TakeRequests();
+        CLateLine line(1.9);
+        line.SetLate(true);
+        c.ask(dlg);
+        Tick(dlg, 100); // about a minute
+
+        long sends = std::ranges::count(TakeRequests(), c.write);
+        EXPECT_GE(sends, 1);
+        EXPECT_LE(sends, 3);
+        EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{c.verdict});
+        dlg.OnCancel();
+    }
+}
+
+// A refused configuration read comes back like a lost one once the module has answered another
+// request, and shows once answered; refused again for good after it was answered, the channel's
+// range is unknown once more: its list shows none, and its Update and Send are disabled.
+TEST_F(V1359, ARefusedConfigurationComesBackAndShowsOnceAnswered)
+{
+    {
+        CSpoiltLine refused(ESpoil::Refused, "$50S1C2B", 1);
+        m_dlg.Create(IDD_RACK_AO);
+        Tick(m_dlg, 3);
+        EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), -1);
+        EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+        Tick(m_dlg, 6);
+        EXPECT_EQ(refused.Spoilt(), 1);
+    }
+    EXPECT_EQ(std::ranges::count(TakeRequests(), "$50S1C2B"), 2);
+    EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), 2);
+    EXPECT_TRUE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+    CSpoiltLine refused(ESpoil::Refused, "$50S1C2B", INT_MAX);
+    ui::ChooseRow(m_dlg, rack_ao::IDC_CHANNEL, 0);
+    Tick(m_dlg, 6);
+    EXPECT_EQ(Row(rack_ao::kChannelIds[2].nRange), -1);
+    EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nUpdate)->IsWindowEnabled());
+    EXPECT_FALSE(m_dlg.GetDlgItem(rack_ao::kChannelIds[2].nSend)->IsWindowEnabled());
 }

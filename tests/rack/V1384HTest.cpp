@@ -233,3 +233,20 @@ TEST_F(V1384H, ALostRangeComesBackAloneAndTheOpeningDoesNotRunAgain)
     Tick(m_dlg, 60);
     for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.ends_with("B")) << r;
 }
+
+// A channel's range read, answered and then refused (after a range write the module took), makes
+// the range unknown: its list shows none until the module answers the read again.
+TEST_F(V1384H, ARangeReadRefusedAfterItsAnswerShowsNoRange)
+{
+    Open();
+    ASSERT_EQ(RangeRow(5), 11);
+    {
+        CSpoiltLine refused(ESpoil::Refused, "$50S3C5B", INT_MAX);
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_analog::kChannelIds[5].nSpeedRange, 10));
+        Tick(m_dlg, 3);
+        EXPECT_EQ(Module().Channel(5).cRange, 'A');
+        EXPECT_EQ(RangeRow(5), -1);
+    }
+    Tick(m_dlg, 60); // the refused read comes back
+    EXPECT_EQ(RangeRow(5), 10);
+}

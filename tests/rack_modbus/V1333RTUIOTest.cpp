@@ -136,8 +136,10 @@ TEST_F(V1333RTUIO, SwitchingDigitalTabsReadsTheOtherSlotWithTheSamePage)
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010100400010")});
 }
 
-// An exception reply carries no coil states: the lamps and flags keep what the last read showed.
-TEST_F(V1333RTUIO, AnUnansweredOrRefusedReadLeavesLampsAndFlagsAsTheyWere)
+// An exception reply carries no coil states, and says the coils are no longer known: the lamps go
+// dark as the page opened and the flags clear. A read missed once leaves them as they were; missed
+// three times in a row, the coils are unknown as well.
+TEST_F(V1333RTUIO, ARefusedReadOrOneLostThriceShowsTheCoilsUnknown)
 {
     CV1333RTUIO& page = OpenSlot2(kSimSlot1327);
     m_rack.Slot(2).nCoils = 0x0003;
@@ -145,11 +147,17 @@ TEST_F(V1333RTUIO, AnUnansweredOrRefusedReadLeavesLampsAndFlagsAsTheyWere)
     ASSERT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
     m_rack.SetSlot(2, kSimSlot1384H, 0, 0); // the rack now refuses the coil read
     TickPage(&page, 2);
-    EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
-    EXPECT_TRUE(page.m_bOutputOn[0]);
+    EXPECT_EQ(LitLamps(page), std::vector<int>{});
+    EXPECT_FALSE(page.m_bOutputOn[0]);
+    m_rack.SetSlot(2, kSimSlot1327, 0, 0);
+    m_rack.Slot(2).nCoils = 0x0003;
+    TickPage(&page, 2);
+    ASSERT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
     m_rack.Faults().nSilentAfter = 0;
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010100200010")});
     EXPECT_EQ(LitLamps(page), (std::vector<int>{0, 1}));
+    TickPage(&page, 3);
+    EXPECT_EQ(LitLamps(page), std::vector<int>{});
 }
 
 namespace {

@@ -338,6 +338,27 @@ TEST_F(V1384HM, AnotherTabStopsThePageWhereItStood)
     EXPECT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010327760002")});
 }
 
+// The values read reads the slot shown when it goes out: its reply, read after another slot's tab
+// was chosen, is that slot's, not the one shown now. The rows show none until the shown slot's own
+// values come.
+TEST_F(V1384HM, ValuesReadForAnotherSlotAreNotShown)
+{
+    CV1384HM& page = OpenSlot1(kSimSlot1384H);
+    m_rack.Slot(1).nTypes = {0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01, 0x01};
+    m_rack.Slot(1).nRaw = {4096, 4096, 4096, 4096, 4096, 4096, 4096, 4096};
+    m_rack.Slot(3).nRaw = {0, 0, 0, 0, 0, 0, 0, 0};
+    Cycle(page);
+    ASSERT_EQ(Value(page, 0), "10.000");
+    // The types' reply is read and slot 1's values go out; then slot 3's tab is chosen.
+    ASSERT_EQ(TickPage(&page), std::vector<std::string>{RtuFrame("010300080008")});
+    SelectTab(4);
+    TickPage(&page);
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(Value(page, r), "") << r;
+    TickPage(&page, 3); // slot 3's alarms, the types, then its values
+    EXPECT_NE(Value(page, 0), "");
+    EXPECT_NE(Value(page, 0), "10.000");
+}
+
 namespace {
 
 class V1384HMValueFault : public V1384HM, public ::testing::WithParamInterface<ESpoil> {};

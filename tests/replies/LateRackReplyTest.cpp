@@ -1,6 +1,7 @@
 // The rack's analog-output slot reads each channel's configuration and output in turn; with a
 // module that answers just after the time-out, a late configuration reply ("!AA3RSS") is never
-// shown as an output value.
+// shown as an output value: a read-back field shows an output value, or, once the module's output
+// is unknown, nothing.
 #include "EveryDialog.h"
 
 #include "LateLine.h"
@@ -26,7 +27,7 @@ TEST_F(LateRackReply, AReadBackFieldShowsOnlyAnOutputValue)
         Tick(*dlg);
         for (const rack_ao::SChannelIds& ids : rack_ao::kChannelIds) {
             std::string value = dlg->GetDlgItemText(ids.nReadBack);
-            EXPECT_NE(value.find('.'), std::string::npos) << value;
+            EXPECT_TRUE(value.empty() || value.find('.') != std::string::npos) << value;
         }
     }
     dlg->OnCancel();
