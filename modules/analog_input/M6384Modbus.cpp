@@ -53,6 +53,7 @@ CM6384Modbus::CM6384Modbus(CWnd*)
                       .nReadCommand = kCmdReadMask},
                      {true, true, true, true, true, true, true, true})
 {
+    DeclareCycleReads({kCmdPoll});
 }
 
 void CM6384Modbus::DoDataExchange(CDataExchange* pDX)
@@ -116,10 +117,11 @@ void CM6384Modbus::ShowChannelValue(int channel, int, const std::string& text)
 }
 
 // An exception carries no register and a short reply fewer than eight: a channel whose register
-// did not come shows no value rather than a value the module never gave.
+// did not come shows no value rather than a value the module never gave. A miss or two keep the
+// readings the module gave last; refused, or missed a third time, they are unknown.
 void CM6384Modbus::ShowReadings()
 {
-    std::string data = RtuData().value_or("");
+    std::string data = Reported(kCmdPoll).value_or("");
     // The single-channel models show their one register in CH0.
     int channels = IsEightChannelAi(m_strModuleName) ? 8 : 1;
     for (int k = 0; k < channels; ++k) {
@@ -170,14 +172,13 @@ void CM6384Modbus::PollStep()
     } else if (LastCommand() == kLastMaskRead) {
         ReadMask();
     } else {
+        ReadAnswer(kCmdPoll, RtuData());
+        ShowReadings();
         queueGoes = QueueMayGoOut();
     }
     if (queueGoes) {
         ApplyQueuedCommand();
         switch (Command()) {
-        case kCmdPoll:
-            ShowReadings();
-            break;
         case kCmdReadMask:
             request = MaskRead();
             break;

@@ -91,15 +91,12 @@ EWriteAnswer CAnalogOutputDlg::SettleOutputWrite(int nCommand)
     return answer;
 }
 
-void CAnalogOutputDlg::DropOutputWritesWithoutGround()
+void CAnalogOutputDlg::WriteDropped(int nCommand)
 {
-    for (int k = 0; k < m_nChannelCount; ++k) {
-        int command = kCmdWriteCh0 + k;
-        if (!WritePending(command) || WriteGrounded(command)) continue;
-        DropWrite(command);
-        m_bModuleValueDue[static_cast<size_t>(k)] = true;
-        ShowReadBack(k);
-    }
+    if (!IsOutputWrite(nCommand)) return;
+    int channel = nCommand - kCmdWriteCh0;
+    m_bModuleValueDue[static_cast<size_t>(channel)] = true;
+    ShowReadBack(channel);
 }
 
 void CAnalogOutputDlg::ShowOutcome(const char* text)

@@ -63,9 +63,9 @@ protected:
     // answer back. Heard, the module's output is unknown until it is read again (the write's
     // declaration), and the ReadBack edit says so.
     EWriteAnswer SettleOutputWrite(int nCommand);
-    // An output write waiting to go out (again) whose range has become unknown meanwhile will not
-    // go out: it ends here, as a refused one does.
-    void DropOutputWritesWithoutGround();
+    // An output write that waited too long for its range, or for its read-back to be answered
+    // again, ends as a refused one does: the channel shows the module's value again.
+    void WriteDropped(int nCommand) override;
     // The configuration outcome from a tick, then the dialog closes.
     void ShowOutcome(const char* text);
     // The write-back of a configuration: the choice with the range code and the new data-format

@@ -379,7 +379,6 @@ void CM6359::PollStep()
 {
     // After a write the reading starts again at channel 0, whatever came back.
     bool wrote = SettleLastWrite();
-    DropOutputWritesWithoutGround();
     if (LastCommand() == kLastConfigure) {
         EndConfiguration();
         return;

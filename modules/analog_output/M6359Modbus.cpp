@@ -273,7 +273,6 @@ std::optional<std::string> CM6359Modbus::ModuleOutput(int channel) const
 void CM6359Modbus::PollStep()
 {
     std::optional<EWriteAnswer> written = SettleLastWrite();
-    DropOutputWritesWithoutGround();
     // The configuration's answer, whatever came: not heard, it is reported, not sent again. The
     // four-channel models judged it as it went out (Send).
     if (!written && LastCommand() == kLastConfigure) {

@@ -242,7 +242,6 @@ void CM6359p::PollStep()
     if (!IsRunning()) return;
     // The reply of a step of the sequence under way (the range read, the value cycle).
     if (last == kLastNone) TakeStepReading();
-    DropWritesWithoutGround();
     // After a write a read goes out before what is queued.
     if (last != kLastWrite) ApplyQueuedCommand();
     SendAscii(NextRequest(), kTimeout);
@@ -399,23 +398,17 @@ bool CM6359p::StartupWritePending() const
     return false;
 }
 
-void CM6359p::DropWritesWithoutGround()
+void CM6359p::WriteDropped(int nCommand)
 {
-    bool startupDropped = false;
     for (int ch = 0; ch < 4; ++ch) {
-        for (int command : {kCmdOutput0 + ch, kCmdStartupWrite0 + ch}) {
-            if (!WritePending(command) || WriteGrounded(command)) continue;
-            DropWrite(command);
-            if (command == kCmdOutput0 + ch) {
-                m_bOutputDue[static_cast<size_t>(ch)] = true;
-                ShowDueOutput(ch);
-            } else {
-                FailStartupWrite(ch);
-                startupDropped = true;
-            }
+        if (nCommand == kCmdOutput0 + ch) {
+            m_bOutputDue[static_cast<size_t>(ch)] = true;
+            ShowDueOutput(ch);
+        } else if (nCommand == kCmdStartupWrite0 + ch) {
+            FailStartupWrite(ch);
+            EndStartupUpdate();
         }
     }
-    if (startupDropped) EndStartupUpdate();
 }
 
 // ---- what the reads show ----

@@ -111,9 +111,9 @@ private:
     void SettleOutputWrite(int channel);
     void SettleRangeWrite(int channel);
     void SettleStartupWrite(int channel);
-    // A write waiting to go out (again) whose read has become unknown meanwhile will not go out:
-    // it ends here, as a refused one does.
-    void DropWritesWithoutGround();
+    // A write that waited too long for what it carries to be read again ends as a refused one
+    // does.
+    void WriteDropped(int nCommand) override;
     // A startup value that failed (refused, given up, dropped): its field shows the module's.
     void FailStartupWrite(int channel);
     // Once every startup value of an Update is settled, the range read starts again.

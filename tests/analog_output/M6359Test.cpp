@@ -1162,15 +1162,21 @@ TEST_F(M6359, AReadBackRefusedOrLostAfterItsAnswerShowsBlankUntilAnsweredAgain)
         auto readBack = [&](int k) {
             return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nReadBack);
         };
+        auto output = [&](int k) {
+            return dlg.GetDlgItemText(kAoChannels[static_cast<size_t>(k)].nOutput);
+        };
         ASSERT_EQ(readBack(1), "+02.000");
+        ASSERT_EQ(output(1), "+02.000");
         {
             CSpoiltLine line(spoil, "$0161", INT_MAX);
             Tick(dlg, 16);
             EXPECT_EQ(readBack(1), "");
+            EXPECT_EQ(output(1), "") << "the module's output, unknown";
             EXPECT_EQ(readBack(3), "+04.000");
         }
         Tick(dlg, 8);
         EXPECT_EQ(readBack(1), "+02.000");
+        EXPECT_EQ(output(1), "+02.000");
         dlg.OnCancel();
     }
 }
@@ -1263,9 +1269,10 @@ TEST_F(M6359, ARangeCommandUnderLateRepliesEndsWithItsText)
 }
 
 // An output write waiting to go out again whose channel's range becomes unknown meanwhile (a range
-// command the module did not hear, given up) does not go out: it ends as a refused one does, and
-// the Output edit shows the module's value again.
-TEST_F(M6359, AnOutputWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+// command the module did not hear, given up) waits until the range is read again, then goes out
+// with what is left of its tries; never heard, it ends as a refused one does, and the Output edit
+// shows the module's value again.
+TEST_F(M6359, AnOutputWriteWhoseRangeBecameUnknownWaitsForItsRange)
 {
     CSimAnalogOutput& ao = AddModule("6355");
     ao.SetInput(0, 2.0);
@@ -1284,7 +1291,8 @@ TEST_F(M6359, AnOutputWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
     Tick(m_dlg, 16);
     Requests sent = TakeRequests();
     EXPECT_EQ(Text(IDC_AO_STATUS), "CH0 Error!");
-    EXPECT_LT(std::ranges::count(sent, "#01007.500"), 3) << "dropped before its last send";
+    EXPECT_EQ(std::ranges::count(sent, "$0190"), 1) << "the range read again";
+    EXPECT_EQ(std::ranges::count(sent, "#01007.500"), 3) << "its tries, the range known";
     EXPECT_EQ(Output(0), "02.000");
     EXPECT_EQ(SliderCtrl(0)->GetPos(), 2000);
 }

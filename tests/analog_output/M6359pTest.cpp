@@ -788,10 +788,11 @@ TEST_F(M6359p, ARangeWriteUnderLateRepliesEndsWithItsText)
 }
 
 // A write waiting to go out again whose channel's range becomes unknown meanwhile (a range write
-// the module did not hear, given up) does not go out: it ends as a refused one does. An output's
-// field shows the module's output again; a startup value's field the module's startup value, and
-// the Update ends without success, the range read starting again.
-TEST_F(M6359p, AWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
+// the module did not hear, given up) waits until the range is read again, then goes out with what
+// is left of its tries; never heard, it ends as a refused one does. An output's field shows the
+// module's output again; a startup value's field the module's startup value, and the Update ends
+// without success.
+TEST_F(M6359p, AWriteWhoseRangeBecameUnknownWaitsForItsRange)
 {
     for (bool startup : {false, true}) {
         SCOPED_TRACE(startup ? "startup value" : "output");
@@ -820,11 +821,11 @@ TEST_F(M6359p, AWriteWhoseRangeBecameUnknownEndsAsARefusedOne)
             ASSERT_TRUE(ui::Click(dlg, IDC_ODI_OUTPUT));
         }
         m_link.ClearTraffic();
-        Tick(dlg, 36);
+        Tick(dlg, 60);
         Requests sent = TakeRequests();
         EXPECT_EQ(dlg.GetDlgItemText(IDC_ODI_RESPOND), "Change UnSuccessful");
         std::string write = startup ? "#07SC3+05.000" : "#07C3+05.000";
-        EXPECT_LT(std::ranges::count(sent, write), 3) << "dropped before its last send";
+        EXPECT_EQ(std::ranges::count(sent, write), 3) << "its tries, the range known";
         EXPECT_EQ(dlg.GetDlgItemText(startup ? kOdiStartupIds[3] : IDC_ODI_VALUE),
                   startup ? "+03.000" : "+02.000");
         if (startup) {

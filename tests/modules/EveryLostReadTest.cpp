@@ -109,11 +109,20 @@ TEST_P(EveryLostRead, ShowsWhatANeverAnsweredReadShowsUntilItIsAnsweredAgain)
     }
 }
 
+// The dialogs where a read never answered keeps other reads' fields from showing at all, where
+// once answered and then lost it does not: the values of those other reads still stand (the module
+// never took them back). The 4359's reading starts again at channel 0 after a miss, so a channel
+// lost keeps the channels after it from being read; the 4363's first alarm mode reported decides
+// which alarm controls are in use for good. Their own tests show each read's fields.
+const std::set<std::string> kReadsThatHideOthers = {"CM6359", "CM6363"};
+
 // Every dialog that reads while it runs (the rack's main units read only as they open).
 std::vector<SDialogRow> RunningRows()
 {
     std::vector<SDialogRow> rows = EveryDialogRows();
-    std::erase_if(rows, ReadsOnlyAtOpening);
+    std::erase_if(rows, [](const SDialogRow& row) {
+        return ReadsOnlyAtOpening(row) || kReadsThatHideOthers.contains(row.name);
+    });
     return rows;
 }
 
