@@ -210,9 +210,8 @@ bool CPollingDlg::WriteGrounded(int nWrite) const
         return reads == table.end() || std::ranges::all_of(reads->second, holds);
     };
     return all(m_writeSources, [this](int nRead) { return Known(nRead); }) &&
-           all(m_writeGates, [this](int nRead) {
-               return AnsweredSinceOpening(nRead) && !ReadLost(nRead);
-           });
+           all(m_writeGates,
+               [this](int nRead) { return AnsweredSinceOpening(nRead) && !ReadLost(nRead); });
 }
 
 std::string CPollingDlg::KeyOf(const std::string& request) const

@@ -164,9 +164,8 @@ TEST_P(EveryPollReply, AReplyOfAnotherShapeShowsAsSilence)
     std::erase(spoils, taken->second.eSpoil);
     ExpectEachAsSilence(GetParam(), spoils, isPoll);
     std::string taker = taken->second.pszPoll;
-    ExpectEachAsSilence(GetParam(), {taken->second.eSpoil}, [&](const std::string& r) {
-        return isPoll(r) && !r.starts_with(taker);
-    });
+    ExpectEachAsSilence(GetParam(), {taken->second.eSpoil},
+                        [&](const std::string& r) { return isPoll(r) && !r.starts_with(taker); });
 }
 
 INSTANTIATE_TEST_SUITE_P(, EveryPollReply,
