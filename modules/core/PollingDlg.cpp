@@ -330,6 +330,7 @@ EWriteAnswer CPollingDlg::JudgeWrite(int nCommand)
 
 EReadAnswer CPollingDlg::ReadAnswer(int nRead, bool bFits)
 {
+    m_exchange.bUnjudgedRead = false;
     const std::string& key = m_exchange.strKey;
     if (auto last = m_readKeys.find(nRead); last != m_readKeys.end() && last->second != key)
         m_readsOfManyKeys.insert(nRead);
@@ -407,12 +408,21 @@ void CPollingDlg::NoteSend()
     m_chosenStep.reset();
 }
 
-void CPollingDlg::NoteRequest(const std::string& request)
+void CPollingDlg::NoteRequest(const std::string& request, bool bRead)
 {
     m_exchange.strKey = KeyOf(request);
     m_exchange.nWrite = WriteGoingOut();
+    m_exchange.bUnjudgedRead = bRead && !m_exchange.nWrite;
     if (m_exchange.nWrite) m_exchange.changed = KeysChangedBy(*m_exchange.nWrite);
     m_writeTaken.reset();
+}
+
+void CPollingDlg::EnsureReadJudged()
+{
+    if (!std::exchange(m_exchange.bUnjudgedRead, false)) return;
+    ReportProgramFault(Format("the reply to \"%s\" reached no reader of the core (ReadAnswer) "
+                              "before the next request went out",
+                              m_exchange.strRequest.c_str()));
 }
 
 void CPollingDlg::NoteAnswer()
@@ -434,6 +444,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     bool configuration = std::exchange(m_bConfigurationOut, false);
     bool answered = false;
     if (!request.empty()) {
+        EnsureReadJudged();
         line_wait::BeforeSend(m_nPort, ELinkKind::Ascii, timeoutMs);
         NoteSend();
         answered = Link().Send_Receive_Ascii(static_cast<BYTE>(m_nPort), request.c_str(), reply,
@@ -444,7 +455,7 @@ bool CPollingDlg::SendAscii(const std::string& framed, WORD timeoutMs)
     reply[sizeof reply - 1] = '\0';
     m_exchange = {.strRequest = request, .bNothingCame = !answered || reply[0] == '\0'};
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
-    NoteRequest(request);
+    NoteRequest(request, !request.empty() && !configuration);
     // To a request without digits the module whose checksum is on may answer either way: its
     // digits are taken off (and so checked) where they are there.
     bool digits = requestDigits || (m_bChecksum && EndsInItsChecksum(reply));
@@ -468,6 +479,7 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
     // A request with no content would go out as a frame of CRC bytes alone.
     bool answered = false;
     if (request.size() > 1) {
+        EnsureReadJudged();
         line_wait::BeforeSend(m_nPort, ELinkKind::Rtu, timeoutMs);
         NoteSend();
         answered = ExchangeRtu(static_cast<BYTE>(m_nPort), request, timeoutMs, reply);
@@ -491,7 +503,7 @@ bool CPollingDlg::SendRtu(const std::string& requestText, WORD timeoutMs, bool b
                   .bPollAnswered = ownData,
                   .bModuleAnswered = answers,
                   .bRtuRead = IsRtuRead(request)};
-    NoteRequest(requestText);
+    NoteRequest(requestText, request.size() > 1 && !configuration);
     m_bSomethingCame = m_bSomethingCame || !m_exchange.bNothingCame;
     if (answered && RtuReplyAnswers(request, reply)) NoteAnswer();
     return answered;

@@ -259,6 +259,7 @@ private:
         bool bRtuRead = false;        // the request was a Modbus read
         std::optional<int> nWrite;    // the pending write that went out, by its command
         std::string strKey;           // KeyOf the request
+        bool bUnjudgedRead = false;   // a read whose reply has not gone to ReadAnswer yet
         // The keys of the reads the write that went out changes.
         std::vector<std::string> changed;
     };
@@ -282,8 +283,12 @@ private:
     bool PeriodPassed(int ticks, DWORD since, DWORD periodMs) const;
     // A request goes out now.
     void NoteSend();
-    // The exchange in hand sent this request: its key, and the write it is, with what it carries.
-    void NoteRequest(const std::string& request);
+    // The exchange in hand sent this request (bRead: a request neither configuration nor write
+    // may be, that went out): its key, and the write it is, with what it changes.
+    void NoteRequest(const std::string& request, bool bRead);
+    // Every read's reply goes to the core (ReadAnswer) before the next request goes out: one that
+    // did not is a fault of the dialog's, which the tests catch.
+    void EnsureReadJudged();
     // The pending write the request going out is: Command() when it is one.
     std::optional<int> WriteGoingOut() const;
     bool ReplyCame() const { return m_exchange.bAnswered; }
