@@ -43,7 +43,7 @@ CV1327::CV1327(CWnd*) : CRackDlg(IDD_RACK_DIO, &CMainFrame::m_strSlotDioParams)
     // The poll asks the status again at its pace. A switch turns over the output the status
     // reported, which it changes; the pattern write carries the pattern the module reported with
     // the operator's changes.
-    DeclareCycleReads({kPoll});
+    DeclareCycleReads({kPoll, kOpening});
     for (int ch = 0; ch < 16; ++ch) DeclareWrite(kSwitch0 + ch, {kPoll}, {kPoll});
     DeclareWrite(kWriteWdt, {kReadWdt});
 }
@@ -81,8 +81,10 @@ BOOL CV1327::OnInitDialog()
     }
     m_bWdtClicked = {};
     ShowWatchdog();
-    if (!SendAscii(SlotRequest('$', firstBody), kOpenTimeout))
-        MessageBox("Reading Alarm Mask Setting Error!");
+    bool answered = SendAscii(SlotRequest('$', firstBody), kOpenTimeout);
+    // A slot without directions reads nothing of the first reply: the core still has it.
+    if (LastCommand() == kNone) ReadAnswer(kOpening, ModuleAnswered());
+    if (!answered) MessageBox("Reading Alarm Mask Setting Error!");
     SetCommand(kReadWdt);
     SetTimer(m_nTimerId, kPollPeriod);
     return TRUE;

@@ -19,6 +19,8 @@ public:
         kReadWdt = 1,
         kWriteWdt = 4,
         kReadDirections = 20,
+        kOpening = 21,    // the first request of a slot without directions: its reply says only
+                          // whether the slot answers
         kSwitch0 = 0x100, // to kSwitch0 + 15: switch output 0 to 15, one control an output
     };
 

@@ -36,10 +36,11 @@ const SModuleDescriptor kDescriptor = {
 class CExampleDlg : public CModuleDlg {
 public:
     // The write table: the mask write carries the module's mask, as its read reported it, and
-    // changes it.
+    // changes it. The readings are the poll cycle's own read.
     CExampleDlg() : CModuleDlg(kDescriptor)
     {
         DeclareWrite(kCmdWriteMask, {kCmdReadMask}, {kCmdReadMask});
+        DeclareCycleReads({kCmdPoll});
     }
     BOOL OnInitDialog() override;
     void PollStep() override;
@@ -119,10 +120,12 @@ void CExampleDlg::PollStep()
 
 void CExampleDlg::ShowReadings()
 {
-    // Eight readings after ">", or a missed exchange: shown as silence is.
+    // Eight readings after ">", or a missed exchange: shown as silence is. The reply goes to the
+    // core, as every read's does.
     std::optional<std::string> data = ReplyData(Lead('>'));
     std::optional<std::vector<std::string>> readings =
         data ? ReadingsOfShape(*data, 8, EReadingForm::AsData) : std::nullopt;
+    ReadAnswer(kCmdPoll, readings ? data : std::nullopt);
     for (size_t k = 0; k < 8; ++k)
         SetDlgItemText(kAiValueIds[k], readings ? (*readings)[k] : "ERROR!!");
 }

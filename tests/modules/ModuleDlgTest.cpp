@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -34,6 +35,7 @@ class CProbeDlg : public CModuleDlg {
 public:
     explicit CProbeDlg(const SModuleDescriptor& descriptor = kDescriptor) : CModuleDlg(descriptor)
     {
+        DeclareCycleReads({0, 1});
     }
     BOOL OnInitDialog() override
     {
@@ -46,9 +48,11 @@ public:
     }
     void PollStep() override
     {
+        if (m_nSent) ReadAnswer(*m_nSent, ReplyData(AnyReply()));
         ++m_nTicks;
         if (m_onTick) m_onTick(*this);
         ApplyQueuedCommand();
+        m_nSent = Command();
         SendAscii(Command() == 1 ? Request('$', "2") : Request('#', ""), 100);
         SetCommand(0);
     }
@@ -71,6 +75,7 @@ public:
     using CModuleDlg::UseRangeBox;
 
     std::function<void(CProbeDlg&)> m_onTick;
+    std::optional<int> m_nSent; // the request in flight
     int m_nTicks = 0;
     int m_nCloses = 0;
 };
@@ -395,7 +400,7 @@ class CWriteProbeDlg : public CModuleDlg {
 public:
     enum { kPoll, kWriteA = 10, kWriteB };
 
-    CWriteProbeDlg() : CModuleDlg(kDescriptor) {}
+    CWriteProbeDlg() : CModuleDlg(kDescriptor) { DeclareCycleReads({kPoll}); }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
@@ -404,9 +409,10 @@ public:
         SetTimer(m_nTimerId, 100);
         return TRUE;
     }
-    // It reads no poll's reply: whether the module answered a poll is the core's to say.
+    // It reads nothing of a poll's reply: whether the module answered a poll is the core's to say.
     void PollStep() override
     {
+        if (LastCommand() == kPoll) ReadAnswer(kPoll, ReplyData(Lead('>')));
         if (LastCommand() != kPoll) m_answers.push_back(SettleWrite(LastCommand()));
         SetCommand(kPoll);
         ApplyQueuedCommand();
@@ -641,7 +647,11 @@ public:
     enum { kNone, kRead, kPoll, kWrite };
 
     // The write carries the first two digits the read reported, and changes them.
-    CReadProbeDlg() : CModuleDlg(kDescriptor) { DeclareWrite(kWrite, {kRead}, {kRead}); }
+    CReadProbeDlg() : CModuleDlg(kDescriptor)
+    {
+        DeclareWrite(kWrite, {kRead}, {kRead});
+        DeclareCycleReads({kPoll});
+    }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
@@ -654,6 +664,7 @@ public:
     void PollStep() override
     {
         if (LastCommand() != kNone) SetCommand(kPoll);
+        if (LastCommand() == kPoll) ReadAnswer(kPoll, ReplyData(Lead('>')));
         if (LastCommand() == kRead) {
             m_answers.push_back(ReadAnswer(kRead, ReplyData(Exactly('!', 6))));
             if (m_answers.back() == EReadAnswer::AskAgain) SetCommand(kRead);
