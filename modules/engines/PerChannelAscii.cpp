@@ -57,6 +57,12 @@ CPerChannelAsciiDlg::CPerChannelAsciiDlg(const SPerChannelAsciiSetup& setup)
         for (int k = 0; k < Channels(); ++k)
             DeclareWrite(CTypeLists::WriteCommand(k), {}, {kCmdReadType + k});
     }
+    // The readings are asked every round. A dialog that reads the types sends the mask read once,
+    // at opening, and shows nothing of it.
+    if (ReadsTypes())
+        DeclareCycleReads({kCmdPoll, kCmdReadMask});
+    else
+        DeclareCycleReads({kCmdPoll});
 }
 
 std::optional<std::string> CPerChannelAsciiDlg::ModuleType(int channel) const
@@ -103,10 +109,10 @@ BOOL CPerChannelAsciiDlg::OnInitDialog()
     OpenLine(addressZero && m_setup.dwBaudAtZero ? m_setup.dwBaudAtZero
                                                  : BaudRateOfCode(Entry(kBrate)));
     SendAscii(Request('$', "6"), m_setup.nFirstTimeout);
-    // Reading the types instead, the mask's reply is not looked at; else the mask is not known
-    // until a read of it is answered.
+    // The mask is not known until a read of it is answered; reading the types instead, the boxes
+    // never show it.
     SetCommand(RefreshCommand());
-    SetLastCommand(ReadsTypes() ? kNothing : kMaskRead);
+    SetLastCommand(kMaskRead);
     SetTimer(m_nTimerId, m_setup.nPeriod);
     return TRUE;
 }
@@ -140,6 +146,11 @@ bool CPerChannelAsciiDlg::ReplyLetsTickGoOn()
         // "!AAVV", or the module's refusal "?AA"; anything else leaves the mask unknown, and the
         // read goes out again while tries are left.
         SetLastCommand(kNothing);
+        // Reading the types instead, the core alone learns the mask; the types go on being read.
+        if (ReadsTypes()) {
+            ReadAnswer(kCmdReadMask, ReplyData(MaskDigits()));
+            return true;
+        }
         SetCommand(ReadAsciiMaskReply() == EReadAnswer::AskAgain ? kCmdReadMask : kCmdBackToPoll);
         return true;
     case kMaskWritten:
@@ -290,6 +301,7 @@ void CPerChannelAsciiDlg::ShowReadings()
     std::optional<std::vector<std::string>> readings =
         data ? ReadingsOfShape(*data, Channels(), EReadingForm::AsData, kReadingWidth)
              : std::nullopt;
+    ReadAnswer(kCmdPoll, readings ? data : std::nullopt);
     for (int k = 0; k < Channels(); ++k) {
         bool shown = readings && (ReadsTypes() || ChannelEnabled(k));
         ShowChannelValue(k, shown ? (*readings)[static_cast<size_t>(k)] : "");
