@@ -15,6 +15,7 @@
 #include "PerChannelIds.h"
 #include "Presses.h"
 #include "QuotedLine.h"
+#include "RtuFrame.h"
 #include "SimAnalogInput.h"
 #include "SimAnalogOutput.h"
 #include "SimBridgeInput.h"
@@ -112,6 +113,13 @@ struct SWriteCase {
     // It carries only what the operator typed and fixed codes, nothing the module reported: it
     // may go out while no read of the dialog was ever answered.
     bool bOperatorOnly = false;
+    // Another master's request (ASCII text, or Modbus hex digits without the CRC) that changes the
+    // module while the dialog runs, as a host watchdog puts out safe values; and the write that
+    // then goes out: what the module reported last, with the operator's change only.
+    const char* pszChange = nullptr;
+    std::string strChanged = {};
+    // The dialog reads what the write carries at opening only: the change comes before it opens.
+    bool bChangeBeforeOpening = false;
 };
 
 // ---- what the operator does
@@ -594,6 +602,17 @@ SWriteCase Carrying(SWriteCase write)
     return write;
 }
 
+// Another master changes the module (change) before the dialog opens, where the dialog reads what
+// the write carries at opening only, else while it runs; the write that then goes out.
+SWriteCase AfterChange(SWriteCase write, const char* change, std::string changed,
+                       bool beforeOpening = false)
+{
+    write.pszChange = change;
+    write.strChanged = std::move(changed);
+    write.bChangeBeforeOpening = beforeOpening;
+    return write;
+}
+
 // The write's control shows the operator's value from the click on.
 SWriteCase ShownAtClick(SWriteCase write)
 {
@@ -628,7 +647,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "W",
            .says = StatusOf(IDC_PM_STATUS),
            .strSaysRefused = "DIO Error!",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .pszChange = "@01O2",
+           .strChanged = "@01O3"},
           {.pszHow = "Lamp1",
            .pszBus = "6539 1 9600 ascii",
            .pszModule = "6539",
@@ -670,10 +691,11 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         // Every operation, the clears among them; each control shows the module's value again
         // after a refusal. The mode B operations need a module in mode B.
         {"CM6363",
-         {Carrying(ShownAtClick(CounterOperation(
-              "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
-              Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
-              Lamp(IDC_CNT_LAMP0), "R", "W"))),
+         {AfterChange(Carrying(ShownAtClick(CounterOperation(
+                          "Lamp0", ClickLamp(IDC_CNT_LAMP0), "@0ADO01",
+                          Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x1) != 0; }),
+                          Lamp(IDC_CNT_LAMP0), "R", "W"))),
+                      "@0ADO02", "@0ADO03"),
           Carrying(ShownAtClick(CounterOperation(
               "Lamp1", ClickLamp(IDC_CNT_LAMP1), "@0ADO02",
               Holds<Counter>([](const Counter& m) { return (m.Outputs() & 0x2) != 0; }),
@@ -716,10 +738,12 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
           // CH1 isolated, CH0 TTL: "2"; CH0 isolated, CH1 TTL: "3". The other channel's mode is
           // the module's, read early in the cycle: a line silent or slow loses it, and the write
           // waits until it is read again.
-          Carrying(CounterOperation(
-              "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
-              Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
-              RowOf(IDC_CNT_MODE1), "1", "0")),
+          AfterChange(
+              Carrying(CounterOperation(
+                  "SignalModes1", ChooseAndClick(IDC_CNT_MODE1, 1, IDC_CNT_SET_MODE1), "$0AB2",
+                  Holds<Counter>([](const Counter& m) { return m.InputMode() == 2; }),
+                  RowOf(IDC_CNT_MODE1), "1", "0")),
+              "$0AB3", "$0AB1"),
           Carrying(CounterOperation(
               "SignalModes0", ChooseAndClick(IDC_CNT_MODE0, 1, IDC_CNT_SET_MODE0), "$0AB3",
               Holds<Counter>([](const Counter& m) { return m.InputMode() == 3; }),
@@ -789,6 +813,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               .control = Lamp(IDC_AI_LAMP0),
               .strAsked = "R",
               .strRefused = "W",
+              .pszChange = "@01DO02",
+              .strChanged = "@01DO03",
           },
           {.pszHow = "MaskCh1",
            .pszBus = "9384P 1 9600 ascii",
@@ -799,7 +825,10 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                Holds<CSimAnalogInput8>([](CSimAnalogInput8& m) { return m.EnableMask() == 0xFD; }),
            .control = BoxOf(kAiCheckIds[1]),
            .strAsked = "0",
-           .strRefused = "1"},
+           .strRefused = "1",
+           .pszChange = "$015F0",
+           .strChanged = "$015F2",
+           .bChangeBeforeOpening = true},
           {.pszHow = "ChConf",
            .pszBus = "9384P 1 9600 ascii",
            .pszModule = "4384A",
@@ -890,6 +919,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               .control = Lamp(kBridgeDoLampIds[0]),
               .strAsked = "R",
               .strRefused = "W",
+              .pszChange = "@06DO02",
+              .strChanged = "@06DO03",
           },
           {.pszHow = "Excitation",
            .ask = Drag(IDC_BRIDGE_SLIDER, 5000),
@@ -944,6 +975,8 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
               .strAsked = "R1",
               .strRefused = "W0",
               .bShownAtClick = true,
+              .pszChange = "01050010FF00",
+              .strChanged = "010500100000",
           },
           {
               .pszHow = "Lamp1",
@@ -1341,7 +1374,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
            .strRefused = "W",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .pszChange = "@016",
+           .strChanged = "@017"},
           {.pszHow = "Clear",
            .ask = Clicks(DioChannelControls[1].nClear),
            .strWrite = "$01C1",
@@ -1395,7 +1430,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
            .strRefused = "W",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .pszChange = "#010006",
+           .strChanged = "#010007"},
           // The 6322 writes its safe value in a form of its own.
           {.pszHow = "SetSafe6322",
            .pszBus = "6322 1 9600 ascii",
@@ -1409,7 +1446,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "Set Safe Value Error!",
            .says = StatusOf(IDC_DIO_ANSWER),
            .strSaysHeard = "!01",
-           .strSaysRefused = "Set Safe Value Error!"}}},
+           .strSaysRefused = "Set Safe Value Error!",
+           .pszChange = "#01000A",
+           .strChanged = "$01X000000A"}}},
         {"CM6373Modbus",
          {{.pszHow = "Lamp0",
            .ask = ClickLamp(DioChannelControls[0].nDoLamp),
@@ -1418,7 +1457,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = Lamp(DioChannelControls[0].nDoLamp),
            .strAsked = "R",
            .strRefused = "W",
-           .bShownAtClick = true},
+           .bShownAtClick = true,
+           .pszChange = "01050010FF00",
+           .strChanged = "010500100000"},
           {.pszHow = "Lamp2",
            .ask = ClickLamp(DioChannelControls[2].nDoLamp),
            .strWrite = "01050012FF00",
@@ -2139,5 +2180,68 @@ TEST_P(EveryWriteAfterALostRead, SendsNothingWhereANeverAnsweredReadSendsNothing
 
 INSTANTIATE_TEST_SUITE_P(, EveryWriteAfterALostRead, ::testing::ValuesIn(ReportedWriteRows()),
                          RunName<ESpoil>);
+
+// ---- a write after another master changed the module
+
+// The module's request of another master (its own write's form), given to it.
+void Change(CSimModule& module, const char* change)
+{
+    std::string request = change;
+    if (module.Protocol() == ESimProtocol::Rtu) {
+        std::vector<BYTE> frame = RtuFramed(HexTextToBytes(change));
+        request.assign(frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(module.Answer(module.Protocol(), request, 0)) << change;
+}
+
+std::vector<SWriteRow> ChangedModuleRows()
+{
+    std::vector<SWriteRow> rows = WriteRows();
+    std::erase_if(rows, [](const SWriteRow& row) { return !row.write.pszChange; });
+    for (SWriteRow& row : rows) {
+        SWriteCase& write = row.write;
+        if (!write.bChangeBeforeOpening) continue;
+        write.prepareModule = [before = write.prepareModule,
+                               change = write.pszChange](CSimModule& module) {
+            if (before) before(module);
+            Change(module, change);
+        };
+    }
+    return rows;
+}
+
+class EveryWriteOfAChangedModule : public CWriteTableFixture,
+                                   public ::testing::WithParamInterface<SWriteRow> {};
+
+// The module holds another state than the simulator's default and the search row, changed by
+// another master (or its host watchdog) while the dialog runs, or before it opens where the dialog
+// reads that state at opening only: the write carries what the module reported last with the
+// operator's change only, never what it held before.
+TEST_P(EveryWriteOfAChangedModule, CarriesWhatTheModuleReportedLast)
+{
+    const SWriteRow& row = GetParam();
+    const SWriteCase& write = row.write;
+    CDialog& target = Open(row.row, {&write}, false);
+    if (!write.bChangeBeforeOpening) {
+        Change(Module(), write.pszChange);
+        Tick(target, kTicksAfter);
+        TakeRequests();
+    }
+    write.ask(target);
+    Tick(target, kTicksAfter);
+    std::vector<std::string> wire = TakeRequests();
+    EXPECT_EQ(std::ranges::count_if(wire,
+                                    [&](const std::string& r) {
+                                        return IsTheWrite(r, write.strChanged, row.row.eLink);
+                                    }),
+              1)
+        << ::testing::PrintToString(wire);
+    EXPECT_EQ(Count(wire, row), 0) << "the write carried what the module held before";
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryWriteOfAChangedModule, ::testing::ValuesIn(ChangedModuleRows()),
+                         [](const ::testing::TestParamInfo<SWriteRow>& info) {
+                             return info.param.strName;
+                         });
 
 } // namespace

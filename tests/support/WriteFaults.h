@@ -245,7 +245,9 @@ inline void ExpectShownFromTheClick(const SWriteRun& run, const SWriteFault& fau
         EXPECT_EQ(std::vector<std::string>(run.controls.begin(), run.controls.begin() + pending),
                   std::vector<std::string>(pending, asked))
             << "the operator's value from the click on, while the write is pending";
-        if (!run.controls.empty()) EXPECT_EQ(run.controls.back(), asked) << "once read again";
+        if (!run.controls.empty()) {
+            EXPECT_EQ(run.controls.back(), asked) << "once read again";
+        }
         return;
     }
     EXPECT_EQ(run.controls, std::vector<std::string>(run.controls.size(), asked))
