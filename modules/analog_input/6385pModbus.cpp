@@ -16,8 +16,10 @@ inline constexpr WORD kTimeout = 100;
 // The switch to ASCII: taken when echoed, or when nothing comes back, as from a module that has
 // switched already; then "Setting OK!" and the dialog closes. Noise, a spoilt echo or an exception
 // is no switch, and the dialog has no word for it: it polls on. Nothing is written back.
-constexpr SRtuSettingForm kSetting = {
-    .pszSwitchOk = "Setting OK!", .pszCaption = nullptr, .nBoxType = MB_OK};
+constexpr SRtuSettingForm kSetting = {.bSwitchWritesBack = false,
+                                      .pszSwitchOk = "Setting OK!",
+                                      .pszCaption = nullptr,
+                                      .nBoxType = MB_OK};
 inline constexpr UINT kPeriod = 100;
 // Holding register 0x00C8, the input range: its low byte is the range code.
 inline constexpr const char* kRangeRead = "0300C80001";
@@ -102,7 +104,9 @@ void C6385pModbus::PollStep()
 {
     if (LastCommand() == kSwitched) {
         SetLastCommand(kNothing);
-        if (RtuSettingAccepted(kSetting)) {
+        bool accepted = RtuSettingAccepted(kSetting);
+        SettleConfiguration(accepted);
+        if (accepted) {
             TickMessageBox(kSetting.pszSwitchOk, kSetting.pszCaption, kSetting.nBoxType);
             OnCancel();
             return;
@@ -122,7 +126,7 @@ void C6385pModbus::PollStep()
         SetCommand(kCmdPoll);
     } else if (Command() == kCmdToAscii) {
         SetLastCommand(kSwitched);
-        request = AsciiSwitch();
+        request = ConfigurationGoesOut();
     } else if (ReadAskedAgain(kCmdReadRange) || Command() == kCmdReadRange) {
         // Asked again, or come back once the module answered after it was given up.
         SetLastCommand(kRangeAwaited);
@@ -134,11 +138,6 @@ void C6385pModbus::PollStep()
         m_nPollPhase = (m_nPollPhase + 1) % kPhases;
     }
     SendRtu(request, kTimeout);
-}
-
-std::string C6385pModbus::AsciiSwitch() const
-{
-    return RtuAsciiSwitchText(m_strAddress, kSetting.nAsciiValue);
 }
 
 void C6385pModbus::CheckReply()
@@ -270,7 +269,9 @@ void C6385pModbus::OnAsciiBox()
 
 void C6385pModbus::OnUpdata()
 {
-    if (m_bAscii) QueueCommand(kCmdToAscii);
+    // The switch goes out as the dialog's one configuration: no read awaits its reply.
+    if (m_bAscii)
+        QueueConfiguration(kCmdToAscii, SettingOf(kSetting, m_strAddress, true, "", {}, {}));
 }
 
 void C6385pModbus::OnRefresh()

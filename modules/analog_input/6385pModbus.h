@@ -69,8 +69,6 @@ private:
     // The lamps, the references and the value as the module last reported them.
     void ShowPolled();
     void ShowReferences();
-    // Register 0x080D set to 1: the module goes over to ASCII.
-    std::string AsciiSwitch() const;
 
     // The state each output's last write went out with.
     std::array<bool, 2> m_bOutputSent{};

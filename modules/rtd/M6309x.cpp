@@ -64,7 +64,10 @@ ON_BN_CLICKED(IDC_RTD_SETTING, OnSetting)
 ON_BN_CLICKED(IDC_RTD_CANCEL, OnCancel)
 END_MESSAGE_MAP()
 
-CM6309x::CM6309x(CWnd*) : CModuleDlg(kDescriptor) {}
+CM6309x::CM6309x(CWnd*) : CModuleDlg(kDescriptor)
+{
+    DeclareCycleReads({kPollRead + kInputRead, kPollRead + kResistanceRead});
+}
 
 void CM6309x::DoDataExchange(CDataExchange* pDX)
 {
@@ -124,13 +127,21 @@ void CM6309x::ShowChannelValue(int channel, int kind, const std::string& text)
 // Input values are cut as the reply is written (at their signs, or four hex digits each), whatever
 // format the row lists. Input values beyond the model's channels run on in the last channel's
 // field: a reading is not dropped from sight, and the channels before it keep theirs.
-void CM6309x::ShowReadings()
+std::optional<std::vector<std::string>> CM6309x::JudgeReadings()
 {
-    std::vector<std::string> fields =
-        RtdReadingFields(ReplyData(Lead('>')), m_nChannels, m_nPollPhase, Entry(kFormat),
-                         EExtraReadings::InLastChannel);
+    std::optional<std::string> data = ReplyData(Lead('>'));
+    std::optional<std::vector<std::string>> readings =
+        RtdReadings(data, m_nChannels, m_nPollPhase, Entry(kFormat), EExtraReadings::InLastChannel);
+    ReadAnswer(kPollRead + m_nPollPhase, readings ? data : std::nullopt);
+    return readings;
+}
+
+// Each miss shows "ERROR!!" in every field.
+void CM6309x::ShowReadings(const std::optional<std::vector<std::string>>& readings)
+{
     for (int ch = 0; ch < m_nChannels; ++ch)
-        ShowChannelValue(ch, m_nPollPhase, fields[static_cast<size_t>(ch)]);
+        ShowChannelValue(ch, m_nPollPhase,
+                         readings ? (*readings)[static_cast<size_t>(ch)] : kRtdNoReading);
 }
 
 void CM6309x::PollStep()
@@ -142,13 +153,14 @@ void CM6309x::PollStep()
         OnCancel();
         return;
     }
+    std::optional<std::vector<std::string>> readings = JudgeReadings();
     std::string request;
     ApplyQueuedCommand();
     if (Command() == kCmdSetting) {
         request = ConfigurationGoesOut();
         SetLastCommand(kLastSetting);
     } else {
-        ShowReadings();
+        ShowReadings(readings);
         m_nPollPhase = m_nPollPhase == kInputRead ? kResistanceRead : kInputRead;
         request = m_nPollPhase == kResistanceRead ? Request('$', "A") : Request('#', "");
     }

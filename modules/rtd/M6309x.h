@@ -7,6 +7,10 @@
 #include "ModuleDlg.h"
 #include "RtdIds.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class CM6309x : public CModuleDlg {
 public:
     explicit CM6309x(CWnd* pParent = nullptr);
@@ -26,10 +30,14 @@ public:
 private:
     enum : int { kCmdPoll = 0, kCmdSetting = 1 };
     enum : int { kLastPoll = 0, kLastSetting = 100 };
+    // The poll cycle's reads, by the ERtdRead they read: "#AA" and "$AAA".
+    static constexpr int kPollRead = 10;
 
     // The range list the model shows, null for a name in neither range group.
     const SCodedList* Ranges() const;
-    void ShowReadings();
+    // The poll's reply goes to the core; its readings show only where the cycle goes on.
+    std::optional<std::vector<std::string>> JudgeReadings();
+    void ShowReadings(const std::optional<std::vector<std::string>>& readings);
 
     std::string m_strModelText;
     int m_nChannels = 0;

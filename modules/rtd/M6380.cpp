@@ -71,7 +71,10 @@ ON_BN_CLICKED(IDC_RTD_ZERO_CALIBRATION, OnZeroCalibration)
 ON_BN_CLICKED(IDC_RTD_SPAN_CALIBRATION, OnSpanCalibration)
 END_MESSAGE_MAP()
 
-CM6380::CM6380(CWnd*) : CModuleDlg(kDescriptor) {}
+CM6380::CM6380(CWnd*) : CModuleDlg(kDescriptor)
+{
+    DeclareCycleReads({kPollRead + kInputRead, kPollRead + kResistanceRead});
+}
 
 void CM6380::DoDataExchange(CDataExchange* pDX)
 {
@@ -106,12 +109,14 @@ void CM6380::ShowChannelValue(int channel, int kind, const std::string& text)
 }
 
 // The module answers each poll with channel 1's value, or with one for each of its three channels:
-// channel 1's field shows the whole data after the ">". Channels 2 and 3 have no reading.
+// channel 1's field shows the whole data after the ">", each miss "ERROR!!". Channels 2 and 3 have
+// no reading.
 void CM6380::ShowReadings()
 {
-    ShowChannelValue(
-        0, m_nReadPhase,
-        RtdWholeReading(ReplyData(Lead('>')), kChannels, m_nReadPhase, Entry(kFormat)));
+    std::optional<std::string> reading =
+        RtdWholeReading(ReplyData(Lead('>')), kChannels, m_nReadPhase, Entry(kFormat));
+    ReadAnswer(kPollRead + m_nReadPhase, reading);
+    ShowChannelValue(0, m_nReadPhase, reading.value_or(kRtdNoReading));
 }
 
 // Each step is a write of its own: sent again once the module has answered a poll while it is

@@ -35,6 +35,8 @@ public:
         kSpanCalibration = 5,
         kLastConfigure = 100,
     };
+    // The poll cycle's reads, by the ERtdRead they read: "#AA" and "$AAA".
+    static constexpr int kPollRead = 10;
     int m_nReadPhase = kInputRead; // which poll request is outstanding
 
     DECLARE_MESSAGE_MAP()

@@ -2,12 +2,6 @@
 
 #include "RtdIds.h"
 
-namespace {
-
-inline constexpr const char* kNoReading = "ERROR!!";
-
-} // namespace
-
 EReadingForm RtdReadingForm(const std::string& data, int read, const std::string& formatDigit)
 {
     if (read == kResistanceRead) return EReadingForm::Resistance;
@@ -16,27 +10,26 @@ EReadingForm RtdReadingForm(const std::string& data, int read, const std::string
                                                                  : EReadingForm::Hex;
 }
 
-std::vector<std::string> RtdReadingFields(const std::optional<std::string>& data, int channels,
-                                          int read, const std::string& formatDigit,
-                                          EExtraReadings extra)
+std::optional<std::vector<std::string>> RtdReadings(const std::optional<std::string>& data,
+                                                    int channels, int read,
+                                                    const std::string& formatDigit,
+                                                    EExtraReadings extra)
 {
-    std::optional<std::vector<std::string>> fields;
-    if (data) {
-        EReadingForm form = RtdReadingForm(*data, read, formatDigit);
-        fields = ReadingsOfShape(*data, channels, form);
-        if (!fields && extra == EExtraReadings::InLastChannel)
-            fields = ReadingsRunOn(*data, channels, form);
-    }
-    return fields ? *fields : std::vector<std::string>(static_cast<size_t>(channels), kNoReading);
+    if (!data) return std::nullopt;
+    EReadingForm form = RtdReadingForm(*data, read, formatDigit);
+    std::optional<std::vector<std::string>> readings = ReadingsOfShape(*data, channels, form);
+    if (!readings && extra == EExtraReadings::InLastChannel)
+        readings = ReadingsRunOn(*data, channels, form);
+    return readings;
 }
 
-std::string RtdWholeReading(const std::optional<std::string>& data, int most, int read,
-                            const std::string& formatDigit)
+std::optional<std::string> RtdWholeReading(const std::optional<std::string>& data, int most,
+                                           int read, const std::string& formatDigit)
 {
-    if (!data) return kNoReading;
+    if (!data) return std::nullopt;
     EReadingForm form = RtdReadingForm(*data, read, formatDigit);
     for (int count = 1; count <= most; ++count) {
-        if (ReadingsOfShape(*data, count, form)) return *data;
+        if (ReadingsOfShape(*data, count, form)) return data;
     }
-    return kNoReading;
+    return std::nullopt;
 }

@@ -20,17 +20,21 @@ enum class EExtraReadings {
 // of that form is the other poll's.
 EReadingForm RtdReadingForm(const std::string& data, int read, const std::string& formatDigit);
 
-// The channels' fields of a poll's reply data (after ">", without checksum digits; none when the
-// reply has another lead or none came), read (ERtdRead) in the form RtdReadingForm gives: one
-// reading a channel, a single channel's too. A reply of any other shape is a missed exchange:
-// "ERROR!!" in every field, as when no reply came; input values with more readings than
-// channels are read as extra says.
-std::vector<std::string> RtdReadingFields(const std::optional<std::string>& data, int channels,
-                                          int read, const std::string& formatDigit,
-                                          EExtraReadings extra = EExtraReadings::Misfit);
+// What a reading's field shows after a missed exchange: no reply, or one of another shape.
+inline constexpr const char* kRtdNoReading = "ERROR!!";
+
+// The channels' readings of a poll's reply data (after ">", without checksum digits; none when
+// the reply has another lead or none came), read (ERtdRead) in the form RtdReadingForm gives: one
+// reading a channel, a single channel's too. Nothing for a reply of any other shape, a missed
+// exchange, as when no reply came; input values with more readings than channels are read as
+// extra says.
+std::optional<std::vector<std::string>> RtdReadings(const std::optional<std::string>& data,
+                                                    int channels, int read,
+                                                    const std::string& formatDigit,
+                                                    EExtraReadings extra = EExtraReadings::Misfit);
 
 // A poll's reply data as one field shows it: the whole data, where it is one to most readings of
 // the form RtdReadingForm gives (a module may send one value, or one for each of its channels);
-// "ERROR!!" for data of any other shape or none.
-std::string RtdWholeReading(const std::optional<std::string>& data, int most, int read,
-                            const std::string& formatDigit);
+// nothing for data of any other shape or none.
+std::optional<std::string> RtdWholeReading(const std::optional<std::string>& data, int most,
+                                           int read, const std::string& formatDigit);
