@@ -238,6 +238,17 @@ Shown CoilLamp(int id, int output)
     };
 }
 
+// Another master changes the module (change) before the dialog opens, where the dialog reads what
+// the write carries at opening only, else while it runs; the write that then goes out.
+SWriteCase AfterChange(SWriteCase write, const char* change, std::string changed,
+                       bool beforeOpening = false)
+{
+    write.pszChange = change;
+    write.strChanged = std::move(changed);
+    write.bChangeBeforeOpening = beforeOpening;
+    return write;
+}
+
 // A type list of the ASCII per-channel engine: the row chosen, the code it sends, and the row the
 // list shows again after a refusal (the module's type).
 SWriteCase PerChannelType(const char* how, int channel, int row, const char* code, int moduleRow)
@@ -272,13 +283,15 @@ SWriteCase PerChannelMask(int box, const char* write, BYTE mask)
 }
 
 // The same of the ASCII per-channel engine, which says how the write ended.
-SWriteCase PerChannelMaskCh1(const char* write = "$015FD", BYTE mask = 0xFD)
+// The module's mask changed before opening to change: the write that then goes out.
+SWriteCase PerChannelMaskCh1(const char* write = "$015FD", BYTE mask = 0xFD,
+                             const char* change = "$015F0", const char* changed = "$015F2")
 {
     SWriteCase row = PerChannelMask(kPcCheckIds[1], write, mask);
     row.says = StatusOf(IDC_PC_RESPOND);
     row.strSaysHeard = "Enable/Disable Channels Successful";
     row.strSaysRefused = "Enable/Disable Channels UnSuccessful";
-    return row;
+    return AfterChange(row, change, changed, true);
 }
 
 // A type list of the Modbus per-channel engine at address 01: the channel's register from the
@@ -602,17 +615,6 @@ SWriteCase Carrying(SWriteCase write)
     return write;
 }
 
-// Another master changes the module (change) before the dialog opens, where the dialog reads what
-// the write carries at opening only, else while it runs; the write that then goes out.
-SWriteCase AfterChange(SWriteCase write, const char* change, std::string changed,
-                       bool beforeOpening = false)
-{
-    write.pszChange = change;
-    write.strChanged = std::move(changed);
-    write.bChangeBeforeOpening = beforeOpening;
-    return write;
-}
-
 // The write's control shows the operator's value from the click on.
 SWriteCase ShownAtClick(SWriteCase write)
 {
@@ -791,8 +793,11 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         {"CM6309x", {}},
         {"CM6307p", {PerChannelType("TypeCh5", 5, 12, "2F", 0)}},
         {"CM6382p",
-         {PerChannelType("TypeCh5", 5, 10, "2A", -1), PerChannelMaskCh1("$0153D", 0x3D)}},
-        {"CM63828p", {PerChannelType("TypeCh2", 2, 1, "31", 0), PerChannelMaskCh1("$0153D", 0x3D)}},
+         {PerChannelType("TypeCh5", 5, 10, "2A", -1),
+          PerChannelMaskCh1("$0153D", 0x3D, "$01530", "$01532")}},
+        {"CM63828p",
+         {PerChannelType("TypeCh2", 2, 1, "31", 0),
+          PerChannelMaskCh1("$0153D", 0x3D, "$01530", "$01532")}},
         {"CM6307pModbus", {}},
         {"CM6300Modbus", {}},
         {"CM6382pModbus",
