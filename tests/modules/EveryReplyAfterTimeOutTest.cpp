@@ -2,8 +2,9 @@
 // 2.9 time-outs after its request went out (with jitter, with bytes that take their time, or cut
 // at the time-out with the rest late), when the dialog's next request may be out already: no
 // reply is taken by a request it does not answer, so the dialog shows and sends exactly what it
-// does while the module is silent. And a read the module leaves unanswered for good keeps no other
-// read's values from showing.
+// does while the module is silent, from the opening on (a short opening time-out first) and after
+// a good start. And a read the module leaves unanswered for good keeps no other read's values
+// from showing.
 #include "EveryDialog.h"
 
 #include "LateLine.h"
@@ -12,6 +13,8 @@
 #include "SpoiltLine.h"
 #include "Strings.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -61,9 +64,9 @@ struct SRun {
 
 class EveryReplyAfterTimeOut : public CEveryDialogTest {
 protected:
-    // The dialog runs well for a while; then the modules' values change, and from then on (from
-    // the opening where the dialog reads only then) they answer so.
-    SRun Run(EReplies replies, const SLateness& lateness = {})
+    // The dialog runs well for a while; then the modules' values change, and from then on they
+    // answer so. Or they answer so from the opening on, where a short opening time-out comes first.
+    SRun Run(EReplies replies, bool fromOpening, const SLateness& lateness = {})
     {
         m_bus = CSimBus{};
         RestartClock();
@@ -74,7 +77,6 @@ protected:
             for (size_t i = 0; replies == EReplies::None && i < m_bus.Count(); ++i)
                 m_bus.Module(i).Faults().nSilentAfter = 0;
         };
-        const bool fromOpening = ReadsOnlyAtOpening(GetParam());
         Prepare(GetParam());
         if (fromOpening) answerSo();
         std::unique_ptr<CDialog> dlg = CreateModuleDialog(GetParam().name);
@@ -99,18 +101,35 @@ protected:
 // tells from silence, whatever the dialog's pause after an exchange.
 TEST_P(EveryReplyAfterTimeOut, ShowsAndSendsWhatSilenceDoes)
 {
-    SRun silent = Run(EReplies::None);
-    ExpectGoodRepliesShowOtherThanSilence(Run(EReplies::InTime).screen, silent.screen);
-    for (const SLateness& lateness : Latenesses()) {
-        SCOPED_TRACE(lateness.strName);
-        SRun late = Run(EReplies::Late, lateness);
-        EXPECT_EQ(late.screen, silent.screen) << "a reply was taken after its time-out";
-        EXPECT_EQ(late.requests, silent.requests) << "a reply after its time-out changed a request";
+    // A dialog that reads only as it opens has no good start to change from.
+    std::vector<bool> starts = {true};
+    if (!ReadsOnlyAtOpening(GetParam())) starts.insert(starts.begin(), false);
+    for (bool fromOpening : starts) {
+        SCOPED_TRACE(fromOpening ? "from the opening" : "after a good start");
+        SRun silent = Run(EReplies::None, fromOpening);
+        if (fromOpening == starts.front())
+            ExpectGoodRepliesShowOtherThanSilence(Run(EReplies::InTime, fromOpening).screen,
+                                                  silent.screen);
+        for (const SLateness& lateness : Latenesses()) {
+            SCOPED_TRACE(lateness.strName);
+            SRun late = Run(EReplies::Late, fromOpening, lateness);
+            EXPECT_EQ(late.screen, silent.screen) << "a reply was taken after its time-out";
+            EXPECT_EQ(late.requests, silent.requests)
+                << "a reply after its time-out changed a request";
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryReplyAfterTimeOut, ::testing::ValuesIn(EveryDialogRows()),
-                         DialogRowName);
+// Every dialog, and the models of another channel count.
+std::vector<SDialogRow> LateReplyRows()
+{
+    std::vector<SDialogRow> rows = EveryDialogRows();
+    std::ranges::copy(OtherChannelCountRows(), std::back_inserter(rows));
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryReplyAfterTimeOut, ::testing::ValuesIn(LateReplyRows()),
+                         DialogRowModelName);
 
 // ---- one read unanswered for good
 
