@@ -767,19 +767,8 @@ TEST_F(M63508, AGroupTheMeterNoLongerReportsShowsNothingUntilReadAgain)
         CM63508 dlg;
         m_frame.m_strPowerMeterParams = {"01", "06", "0", "01", "0", "6530"};
         dlg.Create(IDD_M63508);
-        Tick(dlg, 6);
-        ASSERT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
-        {
-            CSpoiltLine lost(spoil, "#01B", INT_MAX);
-            Tick(dlg, 6);
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), spoil == ESpoil::Refused ? "" : "1092.800");
-            Tick(dlg, 12);
-            for (int box : {IDC_PM_P1, IDC_PM_P2, IDC_PM_P3, IDC_PM_P})
-                EXPECT_EQ(dlg.GetDlgItemText(box), "") << box;
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_Q1), "359.200");
-        }
-        Tick(dlg, 6);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        ExpectTheLostGroupShowsNothingUntilReadAgain(dlg, spoil, "#01B",
+                                                     [&](int n) { Tick(dlg, n); });
         dlg.OnCancel();
     }
 }

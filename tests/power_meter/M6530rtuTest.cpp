@@ -387,19 +387,8 @@ TEST_F(M6530rtu, AGroupTheMeterNoLongerReportsShowsNothingUntilReadAgain)
         CM6530rtu dlg;
         m_frame.m_strPowerMeterParams = {"6530", "0A", "9600", "", "", ""};
         dlg.Create(IDD_M6530RTU);
-        Tick(dlg, 6);
-        ASSERT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
-        {
-            CSpoiltLine lost(spoil, "0A 03 03 07", INT_MAX);
-            Tick(dlg, 6);
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), spoil == ESpoil::Refused ? "" : "1092.800");
-            Tick(dlg, 12);
-            for (int box : {IDC_PM_P1, IDC_PM_P2, IDC_PM_P3, IDC_PM_P})
-                EXPECT_EQ(dlg.GetDlgItemText(box), "") << box;
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_Q1), "359.200");
-        }
-        Tick(dlg, 6);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_PM_P1), "1092.800");
+        ExpectTheLostGroupShowsNothingUntilReadAgain(dlg, spoil, "0A 03 03 07",
+                                                     [&](int n) { Tick(dlg, n); });
         dlg.OnCancel();
     }
 }
