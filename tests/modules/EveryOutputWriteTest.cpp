@@ -1804,10 +1804,12 @@ protected:
         if (!write.says) return {};
         return [this, &write, &target] { return write.says(target, m_boxes.Texts()); };
     }
-    static int Count(const std::vector<std::string>& wire, const SWriteRow& row)
+    // How often the row's write (or another text of its form) is on the wire.
+    static int Count(const std::vector<std::string>& wire, const SWriteRow& row,
+                     const std::string* write = nullptr)
     {
         return static_cast<int>(std::ranges::count_if(wire, [&](const std::string& r) {
-            return IsTheWrite(r, row.write.strWrite, row.row.eLink);
+            return IsTheWrite(r, write ? *write : row.write.strWrite, row.row.eLink);
         }));
     }
 
@@ -2235,12 +2237,7 @@ TEST_P(EveryWriteOfAChangedModule, CarriesWhatTheModuleReportedLast)
     write.ask(target);
     Tick(target, kTicksAfter);
     std::vector<std::string> wire = TakeRequests();
-    EXPECT_EQ(std::ranges::count_if(wire,
-                                    [&](const std::string& r) {
-                                        return IsTheWrite(r, write.strChanged, row.row.eLink);
-                                    }),
-              1)
-        << ::testing::PrintToString(wire);
+    EXPECT_EQ(Count(wire, row, &write.strChanged), 1) << ::testing::PrintToString(wire);
     EXPECT_EQ(Count(wire, row), 0) << "the write carried what the module held before";
 }
 
