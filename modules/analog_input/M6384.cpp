@@ -362,6 +362,7 @@ void CM6384::PollStep()
     // framed as the line was opened.
     std::string poll = Request('#', "", ModuleAnswered() ? m_bChecksum : m_bOpenChecksum);
     bool opening = InStartup();
+    JudgePoll(PollReadings(IsSingleChannelAi(m_strModuleName) ? 1 : 8).has_value());
     if (!ReadLastCommand()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll. The fields show the poll's outcome

@@ -42,7 +42,9 @@ enum : int {
     kSelectChannel = 32,
     kSetExcitation = 34,
     kConfigurationWrite = 100,
-    kReadDio = 101, // the cycle's "@AADI": the outputs it reports, which a bank write carries
+    kReadDio = 101,   // the cycle's "@AADI": the outputs it reports, which a bank write carries
+    kReadValue = 102, // the cycle's "#AA": the input
+    kReadExcitation = 103, // the cycle's "$AA6": the excitation
 };
 
 bool IsBankWrite(int command)
@@ -80,12 +82,12 @@ ON_BN_CLICKED(IDC_BRIDGE_CANCEL, OnCancel)
 ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_BRIDGE_SLIDER, OnSliderReleased)
 END_MESSAGE_MAP()
 
-// The cycle reads "@AADI" at its pace; what it reported is unknown once the module refuses it or
-// misses it three times in a row. A bank write carries the other output of its bank as the module
-// reported it, and changes the outputs.
+// The cycle reads the input, the excitation and "@AADI" at its pace; what "@AADI" reported is
+// unknown once the module refuses it or misses it three times in a row. A bank write carries the
+// other output of its bank as the module reported it, and changes the outputs.
 CM6387::CM6387(CWnd*) : CModuleDlg(kDescriptor)
 {
-    DeclareCycleReads({kReadDio});
+    DeclareCycleReads({kReadValue, kReadExcitation, kReadDio});
     for (int bank = 0; bank < 2; ++bank) DeclareWrite(kWriteBank0 + bank, {kReadDio}, {kReadDio});
 }
 
@@ -256,9 +258,11 @@ void CM6387::ReadPollReply()
     std::optional<std::string> data = PollReplyData();
     switch (m_nPollPhase) {
     case kPhaseValue:
+        ReadAnswer(kReadValue, data);
         ShowChannelValue(data.value_or(kFailure));
         break;
     case kPhaseExcitation:
+        ReadAnswer(kReadExcitation, data);
         // The operator's set-point stays while the slider is held or its write is pending.
         if (!m_bSliderActive && !WritePending(kSetExcitation))
             SetDlgItemText(IDC_BRIDGE_EXCITATION, data.value_or(kFailure));

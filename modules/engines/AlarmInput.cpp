@@ -46,6 +46,7 @@ CAlarmInputDlg::CAlarmInputDlg(const SModuleDescriptor& descriptor, const SAlarm
     DeclareWrite(kCmdClearAlarm, {}, {kCmdReadOutputs});
     DeclareWrite(kCmdWriteHighLimit, {}, {kCmdReadHighLimit});
     DeclareWrite(kCmdWriteLowLimit, {}, {kCmdReadLowLimit});
+    DeclareCycleReads({kCmdPoll});
 }
 
 std::optional<std::string> CAlarmInputDlg::RequestNow(int nRead) const
@@ -462,8 +463,9 @@ void CAlarmInputDlg::ReadChannelType()
     // A code of no row leaves the row.
     std::optional<std::string> code =
         ChannelCodeOfReplyData(ReplyData(Lead('!')).value_or(""), m_nReadChannel);
-    // A read that names no channel (the box has no row) leaves nothing to miss.
-    if (m_nReadChannel >= 0) ReadAnswer(kCmdChannelRead, code.has_value());
+    // A read that names no channel (the box has no row) leaves nothing to miss: whatever comes
+    // answers it.
+    ReadAnswer(kCmdChannelRead, m_nReadChannel < 0 || code.has_value());
     int row = code ? RowOfCode(*m_setup.pTypeCodes, *code) : -1;
     SetCommand(kCmdBackToPoll);
     if (row < 0) return;
@@ -525,6 +527,13 @@ std::optional<std::vector<std::string>> CAlarmInputDlg::PollReadings(int count) 
     std::optional<std::string> data = ReplyData(Lead('>'));
     if (!data) return std::nullopt;
     return ReadingsOfShape(*data, count, EReadingForm::AsData);
+}
+
+void CAlarmInputDlg::JudgePoll(bool bReadingsFit)
+{
+    // Every other request names itself in LastCommand() when it goes out; the poll leaves none.
+    if (LastCommand() == kCmdPoll)
+        ReadAnswer(kCmdPoll, bReadingsFit ? ReplyData(Lead('>')) : std::nullopt);
 }
 
 std::string CAlarmInputDlg::AlarmRequest() const

@@ -149,6 +149,10 @@ protected:
     // its sign or four hex digits as the reply itself is written, a single channel's too
     // (ReadingsOfShape); nothing for a reply of any other shape.
     std::optional<std::vector<std::string>> PollReadings(int count) const;
+    // The reply to the "#AA" poll that went out last goes to the core, whichever tick sent it (the
+    // opening one, whose readings are not shown, too): its data when bReadingsFit, else nothing.
+    // Called at the start of a tick, before the tick's readers change LastCommand().
+    void JudgePoll(bool bReadingsFit);
 
 private:
     // The reply to a "$AA6": the module's mask, or its refusal, which marks no channel. Not

@@ -186,6 +186,8 @@ void CPerChannelModbusDlg::PollStep()
         SetLastCommand(kNothing);
         ShowPoll();
     }
+    // A poll behind a setting goes to the core too; its reply answers the setting below.
+    if (LastCommand() == kConfiguredThenPolled) ReadAnswer(kCmdPoll, PollReadings());
     if (LastCommand() == kTypeWritten || LastCommand() == kMaskWritten) SettleWriteInHand();
     if (missed) {
         // What was asked for and the reply awaited wait for an answered exchange; the register
@@ -386,15 +388,21 @@ std::string CPerChannelModbusDlg::RegisterText(const std::string& data, int chan
     return Mid(data, 4 * channel, 4);
 }
 
-void CPerChannelModbusDlg::ShowPoll()
+std::optional<std::string> CPerChannelModbusDlg::PollReadings() const
 {
     // A reply with fewer registers is the module's answer where the dialog takes it so.
     std::optional<std::string> data = RtuData();
     bool fits = data && (m_setup.bReadingsInPart || Complete(*data));
-    ReadAnswer(kCmdPoll, fits ? data : std::nullopt);
+    return fits ? data : std::nullopt;
+}
+
+void CPerChannelModbusDlg::ShowPoll()
+{
+    std::optional<std::string> readings = PollReadings();
+    ReadAnswer(kCmdPoll, readings);
     // Over a miss, a dialog that keeps its fields leaves them while the readings are known.
-    if (!fits && m_setup.bKeepOverMiss && Known(kCmdPoll)) return;
-    ShowReadings(data);
+    if (!readings && m_setup.bKeepOverMiss && Known(kCmdPoll)) return;
+    ShowReadings(RtuData());
 }
 
 void CPerChannelModbusDlg::ShowReadings(const std::optional<std::string>& readings)

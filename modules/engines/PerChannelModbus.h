@@ -139,6 +139,8 @@ private:
     // included); nothing for a reply that does not fit it.
     std::optional<std::string> StartReadValue(EStartRead read) const;
     void ShowStartRead(EStartRead read);
+    // The data of the poll reply in hand, when it brings the readings; nothing else.
+    std::optional<std::string> PollReadings() const;
     // The poll whose reply is in hand, judged by the core as a read of the cycle, shows.
     void ShowPoll();
     // The code of the type the module measures the channel in, and of its one range, as their

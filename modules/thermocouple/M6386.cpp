@@ -147,10 +147,11 @@ ON_BN_CLICKED(IDC_TC_CLEAR_ALARM, OnAlarmClear)
 END_MESSAGE_MAP()
 
 // The 4386A's cold-junction temperature is read after every poll: what it showed is gone once the
-// module refuses the read or misses it three times in a row.
+// module refuses the read or misses it three times in a row. The reads the operator asks for once
+// (the temperature, the offset, the coefficient) go to the core alike, which never asks them again.
 CM6386::CM6386(CWnd*) : CAlarmInputDlg(kDescriptor, kAlarmSetup)
 {
-    DeclareCycleReads({kCmdCjcTemperatureRead});
+    DeclareCycleReads({kCmdCjcTemperatureRead, kCmdTemperature, kCmdReadCjc, kCmdCoefficientRead});
 }
 
 void CM6386::DoDataExchange(CDataExchange* pDX)
@@ -259,13 +260,9 @@ void CM6386::ShowChannelValue(int channel, int kind, const std::string& text)
 // the reply carries, a channel it carries none for nothing; one reading alone is the form of the
 // module's one-value replies (the cold-junction temperature), which a late one of must not be
 // taken for CH0's.
-void CM6386::ShowReadings()
+std::optional<std::vector<std::string>> CM6386::Readings() const
 {
-    if (IsSingleChannel()) {
-        std::optional<std::vector<std::string>> reading = PollReadings(1);
-        ShowChannelValue(0, 0, reading ? reading->front() : kReadFailed);
-        return;
-    }
+    if (IsSingleChannel()) return PollReadings(1);
     // The reply's own form decides how it is cut, whatever format the row lists; a decimal
     // reading has the width every data format gives it.
     std::optional<std::string> data = ReplyData(Lead('>'));
@@ -275,6 +272,16 @@ void CM6386::ShowReadings()
     // Signs past the eighth stay inside the eighth field.
     if (data && !fields) fields = ReadingsRunOn(*data, kChannels, form);
     if (fields && fields->size() < kFewestReadings) fields.reset();
+    return fields;
+}
+
+void CM6386::ShowReadings()
+{
+    std::optional<std::vector<std::string>> fields = Readings();
+    if (IsSingleChannel()) {
+        ShowChannelValue(0, 0, fields ? fields->front() : kReadFailed);
+        return;
+    }
     for (int k = 0; k < kChannels; ++k) {
         auto i = static_cast<size_t>(k);
         bool carried = fields && i < fields->size();
@@ -327,7 +334,11 @@ bool CM6386::ShowOneShotOutcome(int last)
         if (shot.nCommand != last) continue;
         bool ok = false;
         if (shot.pShape) {
-            ok = ReplyData(Shaped(shot.cLead, shot.pShape)).has_value();
+            // A read the operator asked for once: it goes to the core as the cycle's reads do,
+            // and is not asked again.
+            std::optional<std::string> data = ReplyData(Shaped(shot.cLead, shot.pShape));
+            ReadAnswer(last, data);
+            ok = data.has_value();
         } else {
             EWriteAnswer answer = SettleWrite(last);
             // A write not heard yet is still pending: it shows neither outcome.
@@ -435,6 +446,7 @@ void CM6386::SendConfiguration()
 
 void CM6386::PollStep()
 {
+    JudgePoll(Readings().has_value());
     if (!EvaluateReply()) return;
     // The poll's reply is read before the operator's request takes the tick: a write the module
     // did not hear goes out again once it has answered a poll.

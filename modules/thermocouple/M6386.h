@@ -65,6 +65,9 @@ private:
     void ReadCalibrationReply(int last);
     // Shows the outcome of a one-shot request of the status table; false for any other request.
     bool ShowOneShotOutcome(int last);
+    // The poll reply's readings: one for a single channel, those an eight-channel reply carries;
+    // nothing for a reply that carries none.
+    std::optional<std::vector<std::string>> Readings() const;
     void ShowReadings();
     std::string NextRequest();
     std::string OneShotRequest();
