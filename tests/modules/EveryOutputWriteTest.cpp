@@ -270,7 +270,8 @@ SWriteCase PerChannelType(const char* how, int channel, int row, const char* cod
 
 // CH1's enable box of a per-channel engine cleared, every other channel on: the write on the wire
 // (ASCII text, or Modbus hex digits) and the mask the module then holds.
-SWriteCase PerChannelMask(int box, const char* write, BYTE mask)
+SWriteCase PerChannelMask(int box, const char* write, BYTE mask, const char* change = nullptr,
+                          const char* changed = "")
 {
     return {.pszHow = "MaskCh1",
             .ask = Clicks(box),
@@ -279,7 +280,11 @@ SWriteCase PerChannelMask(int box, const char* write, BYTE mask)
                 [mask](CSimAnalogInput8& m) { return m.EnableMask() == mask; }),
             .control = BoxOf(box),
             .strAsked = "0",
-            .strRefused = "1"};
+            .strRefused = "1",
+            // The module's mask changed before opening: the write then carries it.
+            .pszChange = change,
+            .strChanged = changed,
+            .bChangeBeforeOpening = true};
 }
 
 // The same of the ASCII per-channel engine, which says how the write ended.
@@ -802,10 +807,10 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
         {"CM6300Modbus", {}},
         {"CM6382pModbus",
          {PerChannelModbusType("TypeCh3", 3, 0x20, 0, 11, 0x2B),
-          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D)}},
+          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D, "010600DC0030", "010600DC0032")}},
         {"CM6382TModbus",
          {PerChannelModbusType("TypeCh2", 2, 0x30, 0, 1, 0x31),
-          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D)}},
+          PerChannelMask(kPcCheckIds[1], "010600DC003D", 0x3D, "010600DC0030", "010600DC0032")}},
         {"CM6384",
          {{
               .pszHow = "Lamp0",
@@ -914,7 +919,10 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
                Holds<CSimAnalogInput8>([](CSimAnalogInput8& m) { return m.EnableMask() == 0xFE; }),
            .control = BoxOf(kAiCheckIds[0]),
            .strAsked = "0",
-           .strRefused = "1"}}},
+           .strRefused = "1",
+           .pszChange = "010600DC00F0",
+           .strChanged = "010600DC00F1",
+           .bChangeBeforeOpening = true}}},
         {"CM6387",
          {{
               .pszHow = "Lamp0",
@@ -1158,11 +1166,14 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .strRefused = "1",
            .says = StatusOf(IDC_TCM_MASK_STATUS),
            .strSaysHeard = "Ready!",
-           .strSaysRefused = "Error!"}}},
+           .strSaysRefused = "Error!",
+           .pszChange = "0A0600DC000F",
+           .strChanged = "0A0600DC004F",
+           .bChangeBeforeOpening = true}}},
         {"CM6386P", {PerChannelType("TypeCh7", 7, 8, "14", 2), PerChannelMaskCh1()}},
         {"CM6386PModbus",
          {PerChannelModbusType("TypeCh2", 2, 0x07, 1, 3, 0x0F),
-          PerChannelMask(kTcpCheckIds[1], "010600DC00FD", 0xFD),
+          PerChannelMask(kTcpCheckIds[1], "010600DC00FD", 0xFD, "010600DC00F0", "010600DC00F2"),
           PerChannelModbusFollow(4, 0x10, 1, 0x07)}},
         {"CM6381p", {PerChannelType("TypeCh6", 6, 14, "14", -1), PerChannelMaskCh1()}},
         {"CM6359",
@@ -1496,7 +1507,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = RackDot(0),
            .strAsked = "R",
            .strRefused = "W",
-           .prepare = RackPage(4, true)},
+           .prepare = RackPage(4, true),
+           .pszChange = "01050030FF00",
+           .strChanged = "010500300000"},
           {.pszHow = "Send",
            .ask = TypeAndClick(kRackAoEntryIds[0], "12", kRackAoSendIds[0]),
            .strWrite = "0106002007FF",
@@ -1515,7 +1528,9 @@ const std::map<std::string, std::vector<SWriteCase>>& WriteCases()
            .control = Lamp(rack_dio::kOutputLampIds[0]),
            .strAsked = "R",
            .strRefused = "W",
-           .bRepeated = true}}},
+           .bRepeated = true,
+           .pszChange = "#50S01001",
+           .strChanged = "#50S01000"}}},
         {"CV1359",
          {{.pszHow = "Send",
            .ask =
