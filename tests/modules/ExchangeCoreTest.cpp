@@ -135,6 +135,7 @@ public:
     int m_nCycle = kStatus; // what the cycle sends when nothing is queued
     WORD m_nTimeout = 100;
     WORD m_nOpeningTimeout = 0; // a read as the dialog opens, with this time-out
+    int m_nUnjudged = kNone;    // a read whose reply the dialog forgets to hand to the core
     std::vector<EReadAnswer> m_reads;
     std::vector<EWriteAnswer> m_writes;
 
@@ -162,6 +163,7 @@ private:
     }
     void Judge(int command)
     {
+        if (command == m_nUnjudged) return;
         if (command == kRead || command == kStatus) {
             EReadAnswer answer = ReadAnswer(command, ReplyData(Lead('!')));
             if (command == kRead) m_reads.push_back(answer);
@@ -233,6 +235,36 @@ TEST_F(ExchangeCore, AReadOfSeveralChannelsThatDoesNotSayWhichIsAFault)
         dlg.OnCancel();
     }
     SetProgramFaultHook(previous);
+}
+
+// A read whose reply the dialog never hands to the core (ReadAnswer) before its next request goes
+// out is a fault of the dialog's: the core cannot tell what the module says, and reports it (the
+// tests fail on it). A write's reply is settled, not judged as a read.
+TEST_F(ExchangeCore, AReadWhoseReplyReachesNoReaderIsAFault)
+{
+    for (int unjudged : {int(CProbe::kNone), int(CProbe::kStatus)}) {
+        SCOPED_TRACE(unjudged);
+        std::vector<std::string> faults;
+        ProgramFaultHook previous =
+            SetProgramFaultHook([&faults](const std::string& what) { faults.push_back(what); });
+        {
+            CTestLine line(Module);
+            CProbe dlg;
+            dlg.m_nUnjudged = unjudged;
+            dlg.Create(IDD_M6384);
+            Tick(dlg, 3);
+            dlg.QueueWrite(CProbe::kCarryOnly);
+            Tick(dlg, 3);
+            dlg.OnCancel();
+        }
+        SetProgramFaultHook(previous);
+        if (unjudged == CProbe::kNone) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+        } else {
+            ASSERT_FALSE(faults.empty());
+            EXPECT_NE(faults.front().find("\"$01S\""), std::string::npos) << faults.front();
+        }
+    }
 }
 
 // A read of the dialog's own cycle is never asked again by the core: its cycle asks it. What it
