@@ -649,6 +649,36 @@ TEST_F(V1333EAtAddress0, WithoutAParityTheConfigurationGoesAlone)
     EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
 }
 
+// Without a parity to write first, the configuration alone carries the unit's checksum and
+// protocol: while the unit refuses its configuration read, Update sends nothing and says why, with
+// every list chosen by the operator; once the read is answered again, Update writes it.
+TEST_F(V1333EAtAddress0, WithoutAParityAConfigurationUnknownSendsNothing)
+{
+    bool configurationRefused = true;
+    CSpoiltLine line(ESpoil::Refused, [&configurationRefused](const std::string& request) {
+        return request == "$00OU" || (configurationRefused && request == "$002");
+    });
+    CV1333E dlg;
+    dlg.Create(IDD_RACK_MAIN);
+    Tick(dlg, 6);
+    ASSERT_EQ(dlg.GetDlgItemAs<CComboBox>(rack_main::IDC_MODBUS_PARITY)->GetCurSel(), -1);
+    ui::ChooseRow(dlg, rack_main::IDC_CHECKSUM, 0);
+    ui::ChooseRow(dlg, rack_main::IDC_PROTOCOL, 0);
+    TakeRequests();
+    ui::Click(dlg, rack_main::IDC_UPDATE);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Configuration not read yet!"});
+    Tick(dlg, 3);
+    for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '%') << request;
+    configurationRefused = false;
+    Tick(dlg, 120); // the refused read comes back within five seconds
+    TakeRequests();
+    m_boxes.m_boxes.clear();
+    ui::Click(dlg, rack_main::IDC_UPDATE);
+    Tick(dlg, 3);
+    EXPECT_EQ(TakeRequests(), std::vector<std::string>{"%00000640"}) << "the operator's rows";
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{kConfigurationOk});
+}
+
 TEST_F(V1333EAtAddress0, RefusedConfigurationShowsTheInitTextAndEnds)
 {
     m_pRack->SetInit(false); // the unit refuses a new baud rate
