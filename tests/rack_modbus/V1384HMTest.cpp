@@ -294,6 +294,29 @@ TEST_F(V1384HM, AnUnheardWriteWaitsForTheModuleAndARefusalEndsIt)
     EXPECT_EQ(page.GetDlgItemText(kRackAoEntryIds[1]), "4.998"); // 0x07FF on 0~10V
 }
 
+// An output's count is scaled by the type the module reported: a write the module did not hear,
+// whose types the module stops answering meanwhile, waits until they are answered again, however
+// many other reads the module answers.
+TEST_F(V1384HM, AnUnheardWriteWaitsWhileItsTypesAreUnknown)
+{
+    CV1384HM& page = OpenSlot1(kSimSlot1359);
+    m_rack.Slot(1).nTypes = {0x32, 0x32, 0x32, 0x32, 0, 0, 0, 0}; // 0~10V
+    Cycle(page);
+    const std::string write = RtuFrame("0106000907FF");
+    const std::string types = RtuFrame("010327D80040");
+    bool typesSilent = true;
+    CSpoiltLine line(ESpoil::Silent, [&](const std::string& frame) {
+        return frame == write || (typesSilent && frame == types);
+    });
+    Send(page, 1, "5");
+    EXPECT_EQ(TickPage(&page, 1), std::vector<std::string>{write});
+    std::vector<std::string> sent = TickPage(&page, 12);
+    EXPECT_EQ(std::ranges::count(sent, write), 0) << "went out with its types unknown";
+    typesSilent = false;
+    sent = TickPage(&page, 8);
+    EXPECT_GE(std::ranges::count(sent, write), 1) << "once the types are answered";
+}
+
 // A tab change before the write goes out does not turn it to the module of the new tab.
 TEST_F(V1384HM, AWriteKeepsTheSlotItWasPressedOn)
 {
