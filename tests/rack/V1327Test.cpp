@@ -249,21 +249,29 @@ TEST_F(V1327, WithTheChecksumOnRequestsCarryItAndTheBoxesShowTheModulesPattern)
 
 // With the status poll unanswered (silent, or refused) from the opening, a click has no output
 // state to turn over: nothing is switched, and the lamp stays as it was.
+// The 1327, and the 1323 whose directions the module told (channels 8 to 15 are outputs).
 TEST_F(V1327, AClickSwitchesNothingWhileTheStatusIsUnknown)
 {
-    for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
-        SCOPED_TRACE(SpoilName(spoil));
-        CSpoiltLine line(spoil, "$50S06", INT_MAX);
-        CV1327 dlg;
-        Open(dlg, "0", "1327");
-        Tick(dlg, 12);
-        ClickLamp(dlg, 0);
-        Tick(dlg, 6);
-        for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '#') << request;
-        EXPECT_EQ(Module(0).Outputs(), 0);
-        EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwwww");
-        EXPECT_GT(line.Spoilt(), 3);
-        dlg.OnCancel();
+    struct Case {
+        const char* slot;
+        const char* model;
+        int channel;
+    } cases[] = {{"0", "1327", 0}, {"2", "1323", 8}};
+    for (const Case& c : cases) {
+        for (ESpoil spoil : {ESpoil::Silent, ESpoil::Refused}) {
+            SCOPED_TRACE(std::string(c.model) + " " + SpoilName(spoil));
+            CSpoiltLine line(spoil, std::string("$50S") + c.slot + "6", INT_MAX);
+            CV1327 dlg;
+            Open(dlg, c.slot, c.model);
+            Tick(dlg, 12);
+            ClickLamp(dlg, c.channel);
+            Tick(dlg, 6);
+            for (const std::string& request : TakeRequests()) EXPECT_NE(request[0], '#') << request;
+            EXPECT_EQ(Module(std::stoi(c.slot)).Outputs(), 0);
+            EXPECT_EQ(Lamps(dlg, rack_dio::kOutputLampIds), "wwwwwwwwwwwwwwww");
+            EXPECT_GT(line.Spoilt(), 3);
+            dlg.OnCancel();
+        }
     }
 }
 
