@@ -458,4 +458,40 @@ TEST_F(ExchangeCore, TwoDialogsOnOneLineShareItsWait)
     first.OnCancel();
 }
 
+// A dialog opened while the wait runs (a slot dialog opened from its rack's list) sends its opening
+// read only once the line is ready too; the first dialog's request then goes out at once, or, when
+// the opening read missed as well, once the line is ready after that miss.
+TEST_F(ExchangeCore, ADialogOpenedWhileTheLineWaitsWaitsToo)
+{
+    for (bool openingMissed : {false, true}) {
+        SCOPED_TRACE(openingMissed ? "the opening read missed" : "the opening read answered");
+        CTestLine line([openingMissed](const std::string& request) -> std::optional<std::string> {
+            if (request == "$01S" || (openingMissed && request == "$01C0B")) return std::nullopt;
+            return Module(request);
+        });
+        CProbe first;
+        CProbe opened;
+        opened.m_nOpeningTimeout = 100;
+        first.Create(IDD_M6384);
+        Tick(first); // its status read misses
+        DWORD missedAt = GetTickCount();
+        {
+            CActingClock clock([&opened] { opened.Create(IDD_M6384); });
+            Tick(first);
+        }
+        ASSERT_EQ(line.Sent().size(), 3u);
+        const auto& sent = line.Sent();
+        EXPECT_EQ(sent[1].strRequest, "$01C0B");
+        EXPECT_GE(sent[1].dwAt - missedAt, 200u)
+            << "the opening read went out while the line waited";
+        EXPECT_EQ(sent[2].strRequest, "$01S");
+        if (openingMissed) {
+            DWORD openingMissedAt = sent[1].dwAt + 100;
+            EXPECT_GE(sent[2].dwAt - openingMissedAt, 200u) << "not two time-outs after that miss";
+        }
+        opened.OnCancel();
+        first.OnCancel();
+    }
+}
+
 } // namespace
