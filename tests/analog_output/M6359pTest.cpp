@@ -41,6 +41,13 @@ protected:
         m_frame.m_strAnalogOutputParams = block;
         m_dlg.Create(IDD_M6359P);
     }
+    // A dialog of its own on a bus of its own, for a run among several of one test.
+    void OpenOn(CSimBus& bus, CM6359p& dlg)
+    {
+        m_link.Attach(1, bus);
+        m_frame.m_strAnalogOutputParams = kBlock;
+        dlg.Create(IDD_M6359P);
+    }
     // Opens and runs the range read and one value cycle.
     void OpenAndRead(const ModuleParamBlock& block = kBlock)
     {
@@ -192,10 +199,8 @@ TEST_F(M6359p, EachFieldOfTheCycleFollowsItsOwnReply)
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         for (int ch = 0; ch < 4; ++ch)
             bus.Exchange(ESimProtocol::Ascii, {}, Format("#07C%d+0%d.000", ch, ch + 1), 0);
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         module.SetDigitalInput(0, true);
         CSpoiltLine line(c.spoil, c.request, c.cycles);
@@ -228,10 +233,8 @@ TEST_F(M6359p, AStartupUpdateAfterLateRepliesWritesNoChannelAnothersValue)
             module.SetInput(ch, ch + 5.0);
             bus.Exchange(ESimProtocol::Ascii, {}, "#07SC" + std::to_string(ch) + startup(ch), 0);
         }
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         auto ownOrNone = [&](int id, const std::string& own) {
             std::string shown = dlg.GetDlgItemText(id);
@@ -543,10 +546,8 @@ TEST_F(M6359p, AnOutputIsHeardByEitherAcknowledgement)
         SCOPED_TRACE(reply);
         CSimBus bus;
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         CQuotedLine line("#07C0", reply, 1000);
         ui::Type(dlg, IDC_ODI_VALUE, "8");
@@ -570,10 +571,8 @@ TEST_F(M6359p, AFailedOutputShowsTheModulesValueInTheFieldAndTheSlider)
         CSimBus bus;
         CSimModule& module = bus.Add("9359", 7, 9600);
         bus.Exchange(ESimProtocol::Ascii, {}, "#07C0+02.000", 0);
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         CDeafLine line(module, reply, "#07C0", 1000);
         ASSERT_TRUE(ui::DragSlider(dlg, IDC_ODI_SLIDER, 8000));
@@ -691,10 +690,8 @@ TEST_F(M6359p, ARangeOrStartupValueRefusedAfterItsAnswerIsUnknownUntilAnsweredAg
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         bus.Exchange(ESimProtocol::Ascii, {}, "$077C1R31", 0);
         bus.Exchange(ESimProtocol::Ascii, {}, "#07SC1+06.000", 0);
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         auto enabled = [&](int id) { return dlg.GetDlgItem(id)->IsWindowEnabled(); };
         auto shown = [&] {
@@ -763,10 +760,8 @@ TEST_F(M6359p, ARangeWriteUnderLateRepliesEndsWithItsText)
         SCOPED_TRACE(lateness);
         CSimBus bus;
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         m_link.ClearTraffic();
         {
@@ -800,10 +795,8 @@ TEST_F(M6359p, AWriteWhoseRangeBecameUnknownWaitsForItsRange)
         auto& module = static_cast<CSimOutputDi&>(bus.Add("9359", 7, 9600));
         module.SetInput(3, 2.0);
         bus.Exchange(ESimProtocol::Ascii, {}, "#07SC3+03.000", 0);
-        m_link.Attach(1, bus);
         CM6359p dlg;
-        m_frame.m_strAnalogOutputParams = kBlock;
-        dlg.Create(IDD_M6359P);
+        OpenOn(bus, dlg);
         Tick(dlg, 16);
         ASSERT_TRUE(ui::ChooseRow(dlg, IDC_ODI_CHANNEL, 3));
         // The module hears neither the range nor the values: each waits for an answered read.
