@@ -126,7 +126,7 @@ bool CM63508::SettleLastWrite()
         std::optional<std::string> before = Reported(kReadDio);
         EWriteAnswer answer = SettleWrite(kCmdOutputs);
         if (answer == EWriteAnswer::Heard && before && before->size() == 2)
-            Report(kReadDio, before->substr(0, 1) + OutputDigit(m_bDoState));
+            Report(kReadDio, before->substr(0, 1) + m_cOutputsSent);
         if (!OutputsPending()) m_askedOutputs.Clear();
         if (WriteFailed(answer)) {
             SetStatus(kDioError);
@@ -163,7 +163,8 @@ std::string CM63508::RunOtherCommand()
         m_bDoState = m_askedOutputs.Over(reported.value_or(m_bDoState));
         ShowOutputLamps();
         SetLastCommand(kLastOutputs);
-        return Request('@', std::string("O") + OutputDigit(m_bDoState));
+        m_cOutputsSent = OutputDigit(m_bDoState);
+        return Request('@', std::string("O") + m_cOutputsSent);
     }
     // The ratio requests carry no checksum, whatever the module's setting.
     case kCmdReadPt:

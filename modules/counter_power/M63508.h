@@ -79,4 +79,7 @@ private:
 
     // A ratio read that reads back what a set that failed left in its set box (PT, CT).
     std::array<bool, 2> m_bReadBack{};
+    // The outputs' digit of the write that went out last: what the meter holds once it is heard,
+    // whatever was clicked since.
+    char m_cOutputsSent = '0';
 };

@@ -9,6 +9,7 @@
 #include "PowerMeterTestUtil.h"
 #include "QuotedLine.h"
 #include "Resource.h"
+#include "ScriptedLine.h"
 #include "SimPowerMeter.h"
 #include "SpoiltLine.h"
 #include "Strings.h"
@@ -391,6 +392,33 @@ TEST_F(M63508, LampClicksSwitchTheOutputsOfA6539)
     ui::ClickAt(m_dlg, beside);
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), (Requests{"#01B"}));
+}
+
+// A heard output write makes the outputs it sent the meter's, not the lamps clicked since: a second
+// click before the first write's answer, whose own write the meter refuses, leaves the outputs as
+// the first write set them, and the next click builds on those.
+TEST_F(M63508, AHeardOutputWriteReportsWhatWentOutNotALaterClick)
+{
+    CSimPowerMeter& meter = AddMeter("6539", 1);
+    Open({"01", "06", "0", "01", "0", "6539"});
+    Tick(m_dlg, 8);
+    TakeRequests();
+    ClickLamp(IDC_PM_OUTPUT0);
+    Tick(m_dlg); // "@01O1" goes out
+    ClickLamp(IDC_PM_OUTPUT1);
+    {
+        CScriptedLine refused(CScriptedLine::Answering("@01O3", "?01"));
+        Tick(m_dlg); // heard; "@01O3" goes out, and the meter refuses it
+    }
+    meter.SetOption("outputs", "1"); // a refusal leaves the meter as it was
+    Tick(m_dlg);
+    ASSERT_EQ(TakeRequests(), (Requests{"@01O1", "@01O3", "#01A"}));
+    EXPECT_EQ(Text(IDC_PM_STATUS), "DIO Error!");
+    EXPECT_EQ(Icon(IDC_PM_OUTPUT1), IDI_LAMP_OFF) << "the refused output shows as the meter has it";
+    ClickLamp(IDC_PM_OUTPUT0);
+    Tick(m_dlg);
+    EXPECT_EQ(TakeRequests(), (Requests{"@01O0"}));
+    EXPECT_EQ(meter.Outputs(), 0);
 }
 
 TEST_F(M63508, TheSecondStateReadOfA6539SetsTheLamps)
