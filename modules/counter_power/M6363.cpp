@@ -354,9 +354,9 @@ void CM6363::TakeAsModuleValue(int op, const std::optional<std::string>& before)
 std::optional<std::string> CM6363::WrittenValue(int op,
                                                 const std::optional<std::string>& before) const
 {
-    auto sent = m_operations.find(op);
-    if (sent == m_operations.end() || sent->second.strWritten.empty()) return std::nullopt;
-    const std::string& written = sent->second.strWritten;
+    // Settled by the tick after it went out: the operation sent last is this one.
+    const std::string& written = m_sentOperation.strWritten;
+    if (written.empty()) return std::nullopt;
     switch (op) {
     case kOpLampClick:
         return WithCharAt(before, kOutputsAt, written[0]);
@@ -630,7 +630,8 @@ std::string CM6363::NextRequest(bool askAgain)
             m_operations[command] = out.value_or(SOperationOut{});
             if (command == kOpLampClick) ShowReportedLamps();
         }
-        return m_operations[command].strRequest;
+        m_sentOperation = m_operations[command];
+        return m_sentOperation.strRequest;
     }
 }
 

@@ -157,8 +157,11 @@ private:
     void SetRow(int nCombo, int row);
 
     CLamps m_lamps;
-    std::map<int, SOperationOut> m_operations; // by operation, as last asked or sent
-    std::map<int, std::string> m_shownValues;  // by control: what the dialog last showed
+    std::map<int, SOperationOut> m_operations; // by operation, as last asked
+    // The operation that went out last, as it went: what the module holds once it is heard,
+    // whatever was asked since.
+    SOperationOut m_sentOperation;
+    std::map<int, std::string> m_shownValues; // by control: what the dialog last showed
     // The place in the cycle of the read it sends next.
     size_t m_nCycleRead = 0;
     // The setting reads whose values the controls show: each fills them once while it is known.

@@ -456,6 +456,28 @@ TEST_F(M6363, AnOperationGivenUpShowsWhatTheModuleReportsNext)
     EXPECT_EQ(Text(IDC_CNT_PRESET0), "00000010");
 }
 
+// A heard operation makes what it sent the module's, not what was asked again since: a second Set
+// before the first one's answer, which the module refuses, leaves the field showing the value the
+// module took.
+TEST_F(M6363, AHeardOperationReportsWhatWentOutNotALaterAsk)
+{
+    CSimBus bus;
+    std::unique_ptr<CM6363> dlg = OpenScripted(bus, {{"@P000000002", "?0A"}});
+    Tick(*dlg, 13);
+    m_link.ClearTraffic();
+    ui::Type(*dlg, IDC_CNT_PRESET0, "00000001");
+    ui::Click(*dlg, IDC_CNT_SET_PRESET0);
+    Tick(*dlg); // "@0AP000000001" goes out
+    ui::Type(*dlg, IDC_CNT_PRESET0, "00000002");
+    ui::Click(*dlg, IDC_CNT_SET_PRESET0);
+    Tick(*dlg, 3); // heard; "@0AP000000002" goes out, and is refused
+    EXPECT_EQ(std::ranges::count(TakeRequests(), std::string("@0AP000000002")), 1);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_STATUS), "Error!");
+    Tick(*dlg, 30);
+    EXPECT_EQ(dlg->GetDlgItemText(IDC_CNT_PRESET0), "00000001");
+    dlg->OnCancel();
+}
+
 // Operations asked for before one tick all reach the module, each in its turn.
 TEST_F(M6363, OperationsAskedInOneTickAllReachTheModule)
 {
