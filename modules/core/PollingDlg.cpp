@@ -312,7 +312,11 @@ EWriteAnswer CPollingDlg::JudgeWrite(int nCommand)
         m_pendingWrites.erase(nCommand);
         return answer;
     }
-    SPendingWrite& write = m_pendingWrites[nCommand];
+    // Dropped while its reply was awaited (what it was asked for holds no longer): it goes out no
+    // more, and the module may have taken it.
+    auto pending = m_pendingWrites.find(nCommand);
+    if (pending == m_pendingWrites.end()) return EWriteAnswer::GivenUp;
+    SPendingWrite& write = pending->second;
     // Whatever the fault, silence included, a write goes out kWriteTries times at most; a step
     // once, and one whose read was lost meanwhile no more.
     if (++write.nMisses >= kWriteTries || write.eRepeat == EWriteRepeat::Once ||

@@ -137,8 +137,9 @@ protected:
     // Settles the write that went out as nCommand by the answer the last exchange gives it (heard
     // by its acknowledgement; refused: "?" and the address, or the exception reply; else not
     // heard): heard or refused, it is done; not heard, it stays pending and goes out again as its
-    // repeat says, until the kWriteTries-th send is not heard either: then it is given up. Gives
-    // the answer back (GivenUp then).
+    // repeat says, until the kWriteTries-th send is not heard either: then it is given up, as is
+    // one not heard that the dialog dropped (DropWrite) while its reply was awaited. Gives the
+    // answer back (GivenUp then).
     EWriteAnswer SettleWrite(int nCommand);
     // The answer to a read the dialog needs (nRead: the command that sent the request in hand).
     // Whatever the fault (silence, a late, cut, foreign or spoilt reply) it is asked again until

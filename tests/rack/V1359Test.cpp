@@ -270,6 +270,28 @@ TEST_F(V1359, ASettingNotHeardGoesOutAgainAndIsGivenUpAfterItsThirdMisfit)
     EXPECT_EQ(Module().Channel(0).nSlew, 0x0C);
 }
 
+// A slew Update whose reply did not come, and whose channel the operator left before its answer,
+// goes out no more: never to the channel chosen now. It ends as one given up, with its error text,
+// and the configuration it may have changed is read again.
+TEST_F(V1359, AnUnansweredSlewUpdateEndsWhenTheChannelIsLeft)
+{
+    OpenAndRead();
+    const BYTE channel1Slew = Module().Channel(1).nSlew;
+    {
+        CSpoiltLine line(ESpoil::Silent, "$50S1C0A");
+        ui::ChooseRow(m_dlg, rack_ao::IDC_SLEW, 3);
+        ui::Click(m_dlg, rack_ao::IDC_UPDATE);
+        Tick(m_dlg);
+        ASSERT_EQ(TakeRequests(), std::vector<std::string>{"$50S1C0A310C"});
+        ui::ChooseRow(m_dlg, rack_ao::IDC_CHANNEL, 1);
+        Tick(m_dlg, 12);
+    }
+    for (const std::string& request : TakeRequests())
+        EXPECT_FALSE(request.starts_with("$50S1C1A")) << request;
+    EXPECT_EQ(Module().Channel(1).nSlew, channel1Slew);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Update Setting Error!"});
+}
+
 // A configuration read answered by a read-back reply that came late ("!50" and "04.000") is no
 // configuration: its ".0" is no slew code. Given up, the read is no longer known: the channel's
 // range and the slew list show none, and its Update sends nothing until it has come back; then it
