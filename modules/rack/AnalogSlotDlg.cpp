@@ -284,6 +284,16 @@ void CAnalogSlotDlg::OnAlarmUpdate()
 {
     std::optional<std::string> high = LimitIn(rack_alarm::IDC_HIGH_LIMIT);
     std::optional<std::string> low = LimitIn(rack_alarm::IDC_LOW_LIMIT);
+    // An edit blank because the module's limit is not known (its read unanswered, or for the
+    // channel left) is no mistake of the operator's: the chain's own declaration says why.
+    auto unknown = [this](int id, const std::optional<std::string>& limit, int link) {
+        return !limit && GetDlgItem(id)->IsWindowEnabled() && !WriteGrounded(link);
+    };
+    if (unknown(rack_alarm::IDC_HIGH_LIMIT, high, m_steps.nSetHighLimit) ||
+        unknown(rack_alarm::IDC_LOW_LIMIT, low, m_steps.nSetLowLimit)) {
+        MessageBox(kAlarmUnknown, kCaption, MB_ICONEXCLAMATION);
+        return;
+    }
     // A limit the operator can change must be one the module takes, or nothing is sent. One he
     // cannot change (its edit disabled) that holds none is left out of the chain.
     if (Refused(rack_alarm::IDC_HIGH_LIMIT, high) || Refused(rack_alarm::IDC_LOW_LIMIT, low)) {

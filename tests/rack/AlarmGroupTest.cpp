@@ -219,7 +219,7 @@ TEST_P(AlarmGroup, UpdateAfterAChannelChoiceNeverWritesTheChannelLeftsAlarms)
         } else {
             for (const std::string& w : writes)
                 EXPECT_FALSE(w.size() > Req("C1A").size() + 1) << "a chain link went out: " << w;
-            EXPECT_EQ(m_boxes.Texts().size(), 1u);
+            EXPECT_EQ(m_boxes.Texts(), std::vector<std::string>{"Setting Alarm Fail!"});
         }
         EXPECT_EQ(Module().Channel(1).high.cType, 'M');
         EXPECT_EQ(Module().Channel(1).low.cType, 'D');
