@@ -67,6 +67,8 @@ CV1384H::CV1384H(CWnd*) : CAnalogSlotDlg(IDD_RACK_SPEED, kAlarmSteps)
     DeclareCycleReads({kValue0, kValue0 + 2, kValue0 + 4, kValue0 + 6, kValue0 + 8, kValue0 + 10,
                        kValue0 + 12, kValue0 + 14, kStatus0, kStatus0 + 2, kStatus0 + 4,
                        kStatus0 + 6, kStatus0 + 8, kStatus0 + 10, kStatus0 + 12, kStatus0 + 14});
+    // A channel's range write changes what its range read reported: the read after it tells.
+    for (int ch = 0; ch < kChannels; ++ch) DeclareWrite(kWriteRange0 + ch, {}, {kReadRange0 + ch});
 }
 
 int CV1384H::RangeRow(int channel) const

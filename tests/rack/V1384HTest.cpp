@@ -234,6 +234,25 @@ TEST_F(V1384H, ALostRangeComesBackAloneAndTheOpeningDoesNotRunAgain)
     for (const std::string& r : TakeRequests()) EXPECT_FALSE(r.ends_with("B")) << r;
 }
 
+// A range write the module heard makes the range read before it hold no longer: with the read
+// after it unanswered, the list never shows the old range again; once answered, it shows the new.
+TEST_F(V1384H, AHeardRangeWriteLeavesTheOldRangeUnknown)
+{
+    Open();
+    ASSERT_EQ(RangeRow(5), 11);
+    {
+        CDeafLine deaf(*m_pRack, CDeafLine::EReply::Silent, "$50S3C5B", 2);
+        ASSERT_TRUE(ui::ChooseRow(m_dlg, rack_analog::kChannelIds[5].nSpeedRange, 10));
+        for (int tick = 0; tick < 3; ++tick) {
+            Tick(m_dlg);
+            EXPECT_NE(RangeRow(5), 11) << "tick " << tick;
+        }
+        EXPECT_EQ(Module().Channel(5).cRange, 'A');
+    }
+    Tick(m_dlg, 4);
+    EXPECT_EQ(RangeRow(5), 10);
+}
+
 // A channel's range read, answered and then refused (after a range write the module took), makes
 // the range unknown: its list shows none until the module answers the read again.
 TEST_F(V1384H, ARangeReadRefusedAfterItsAnswerShowsNoRange)
