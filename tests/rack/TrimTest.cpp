@@ -8,6 +8,8 @@
 #include "UiDriver.h"
 #include "WriteFaults.h"
 
+#include <QApplication>
+
 #include <ostream>
 
 namespace {
@@ -283,6 +285,9 @@ TEST_F(Trim, AReturnCarriesOutNoStep)
 {
     CTrim dlg(kTrim4mA);
     dlg.Create(IDD_RACK_TRIM4);
+    // The window active, as the operator's is: a click or a Tab gives the focus where a button
+    // takes it.
+    QApplication::setActiveWindow(dlg.GetWidget());
     auto pressReturn = [&] {
         ui::PressKey(dlg, Qt::Key_Return);
         Tick(dlg, 2);
