@@ -138,7 +138,6 @@ void CAnalogSlotDlg::ToggleChannel(int channel)
     auto ch = static_cast<size_t>(channel);
     ToggleFlag(m_bChannel[ch]);
     m_bClicked[ch] = true;
-    m_strEnableMask = FlagsToHex(m_bChannel);
     BuildEnableMask();
 }
 
@@ -163,8 +162,6 @@ void CAnalogSlotDlg::ShowMask()
     if (mask) SetFlagsFromHex(*mask, reported);
     for (size_t ch = 0; ch < m_bChannel.size(); ++ch)
         if (!m_bClicked[ch]) m_bChannel[ch] = reported[ch];
-    // The mask text as the write would send it: upper case, whatever case the module used.
-    m_strEnableMask = mask ? FlagsToHex(m_bChannel) : "";
     UpdateData(FALSE);
     for (int ch = 0; ch < m_nChannelCount; ++ch)
         GetDlgItem(rack_analog::kChannelIds[ch].nEnable)->EnableWindow(mask.has_value());

@@ -44,7 +44,6 @@ public:
     void OnClearHighLatch();
     void OnClearLowLatch();
 
-    std::string m_strEnableMask;
     std::array<bool, 8> m_bChannel{};
     std::string m_strModule;
     int m_nChannelCount = 8;

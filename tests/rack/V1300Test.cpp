@@ -151,7 +151,7 @@ TEST_F(V1300, ValuesShowOnEnabledChannelsAndLampsFollowTheStatus)
     }
     // A click on a channel box changes what its next value reply shows, not the order of steps.
     ui::Click(m_dlg, rack_analog::kChannelIds[0].nEnable);
-    EXPECT_EQ(m_dlg.m_strEnableMask, "7E");
+    EXPECT_FALSE(m_dlg.IsDlgButtonChecked(rack_analog::kChannelIds[0].nEnable));
     TakeRequests();
     EXPECT_EQ(TickRequests(m_dlg, 3),
               (std::vector<std::string>{"$50S1C0S", "#50S1C1", "$50S1C1S"}));
@@ -168,7 +168,6 @@ TEST_F(V1300, TheBoxesShowTheModulesMaskAndTheWriteChangesOnlyTheClickedChannel)
     m_dlg.m_bChannel[5] = true;
     m_dlg.Create(IDD_RACK_AI);
     Tick(m_dlg, 2);
-    EXPECT_EQ(m_dlg.m_strEnableMask, "03");
     EXPECT_EQ(m_dlg.m_bChannel,
               (std::array<bool, 8>{true, true, false, false, false, false, false, false}));
     TakeRequests();
@@ -240,7 +239,6 @@ TEST_F(V1300, AMaskReplyInFlightAtUpdateLeavesTheOperatorsMaskToBeWritten)
     ASSERT_TRUE(ui::Click(m_dlg, rack_analog::IDC_UPDATE_ENABLE));
     Tick(m_dlg);
     EXPECT_EQ(TakeRequests(), std::vector<std::string>{"$50S1513"});
-    EXPECT_EQ(m_dlg.m_strEnableMask, "13");
 }
 
 // What was never read is never written: until the module has told its mask (silent, or refusing

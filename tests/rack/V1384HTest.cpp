@@ -165,9 +165,7 @@ TEST_F(V1384H, MaskWriteClosesWhateverTheAnswer)
         CV1384H dlg;
         dlg.Create(IDD_RACK_SPEED);
         Tick(dlg, 2);
-        EXPECT_EQ(dlg.m_strEnableMask, "0F");
         ui::Click(dlg, rack_analog::kChannelIds[7].nEnable);
-        EXPECT_EQ(dlg.m_strEnableMask, "8F");
         if (refused) m_pRack->Faults().nSilentAfter = 0;
         TakeRequests();
         ui::Click(dlg, rack_analog::IDC_UPDATE_ENABLE);
